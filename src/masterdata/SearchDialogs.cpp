@@ -41,6 +41,7 @@ TSearchDialog::TSearchDialog(TdbForm& db, const QString& caption, const QString&
     m_take = new QPushButton(QStringLiteral("&Übernehmen"), this);
     auto* cancel = new QPushButton(QStringLiteral("&Abbruch"), this);
     m_take->setDefault(true);
+    cancel->setAutoDefault(false);
     connect(m_take, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -78,6 +79,7 @@ void TSearchDialog::rerun()
         return;
     }
     SetUpColumns();
+    FitColumns(m_grid);
     const bool empty = m_model->rowCount() == 0;
     m_nothingFound->setVisible(empty && m_showNothingFound);
     m_take->setEnabled(!empty);
@@ -165,7 +167,7 @@ void TsearchAdrForm::SetUpColumns()
         setColumn(QStringLiteral("INST"), QStringLiteral("Institut"), 128);
     else
         setColumn(QStringLiteral("BEZ"), flag == AdrSearchFlag::NurZuechter ? QStringLiteral("Funktion") : QStringLiteral("Amt"), 128);
-    setColumn(QStringLiteral("LKZ"), QStringLiteral("LKZ"), 40);
+    setColumn(QStringLiteral("LKZ"), QStringLiteral("Land"), 40);
     setColumn(QStringLiteral("PLZ"), QStringLiteral("PLZ"), 45);
     setColumn(QStringLiteral("ORT"), QStringLiteral("Ort"), 134);
     setColumn(QStringLiteral("STR"), QStringLiteral("Strasse"), 130);
@@ -217,7 +219,7 @@ TSearchLgrForm::TSearchLgrForm(TdbForm& db, QWidget* parent) : TSearchDialog(db,
 void TSearchLgrForm::SetUpColumns()
 {
     hideAllColumns();
-    setColumn(QStringLiteral("LGNR"), QStringLiteral("LGNR"), 48);
+    setColumn(QStringLiteral("LGNR"), QStringLiteral("LG-Nr."), 48);
     setColumn(QStringLiteral("LGNAME"), QStringLiteral("Landesgruppe"), 225);
 }
 
@@ -231,8 +233,8 @@ TSearchVBForm::TSearchVBForm(TdbForm& db, QWidget* parent) : TSearchDialog(db, Q
 void TSearchVBForm::SetUpColumns()
 {
     hideAllColumns();
-    setColumn(QStringLiteral("ABK"), QStringLiteral("ABK"), 40);
-    setColumn(QStringLiteral("BEZ"), QStringLiteral("BEZ"), 260);
+    setColumn(QStringLiteral("ABK"), QStringLiteral("Kürzel"), 40);
+    setColumn(QStringLiteral("BEZ"), QStringLiteral("Verband"), 260);
 }
 
 TSearchAmtForm::TSearchAmtForm(TdbForm& db, QWidget* parent) : TSearchDialog(db, QStringLiteral("Funktion suchen"), QStringLiteral("AmtQu"), parent)
@@ -245,7 +247,7 @@ TSearchAmtForm::TSearchAmtForm(TdbForm& db, QWidget* parent) : TSearchDialog(db,
 void TSearchAmtForm::SetUpColumns()
 {
     hideAllColumns();
-    setColumn(QStringLiteral("BEZ"), QStringLiteral("BEZ"), 300);
+    setColumn(QStringLiteral("BEZ"), QStringLiteral("Funktion"), 300);
 }
 
 // --- Dogs ------------------------------------------------------------------------------------
@@ -282,7 +284,7 @@ void TSearchDogForm::SetUpColumns()
     setColumn(QStringLiteral("NAME"), QStringLiteral("Name"), 220);
     setColumn(QStringLiteral("ZBNR"), QStringLiteral("SZ-Nr."), 100);
     setColumn(QStringLiteral("TATO"), QStringLiteral("Täto-Nr."), 70);
-    setColumn(QStringLiteral("SEX"), QStringLiteral("Sex"), 35);
+    setColumn(QStringLiteral("SEX"), QStringLiteral("Ges"), 35);
     setColumn(QStringLiteral("CHIP"), QStringLiteral("Chip"), 120);
     setColumn(QStringLiteral("WUDT"), QStringLiteral("Wurftag"), 80);
     setColumn(QStringLiteral("ORT"), QStringLiteral("Ort"), 110);
