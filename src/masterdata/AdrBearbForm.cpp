@@ -65,7 +65,6 @@ TAdrBearbForm::TAdrBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(paren
     m_titel = new QComboBox(adr);
     // Typing selects the first entry beginning with the typed letters.
     m_land = new CodeComboBox(adr);
-    m_land->setFixedWidth(150);
     auto label = [](QWidget* parent, const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, parent);
         l->setBuddy(buddy);

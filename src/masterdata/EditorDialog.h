@@ -29,7 +29,7 @@ void ConfigureGrid(QTableView* grid);
 
 // Sizes the visible columns to their titles and the rows fetched so far, none wider than
 // maxWidth; the last column takes what is left.
-void FitColumns(QTableView* grid, int maxWidth = 320);
+void FitColumns(QTableView* grid, int maxWidth = 420);
 
 // Selects the row whose `column` holds `key` and scrolls to it; the grid fetches as it
 // scrolls, so only the first few thousand rows are looked at. False when it is not among them.

@@ -82,18 +82,19 @@ THundeBearbForm::THundeBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(p
     hg->addWidget(wt, 2, 3);
     hg->addWidget(label(hund, QStringLiteral("A&KZ"), akz), 3, 0);
     hg->addWidget(akz, 3, 1, 1, 3);
+    // The breed gets a row of its own: its names are long.
     hg->addWidget(label(hund, QStringLiteral("&Rasse"), rasse), 4, 0);
-    hg->addWidget(rasse, 4, 1);
-    hg->addWidget(label(hund, QStringLiteral("&Geschlecht"), m_sex), 4, 2);
-    hg->addWidget(m_sex, 4, 3);
+    hg->addWidget(rasse, 4, 1, 1, 3);
     hg->addWidget(label(hund, QStringLiteral("&Haarart"), haar), 5, 0);
     hg->addWidget(haar, 5, 1);
-    hg->addWidget(label(hund, QStringLiteral("K&örklasse"), m_koer), 5, 2);
-    hg->addWidget(m_koer, 5, 3);
+    hg->addWidget(label(hund, QStringLiteral("&Geschlecht"), m_sex), 5, 2);
+    hg->addWidget(m_sex, 5, 3);
+    hg->addWidget(label(hund, QStringLiteral("K&örklasse"), m_koer), 6, 0);
+    hg->addWidget(m_koer, 6, 1);
     hg->setColumnStretch(1, 1);
     hg->setColumnStretch(3, 1);
 
-    QList<QWidget*> chain{name, sz, tato, chip, wt, akz, rasse, m_sex, haar, m_koer};
+    QList<QWidget*> chain{name, sz, tato, chip, wt, akz, rasse, haar, m_sex, m_koer};
 
     // Sire and dam.
     auto parentBox = [&](bool sire) {
@@ -131,11 +132,11 @@ THundeBearbForm::THundeBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(p
         auto* nrRow = new QHBoxLayout;
         nrRow->addWidget(s, 1);
         nrRow->addWidget(byNr);
-        g->addLayout(nrRow, 1, 1);
-        g->addWidget(label(box, QStringLiteral("Rasse"), r), 1, 2);
-        g->addWidget(r, 1, 3);
-        g->addWidget(label(box, QStringLiteral("AKZ"), a), 2, 0);
-        g->addWidget(a, 2, 1, 1, 3);
+        g->addLayout(nrRow, 1, 1, 1, 3);
+        g->addWidget(label(box, QStringLiteral("Rasse"), r), 2, 0);
+        g->addWidget(r, 2, 1, 1, 3);
+        g->addWidget(label(box, QStringLiteral("AKZ"), a), 3, 0);
+        g->addWidget(a, 3, 1, 1, 3);
         g->setColumnStretch(1, 1);
         g->setColumnStretch(3, 1);
         chain << n << find << clear << s << byNr << r << a;
@@ -155,7 +156,6 @@ THundeBearbForm::THundeBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(p
     QLineEdit* zo = line(zb, QStringLiteral("Hund_ZuechtOrt"), 40);
     QLineEdit* zm = line(zb, QStringLiteral("Hund_ZuechtMGlNr"), 20);
     auto* zl = new CodeComboBox(zb);
-    zl->setFixedWidth(150);
     m_combos[QStringLiteral("Hund_ZuechtLkz")] = zl;
     QPushButton* zfind = small(zb, QStringLiteral("SearchZuechterNameBtn"), QStringLiteral("…"), QStringLiteral("Züchter in Liste suchen"));
     QPushButton* znew = small(zb, QStringLiteral("ZuechterNewBtn"), QStringLiteral("Neu"), QStringLiteral("Züchter neu anlegen"));
