@@ -202,6 +202,8 @@ TAdrBearbForm::TAdrBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(paren
     cg->setColumnStretch(1, 1);
     cg->setColumnStretch(3, 1);
     connect(m_comm[6], &QLineEdit::editingFinished, this, &TAdrBearbForm::CheckEmail);
+    // A refused address is not saved by the same Enter that found it wrong.
+    CheckOnEnter(m_comm[6], [this] { return CheckEmail(); });
 
     auto* save = new QPushButton(QStringLiteral("&Speichern"), this);
     auto* del = new QPushButton(QStringLiteral("&Löschen"), this);

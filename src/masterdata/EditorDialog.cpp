@@ -12,23 +12,22 @@ namespace {
 
 class EnterFilter : public QObject {
 public:
-    EnterFilter(QObject* parent, std::function<void()> action) : QObject(parent), m_action(std::move(action)) {}
+    // The action says whether it took the key; otherwise the key goes on to the dialog.
+    EnterFilter(QObject* parent, std::function<bool()> action) : QObject(parent), m_action(std::move(action)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-                m_action();
-                return true;
-            }
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier)
+                return m_action();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<void()> m_action;
+    std::function<bool()> m_action;
 };
 
 } // namespace
@@ -79,7 +78,15 @@ void SetTabChain(const QList<QWidget*>& chain)
 
 void SearchOnEnter(QLineEdit* field, std::function<void()> search)
 {
-    field->installEventFilter(new EnterFilter(field, std::move(search)));
+    field->installEventFilter(new EnterFilter(field, [search = std::move(search)] {
+        search();
+        return true;
+    }));
+}
+
+void CheckOnEnter(QLineEdit* field, std::function<bool()> check)
+{
+    field->installEventFilter(new EnterFilter(field, [check = std::move(check)] { return !check(); }));
 }
 
 bool SelectRowByKey(QTableView* grid, SqlGridModel* model, const QString& column, int key)

@@ -41,3 +41,7 @@ void SetTabChain(const QList<QWidget*>& chain);
 // Enter in a field that has a search button runs the search, and nothing else: the dialog's
 // default button ("Speichern", "OK") is not pressed by the same key.
 void SearchOnEnter(QLineEdit* field, std::function<void()> search);
+
+// Enter in a field with a check: when the check refuses the text, Enter does nothing more (the
+// check has said why); otherwise it goes on to the default button.
+void CheckOnEnter(QLineEdit* field, std::function<bool()> check);

@@ -225,6 +225,24 @@ private Q_SLOTS:
         QCOMPARE(eigene.result(), int(QDialog::Accepted));
         QCOMPARE(m_db->scalar(QStringLiteral("select MEMO from ADR where ADNR = 2")).toString().trimmed(), chosen);
 
+        // A wrong e-mail address is not saved by the Enter that showed it wrong; a right one is.
+        {
+            TAdrBearbForm editor(*m_db);
+            editor.bNeuErfassen = true;
+            editor.show();
+            editor.field(QStringLiteral("Nachname"))->setText(QStringLiteral("Enterich"));
+            QLineEdit* mail = editor.field(QStringLiteral("eMail"));
+            mail->setText(QStringLiteral("anna.@beispiel.de"));
+            m_prompter.clear();
+            QTest::keyClick(mail, Qt::Key_Return);
+            QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("E-Mail ist falsch !")});
+            QVERIFY(editor.isVisible());
+            mail->setText(QStringLiteral("anna@beispiel.de"));
+            QTest::keyClick(mail, Qt::Key_Return);
+            QCOMPARE(editor.result(), int(QDialog::Accepted));
+            QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from ADR where NNAM = 'Enterich'")).toInt(), 1);
+        }
+
         // The editors: Enter saves, "Abbruch" is never the default.
         TMainForm form(*m_settings, false);
         for (QDialog* d : std::initializer_list<QDialog*>{form.adrBearbForm(), form.hundeBearbForm(), &eigene, form.adrBearbForm()->otherOG()}) {
