@@ -91,7 +91,8 @@ void DatabaseBuilder::build(const RegisterSize& size, const BuildSources& source
         DBerweitern(db, quiet);
         if (!quiet.log().isEmpty())
             throw DbError(quiet.texts().join(QLatin1Char('\n')));
-        GenerateDemoShows(db, Clock::today());
+        if (sources.demoEvents)
+            GenerateDemoShows(db, Clock::today());
     }
     db.close();
 }

@@ -1,3 +1,4 @@
+#include "builder/DemoShows.h"
 #include "data/ReferenceSeeds.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlHelpers.h"
@@ -80,6 +81,7 @@ private Q_SLOTS:
         TestDatabase copy;
         DbConnection db(QStringLiteral("demo"));
         db.open(copy.params());
+        GenerateDemoShows(db, QDate(2026, 12, 12));
         QSqlQuery shows = db.exec(QStringLiteral("select VERANSTID, \"START\", ENDE, VDH from SCHAU order by \"START\""));
         int n = 0;
         while (shows.next()) {

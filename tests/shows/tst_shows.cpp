@@ -1,3 +1,4 @@
+#include "builder/DemoShows.h"
 #include "data/SqlHelpers.h"
 #include "platform/AppEvents.h"
 #include "platform/Clock.h"
@@ -75,6 +76,8 @@ private Q_SLOTS:
     {
         m_copy = std::make_unique<TestDatabase>();
         m_db = m_copy->openDbForm();
+        // The demo club's shows: one held with results, one coming with registrations.
+        GenerateDemoShows(m_db->db1(), m_today);
         m_prompter.clear();
         m_prompter.defaultAnswer = false;
         m_scope = std::make_unique<ScopedPrompter>(&m_prompter);
