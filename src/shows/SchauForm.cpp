@@ -211,7 +211,7 @@ QWidget* TSchauForm::buildVeranstaltung()
     m_veranBez = lineEdit(g, QStringLiteral("VeranBez"), 80);
     m_og = new QRadioButton(QStringLiteral("O&G"), g);
     m_og->setObjectName(QStringLiteral("VeranstalterOG"));
-    m_lg = new QRadioButton(QStringLiteral("L&G"), g);
+    m_lg = new QRadioButton(QStringLiteral("&LG"), g);
     m_lg->setObjectName(QStringLiteral("VeranstalterLG"));
     m_veranstalter = new QButtonGroup(this);
     m_veranstalter->addButton(m_og, 0);
@@ -253,9 +253,9 @@ QWidget* TSchauForm::buildVeranstaltung()
     organiser->addWidget(m_hf);
     organiser->addStretch();
     grid->addLayout(organiser, 0, 6, 1, 3);
-    grid->addWidget(buddyLabel(QStringLiteral("&Landesgruppe"), m_lgName, g), 1, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Lan&desgruppe"), m_lgName, g), 1, 0);
     grid->addWidget(m_lgName, 1, 1, 1, 3);
-    grid->addWidget(buddyLabel(QStringLiteral("N&r."), m_lgNr, g), 1, 4);
+    grid->addWidget(buddyLabel(QStringLiteral("Nr."), m_lgNr, g), 1, 4);
     grid->addWidget(m_lgNr, 1, 5);
     auto* lgButtons = new QHBoxLayout;
     lgButtons->addWidget(lgSuchen);
@@ -264,26 +264,32 @@ QWidget* TSchauForm::buildVeranstaltung()
     grid->addLayout(lgButtons, 1, 6);
     grid->addWidget(buddyLabel(QStringLiteral("&Ortsgruppe"), m_ogName, g), 2, 0);
     grid->addWidget(m_ogName, 2, 1, 1, 3);
-    grid->addWidget(buddyLabel(QStringLiteral("Nr&."), m_ogNr, g), 2, 4);
+    grid->addWidget(buddyLabel(QStringLiteral("Nr."), m_ogNr, g), 2, 4);
     grid->addWidget(m_ogNr, 2, 5);
     auto* ogButtons = new QHBoxLayout;
     ogButtons->addWidget(ogSuchen);
     ogButtons->addWidget(ogLeeren);
     ogButtons->addStretch();
     grid->addLayout(ogButtons, 2, 6);
-    grid->addWidget(buddyLabel(QStringLiteral("Be&ginn"), m_beginn, g), 3, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Beg&inn"), m_beginn, g), 3, 0);
     grid->addWidget(m_beginn, 3, 1);
     grid->addWidget(buddyLabel(QStringLiteral("&Ende"), m_ende, g), 3, 2);
     grid->addWidget(m_ende, 3, 3);
-    grid->addWidget(buddyLabel(QStringLiteral("Schau&art"), m_schauArt, g), 3, 6);
+    grid->addWidget(buddyLabel(QStringLiteral("S&chauart"), m_schauArt, g), 3, 6);
     grid->addWidget(m_schauArt, 3, 7, 1, 2);
     grid->addWidget(buddyLabel(QStringLiteral("Or&t"), m_verOrt, g), 4, 0);
     grid->addWidget(m_verOrt, 4, 1, 1, 3);
-    grid->addWidget(buddyLabel(QStringLiteral("Gelän&de"), m_verGelaende, g), 4, 6);
+    grid->addWidget(buddyLabel(QStringLiteral("Gel&ände"), m_verGelaende, g), 4, 6);
     grid->addWidget(m_verGelaende, 4, 7, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setColumnStretch(8, 2);
+
+    // Tab order as the fields are laid out, row by row.
+    QWidget* order[] = {m_veranBez, m_og, m_lg, m_vdh, m_hf, m_lgName, m_lgNr, lgSuchen, lgLeeren, m_ogName, m_ogNr,
+                        ogSuchen, ogLeeren, m_beginn, m_ende, m_schauArt, m_verOrt, m_verGelaende};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     connect(m_lgName, &QLineEdit::returnPressed, this, [this] {
         m_lgNr->clear();
@@ -380,7 +386,7 @@ QWidget* TSchauForm::buildKlassenTab()
     m_klKatOffs->setMaximumWidth(80);
     m_klGeb = lineEdit(g, QStringLiteral("SchauKlGeb"), 10);
     m_klGeb->setMaximumWidth(80);
-    m_klAktiv = new QCheckBox(QStringLiteral("wird durchgef&ührt"), g);
+    m_klAktiv = new QCheckBox(QStringLiteral("&wird durchgeführt"), g);
     m_klAktiv->setObjectName(QStringLiteral("SchauKlActCB"));
     auto* suchen = button(g, QStringLiteral("ZRichtSuchenBtn"), QStringLiteral("…"), QStringLiteral("Zuchtrichter suchen"));
     auto* leeren = button(g, QStringLiteral("ZRichtLeerenBtn"), QStringLiteral("×"), QStringLiteral("Felder leeren"));
@@ -400,7 +406,7 @@ QWidget* TSchauForm::buildKlassenTab()
     grid->addLayout(rButtons, 1, 2);
     grid->addWidget(buddyLabel(QStringLiteral("1. &Kat.-Nr."), m_klKatOffs, g), 2, 0);
     grid->addWidget(m_klKatOffs, 2, 1, Qt::AlignLeft);
-    grid->addWidget(buddyLabel(QStringLiteral("Gebü&hr"), m_klGeb, g), 3, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Geb&ühr"), m_klGeb, g), 3, 0);
     grid->addWidget(m_klGeb, 3, 1, Qt::AlignLeft);
     grid->addWidget(m_klAktiv, 4, 1);
     grid->setRowStretch(5, 1);
@@ -453,8 +459,8 @@ TSchauForm::PersonTab TSchauForm::buildPersonTab(Person who)
     for (QLineEdit* e : {t.hnr, t.land, t.plz})
         e->setMaximumWidth(70);
     auto* suchen = button(p, pre + QStringLiteral("SuchenBtn"), QStringLiteral("In Liste s&uchen"), QStringLiteral("Adresse suchen"));
-    auto* neu = button(p, pre + QStringLiteral("NeuBtn"), QStringLiteral("Adresse neu &anlegen"), QStringLiteral("Neue Adresse erfassen"));
-    auto* leeren = button(p, pre + QStringLiteral("LeerenBtn"), QStringLiteral("Felder lee&ren"), QStringLiteral("Felder leeren"));
+    auto* neu = button(p, pre + QStringLiteral("NeuBtn"), QStringLiteral("&Adresse neu anlegen"), QStringLiteral("Neue Adresse erfassen"));
+    auto* leeren = button(p, pre + QStringLiteral("LeerenBtn"), QStringLiteral("Felde&r leeren"), QStringLiteral("Felder leeren"));
     connect(suchen, &QPushButton::clicked, this, [this, who] { PersonSuchen(who); });
     connect(t.nachname, &QLineEdit::returnPressed, this, [this, who] { PersonSuchen(who); });
     connect(neu, &QPushButton::clicked, this, [this, who] { PersonNeuAnlegen(who); });
