@@ -585,7 +585,7 @@ void TSchauForm::SetActivePage(int page)
     else if (iActiveVeranst != 0 && iActiveSchauPage == PageUebersicht)
         ResetVeranst(false, false);
     if (page < 0)
-        page = iActiveSchauPage == PageVeranstaltung ? PageVeranstaltung : PageUebersicht;
+        page = PageUebersicht;
     if (page == PageUebersicht || mayOpenPage(page))
         ShowSchauPage(page);
 }
@@ -594,9 +594,9 @@ bool TSchauForm::CheckLeave(bool forTrialButton)
 {
     switch (iActiveSchauPage) {
     case PageVeranstaltung: {
+        // The area opens on its overview again, so a page let go is left.
         const bool ok = CheckVeranstaltung(false);
-        // The "Prüfung" button only needs the event page let go.
-        if (ok && forTrialButton)
+        if (ok)
             ShowSchauPage(PageUebersicht);
         return ok;
     }
@@ -610,7 +610,12 @@ bool TSchauForm::CheckLeave(bool forTrialButton)
 
 bool TSchauForm::HasRegistrations() const
 {
-    return iActiveVeranst != 0 && const_cast<TSchauForm*>(this)->m_store.CountMeldungen(iActiveVeranst) > 0;
+    try {
+        return iActiveVeranst != 0 && m_store.CountMeldungen(iActiveVeranst) > 0;
+    } catch (const DbError& e) {
+        Prompter::current().message(Prompter::Kind::Error, QStringLiteral("Achtung"), e.message());
+        return false;
+    }
 }
 
 QString TSchauForm::EventPlace() const
@@ -672,7 +677,7 @@ void TSchauForm::SetUpSchauList()
         m_schauGrid->setItem(r, 4, cell(s.vdh ? QStringLiteral("ja") : QString()));
     }
     m_loading = false;
-    if (m_schauRows.isEmpty()) {
+    if (m_schauRows.isEmpty() && iActiveSchauPage != PageVeranstaltung) {
         // Nothing to take over: a new show starts today.
         setDate(m_beginn, Clock::today());
         setDate(m_ende, Clock::today());
@@ -704,14 +709,18 @@ void TSchauForm::TakeCurrentSchau()
         const SchauListenZeile& s = m_schauRows.at(row);
         iActiveVeranst = s.id;
         sVeranst = s.anzeige();
-        setDate(m_beginn, s.start);
-        setDate(m_ende, s.ende);
-        m_vdh->setChecked(s.vdh);
+        // Lists reloaded while a show is being edited leave what was typed alone.
+        if (iActiveSchauPage != PageVeranstaltung) {
+            setDate(m_beginn, s.start);
+            setDate(m_ende, s.ende);
+            m_vdh->setChecked(s.vdh);
+        }
     }
     m_loading = false;
     m_meldeGroup->setTitle(QStringLiteral("Meldungen zur Veranstaltung vom ") + sVeranst);
     SetUpMeldeList();
-    SetUpSchauBearbList();
+    if (iActiveSchauPage != PageVeranstaltung)
+        SetUpSchauBearbList();
 }
 
 void TSchauForm::ResetVeranst(bool bLeave, bool bMitFocus)

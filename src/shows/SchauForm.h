@@ -184,7 +184,7 @@ private:
     int currentSchauRow() const;
 
     TdbForm& m_db;
-    SchauStore m_store;
+    mutable SchauStore m_store;
     QList<SchauListenZeile> m_schauRows;
     QList<KlassenEintrag> m_klassen;
     QList<SchauArt> m_arten;

@@ -189,10 +189,11 @@ void SchauStore::SaveKlasse(SchauKlasse& k)
             k.skid = existing->skid;
     }
     const bool insert = k.skid == 0;
-    if (insert) {
+    if (insert)
         k.skid = AllocateId(m_db, TdbForm::IdSchauKlasse);
-        k.katalOffset = ErsteKatNr(k.klassenNr, k.katalOffset);
-    }
+    // An emptied first number falls back to the usual one, not to 0, from which the
+    // registrations would number.
+    k.katalOffset = ErsteKatNr(k.klassenNr, k.katalOffset);
     QSqlQuery q = m_db.prepare(insert ? QStringLiteral("insert into SCHAUKLASSE (KLASSENNR, VERANID, VPLAUSTEXT, RICHTERID, KATALOFFSET,"
                                                        " GEBUEHR, TYP, AKTIVE, SKID) values (?, ?, ?, ?, ?, ?, ?, ?, ?)")
                                       : QStringLiteral("update SCHAUKLASSE set KLASSENNR = ?, VERANID = ?, VPLAUSTEXT = ?, RICHTERID = ?,"

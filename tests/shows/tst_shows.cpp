@@ -259,6 +259,20 @@ private Q_SLOTS:
         QCOMPARE(shows(), before);
     }
 
+    void changedMasterDataKeepsWhatWasTyped()
+    {
+        auto f = openForm();
+        f->BearbeitenBtnClick();
+        const QDate typed(2027, 3, 6);
+        f->beginn()->setDate(typed);
+        f->veranBez()->setText(QStringLiteral("Frühjahrsschau"));
+        Q_EMIT AppEvents::instance().masterDataChanged(false);
+        QCOMPARE(f->iActiveSchauPage, int(TSchauForm::PageVeranstaltung));
+        QCOMPARE(f->beginn()->date(), typed);
+        QCOMPARE(f->veranBez()->text(), QStringLiteral("Frühjahrsschau"));
+        QVERIFY(f->changed());
+    }
+
     void laterPagesNeedAShowAndRegistrations()
     {
         auto f = openForm();
