@@ -86,12 +86,7 @@ QPair<QString, QString> splitName(const QString& typed)
 
 void configureTable(QTableWidget* t)
 {
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->verticalHeader()->hide();
-    t->verticalHeader()->setDefaultSectionSize(22);
-    t->setAlternatingRowColors(true);
+    ConfigureGrid(t);
     t->horizontalHeader()->setHighlightSections(false);
 }
 
@@ -253,24 +248,20 @@ QWidget* TSchauForm::buildVeranstaltung()
     organiser->addWidget(m_hf);
     organiser->addStretch();
     grid->addLayout(organiser, 0, 6, 1, 3);
-    grid->addWidget(buddyLabel(QStringLiteral("Lan&desgruppe"), m_lgName, g), 1, 0);
-    grid->addWidget(m_lgName, 1, 1, 1, 3);
-    grid->addWidget(buddyLabel(QStringLiteral("Nr."), m_lgNr, g), 1, 4);
-    grid->addWidget(m_lgNr, 1, 5);
-    auto* lgButtons = new QHBoxLayout;
-    lgButtons->addWidget(lgSuchen);
-    lgButtons->addWidget(lgLeeren);
-    lgButtons->addStretch();
-    grid->addLayout(lgButtons, 1, 6);
-    grid->addWidget(buddyLabel(QStringLiteral("&Ortsgruppe"), m_ogName, g), 2, 0);
-    grid->addWidget(m_ogName, 2, 1, 1, 3);
-    grid->addWidget(buddyLabel(QStringLiteral("Nr."), m_ogNr, g), 2, 4);
-    grid->addWidget(m_ogNr, 2, 5);
-    auto* ogButtons = new QHBoxLayout;
-    ogButtons->addWidget(ogSuchen);
-    ogButtons->addWidget(ogLeeren);
-    ogButtons->addStretch();
-    grid->addLayout(ogButtons, 2, 6);
+    // Name, number, search and "Felder leeren" of the regional and the local group.
+    const auto groupRow = [&](int row, const QString& label, QLineEdit* name, QLineEdit* nr, QPushButton* search, QPushButton* clear) {
+        grid->addWidget(buddyLabel(label, name, g), row, 0);
+        grid->addWidget(name, row, 1, 1, 3);
+        grid->addWidget(buddyLabel(QStringLiteral("Nr."), nr, g), row, 4);
+        grid->addWidget(nr, row, 5);
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(search);
+        buttons->addWidget(clear);
+        buttons->addStretch();
+        grid->addLayout(buttons, row, 6);
+    };
+    groupRow(1, QStringLiteral("Lan&desgruppe"), m_lgName, m_lgNr, lgSuchen, lgLeeren);
+    groupRow(2, QStringLiteral("&Ortsgruppe"), m_ogName, m_ogNr, ogSuchen, ogLeeren);
     grid->addWidget(buddyLabel(QStringLiteral("Beg&inn"), m_beginn, g), 3, 0);
     grid->addWidget(m_beginn, 3, 1);
     grid->addWidget(buddyLabel(QStringLiteral("&Ende"), m_ende, g), 3, 2);
@@ -522,24 +513,24 @@ QWidget* TSchauForm::placeholderPage(const QString& text)
     return page;
 }
 
+void TSchauForm::replacePage(int index, const QString& title, QWidget* page, std::function<bool(bool)> check)
+{
+    QWidget* old = m_pages->widget(index);
+    m_pages->removeTab(index);
+    m_pages->insertTab(index, page, title);
+    delete old;
+    m_checks[index] = std::move(check);
+    ShowSchauPage(iActiveSchauPage);
+}
+
 void TSchauForm::setMeldungenPage(QWidget* page, std::function<bool(bool)> check)
 {
-    QWidget* old = m_pages->widget(PageMeldungen);
-    m_pages->removeTab(PageMeldungen);
-    m_pages->insertTab(PageMeldungen, page, QStringLiteral("Meldungen"));
-    delete old;
-    m_checks[PageMeldungen] = std::move(check);
-    ShowSchauPage(iActiveSchauPage);
+    replacePage(PageMeldungen, QStringLiteral("Meldungen"), page, std::move(check));
 }
 
 void TSchauForm::setErgebnissePage(QWidget* page, std::function<bool(bool)> check)
 {
-    QWidget* old = m_pages->widget(PageErgebnisse);
-    m_pages->removeTab(PageErgebnisse);
-    m_pages->insertTab(PageErgebnisse, page, QStringLiteral("Ergebnisse"));
-    delete old;
-    m_checks[PageErgebnisse] = std::move(check);
-    ShowSchauPage(iActiveSchauPage);
+    replacePage(PageErgebnisse, QStringLiteral("Ergebnisse"), page, std::move(check));
 }
 
 void TSchauForm::setImportHandler(std::function<void()> handler)

@@ -167,6 +167,7 @@ private:
     QWidget* buildKlassenTab();
     PersonTab buildPersonTab(Person who);
     QWidget* placeholderPage(const QString& text);
+    void replacePage(int index, const QString& title, QWidget* page, std::function<bool(bool)> check);
     void FirstActivation();
     Snapshot takeSnapshot() const;
     void renewSnapshot();
