@@ -3,6 +3,7 @@
 #include "data/DbConnection.h"
 #include "data/SqlHelpers.h"
 #include "data/dbForm.h"
+#include "masterdata/AddressLink.h"
 #include "masterdata/AddressServices.h"
 #include "masterdata/EditorDialog.h"
 #include "masterdata/SearchDialogs.h"
@@ -853,6 +854,7 @@ void TSchauForm::fillPerson(Person who, int adnr)
 {
     PersonTab& t = m_person[who];
     ClearGroup(t.page);
+    t.nachname->setReadOnly(false);
     personId(who) = adnr;
     if (adnr == 0)
         return;
@@ -863,6 +865,12 @@ void TSchauForm::fillPerson(Person who, int adnr)
         showError(e.message());
         return;
     }
+    showPerson(who, d);
+}
+
+void TSchauForm::showPerson(Person who, const AdrDatenBig& d)
+{
+    PersonTab& t = m_person[who];
     t.anrede->setText(d.anrede);
     t.titel->setText(d.titel);
     t.vorname->setText(d.vorname);
@@ -909,7 +917,16 @@ void TSchauForm::PersonLeeren(Person who)
 
 void TSchauForm::PersonNeuAnlegen(Person who)
 {
-    Q_UNUSED(who);
+    AdrDatenBig d;
+    const int key = GetNewAdrBig(m_db, this, d);
+    if (key > 0) {
+        PersonLeeren(who);
+        showPerson(who, d);
+        personId(who) = key;
+        // The name belongs to the new address now; another one is chosen by "Felder leeren".
+        m_person[who].nachname->setReadOnly(true);
+    }
+    ResetVeranst(false, false);
 }
 
 // --- Creating, editing, saving, deleting -----------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "masterdata/AddressServices.h"
 #include "platform/widgets/EventArea.h"
 #include "platform/widgets/MaskBuffer.h"
 #include "shows/SchauStore.h"
@@ -173,6 +174,7 @@ private:
     void renewSnapshot();
     SchauDaten readFields() const;
     void fillPerson(Person who, int adnr);
+    void showPerson(Person who, const AdrDatenBig& d);
     int& personId(Person who) { return who == Leiter ? iMerkPruefLID : iMerkSIDBID; }
     void deleteShow(int id);
     void abandonNewShow();

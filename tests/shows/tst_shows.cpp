@@ -1,5 +1,7 @@
 #include "builder/DemoShows.h"
 #include "data/SqlHelpers.h"
+#include "masterdata/AddressLink.h"
+#include "masterdata/AdrBearbForm.h"
 #include "platform/AppEvents.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
@@ -85,6 +87,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        SetNextAdrEditorAction({});
         Clock::setFixed({});
         m_scope.reset();
         m_db.reset();
@@ -257,6 +260,34 @@ private Q_SLOTS:
         QVERIFY(m_prompter.log().isEmpty());
         QCOMPARE(f->iActiveSchauPage, int(TSchauForm::PageUebersicht));
         QCOMPARE(shows(), before);
+    }
+
+    void aNewAddressBecomesTheLeader()
+    {
+        auto f = openForm();
+        f->NeuErfassenBtnClick();
+        SetNextAdrEditorAction([](TAdrBearbForm& e) {
+            e.field(QStringLiteral("Vorname"))->setText(QStringLiteral("Greta"));
+            e.field(QStringLiteral("Nachname"))->setText(QStringLiteral("Schauleiterin"));
+            e.SpeichernBtnClick();
+        });
+        f->PersonNeuAnlegen(TSchauForm::Leiter);
+        QCOMPARE(f->iMerkPruefLID, TdbForm::FirstLocalKey);
+        QCOMPARE(f->personField(TSchauForm::Leiter, QStringLiteral("NName"))->text(), QStringLiteral("Schauleiterin"));
+        QCOMPARE(f->personField(TSchauForm::Leiter, QStringLiteral("VName"))->text(), QStringLiteral("Greta"));
+        QVERIFY(f->personField(TSchauForm::Leiter, QStringLiteral("NName"))->isReadOnly());
+        // Cancelled: nothing changes.
+        SetNextAdrEditorAction([](TAdrBearbForm& e) { e.reject(); });
+        f->PersonNeuAnlegen(TSchauForm::Sid);
+        QCOMPARE(f->iMerkSIDBID, 0);
+        f->PersonUebernehmen(TSchauForm::Sid, anyAddress());
+        f->SpeichernBtnClick();
+        QCOMPARE(scalar(QStringLiteral("select VERLEITER from SCHAU where VERANSTID = ?"), {f->iActiveVeranst}), TdbForm::FirstLocalKey);
+        // "Felder leeren" frees the name again.
+        f->BearbeitenBtnClick();
+        f->PersonLeeren(TSchauForm::Leiter);
+        QVERIFY(!f->personField(TSchauForm::Leiter, QStringLiteral("NName"))->isReadOnly());
+        QCOMPARE(f->iMerkPruefLID, 0);
     }
 
     void changedMasterDataKeepsWhatWasTyped()
