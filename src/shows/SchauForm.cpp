@@ -711,6 +711,7 @@ void TSchauForm::TakeCurrentSchau()
     m_loading = false;
     m_meldeGroup->setTitle(QStringLiteral("Meldungen zur Veranstaltung vom ") + sVeranst);
     SetUpMeldeList();
+    Q_EMIT currentSchauChanged(iActiveVeranst);
     if (iActiveSchauPage != PageVeranstaltung)
         SetUpSchauBearbList();
 }
@@ -768,6 +769,10 @@ void TSchauForm::SetUpSchauBearbList()
         m_klassenGrid->setItem(r, 2, cell(m_klassen.at(r).klasse));
     }
     m_loading = false;
+    QStringList names;
+    for (const KlassenEintrag& k : m_klassen)
+        names << k.klasse;
+    Q_EMIT klassenChanged(names);
     iActiveClassRow = 0;
     LoadSchauKlasse(1);
 }

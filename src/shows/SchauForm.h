@@ -138,6 +138,15 @@ public:
     QCheckBox* aktivField() const { return m_klAktiv; }
     QGroupBox* meldeGroup() const { return m_meldeGroup; }
 
+    // The classes of the current show in list order; the class number is the position + 1.
+    const QList<KlassenEintrag>& klassen() const { return m_klassen; }
+
+Q_SIGNALS:
+    // The registration and results pages follow the current show (0: none) and take the class
+    // names in the same order into their class choices.
+    void currentSchauChanged(int id);
+    void klassenChanged(const QStringList& names);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
