@@ -1,6 +1,8 @@
 #include "builder/DatabaseBuilder.h"
 
 #include "builder/DemoRegister.h"
+#include "builder/DemoShows.h"
+#include "platform/Clock.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlScript.h"
 #include "platform/Prompter.h"
@@ -89,6 +91,8 @@ void DatabaseBuilder::build(const RegisterSize& size, const BuildSources& source
         DBerweitern(db, quiet);
         if (!quiet.log().isEmpty())
             throw DbError(quiet.texts().join(QLatin1Char('\n')));
+        if (sources.demoEvents)
+            GenerateDemoShows(db, Clock::today());
     }
     db.close();
 }

@@ -19,6 +19,8 @@ struct BuildSources {
     QString extraFile;
     // The content version written into the rule table; empty: none (an old file).
     QString databaseVersion = QStringLiteral("2026.01");
+    // The demo club's events around today (today's layout only).
+    bool demoEvents = false;
 };
 
 // Builds a delivered database file: the layout, the lookup tables and a register. The file

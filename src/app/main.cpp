@@ -11,6 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/widgets/MessageBoxPrompter.h"
+#include "shows/SchauForm.h"
 
 #include <QApplication>
 
@@ -72,6 +73,8 @@ int main(int argc, char* argv[])
         prompter.message(Prompter::Kind::Error, QStringLiteral("Achtung"), e.message());
         return 1;
     }
+    TSchauForm schauForm(db);
+    mainForm.setSchauArea(&schauForm);
     // The version page arrives in the background; a newer announced version shows the notice.
     VersionCheck versionCheck(settings, ProgramInfo::version());
     mainForm.setVersionCheck(&versionCheck);

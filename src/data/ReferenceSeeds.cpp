@@ -3,6 +3,8 @@
 #include "data/DbConnection.h"
 #include "data/SqlHelpers.h"
 
+#include <QSqlQuery>
+
 namespace ReferenceSeeds {
 
 namespace {
@@ -175,8 +177,8 @@ QList<RuleRow> regionalShowClassRows()
         {"L-JHKH", "S", nullptr, gJhk, nullptr, "m18", "m23", H, false, "414"},
         {"L-JKR", "S", nullptr, gJhk, nullptr, "m12", "m17", R, false, "415"},
         {"L-JKH", "S", nullptr, gJhk, nullptr, "m12", "m17", H, false, "416"},
-        {"L-NWKR", "S", nullptr, gNwk, nullptr, "m9", "m11", R, false, "417"},
-        {"L-NWKH", "S", nullptr, gNwk, nullptr, "m9", "m11", H, false, "418"},
+        {"L-NWR_9-12", "S", nullptr, gNwk, nullptr, "m9", "m11", R, false, "417"},
+        {"L-NWH_9-12", "S", nullptr, gNwk, nullptr, "m9", "m11", H, false, "418"},
         {"L-VKR", "S", nullptr, gVk, nullptr, "m72", nullptr, R, false, "419"},
         {"L-VKH", "S", nullptr, gVk, nullptr, "m72", nullptr, H, false, "420"},
         {"L-HGH-GHKR", "S", "s0400", gHgh, "m42", "m24", nullptr, R, true, "611"},
@@ -197,6 +199,12 @@ QList<RuleRow> regionalShowClassRows()
         {"L-V-BABYR", "V", nullptr, gNwk, nullptr, "m6", "m9", R, false, "510"},
         {"L-AKH", "S", nullptr, gHgh, nullptr, "m24", nullptr, H, false, "618"},
         {"L-AKR", "S", nullptr, gHgh, nullptr, "m24", nullptr, R, false, "617"},
+        {"L-NWR_6-9", "S", nullptr, gNwk, nullptr, "m6", "m8", R, false, "421"},
+        {"L-NWH_6-9", "S", nullptr, gNwk, nullptr, "m6", "m8", H, false, "422"},
+        {"L-V-OFFH", "V", nullptr, gHgh, nullptr, "m15", nullptr, H, true, "503"},
+        {"L-V-OFFR", "V", nullptr, gHgh, nullptr, "m15", nullptr, R, true, "513"},
+        {"L-V-CHAMH", "V", nullptr, gHgh, nullptr, "m15", nullptr, H, true, "505"},
+        {"L-V-CHAMR", "V", nullptr, gHgh, nullptr, "m15", nullptr, R, true, "515"},
     };
     QList<RuleRow> rows;
     for (const ShowClass& c : classes) {
@@ -224,13 +232,38 @@ QList<RuleRow> regionalShowClassRows()
 
 bool RegionalShowClasses(DbConnection& db)
 {
-    if (klasseExists(db, QStringLiteral("L-GHKR")))
-        return false;
-    for (const RuleRow& r : regionalShowClassRows())
+    const auto insert = [&db](const RuleRow& r) {
         InsertVPlaus(db, QString::fromLatin1(r.typ), QString::fromLatin1(r.klasse), QString::fromLatin1(r.keys),
                      QString::fromLatin1(r.text), dateOf(r.von), dateOf(r.bis));
+    };
+    if (!klasseExists(db, QStringLiteral("L-GHKR"))) {
+        for (const RuleRow& r : regionalShowClassRows())
+            insert(r);
+        db.commit();
+        return true;
+    }
+    // Earlier seeds keyed the regional junior classes apart from their class names and lacked
+    // some classes altogether: those classes found no age bounds and the suggestions offered
+    // codes that are no class. Databases seeded so get the keys of the names and the rows missing.
+    for (const auto& [old, code] : {std::pair{"L-NWKR", "L-NWR_9-12"}, std::pair{"L-NWKH", "L-NWH_9-12"}}) {
+        if (klasseExists(db, QString::fromLatin1(code)))
+            continue;
+        QSqlQuery q = db.prepare(QStringLiteral("update VPLAUS set KLASSE = ? where KLASSE = ?"));
+        db.execPrepared(q, {QString::fromLatin1(code), QString::fromLatin1(old)});
+    }
+    QString checked;
+    bool missing = false;
+    for (const RuleRow& r : regionalShowClassRows()) {
+        const QString klasse = QString::fromLatin1(r.klasse);
+        if (klasse != checked) {
+            checked = klasse;
+            missing = !klasseExists(db, klasse);
+        }
+        if (missing)
+            insert(r);
+    }
     db.commit();
-    return true;
+    return false;
 }
 
 QList<KlassenBezRow> klassenBezRows()

@@ -39,7 +39,7 @@ bool Rsv(DbConnection& db);
 void KlassenBez(DbConnection& db);
 void HaarArt(DbConnection& db);
 
-// The 282 rows of the regional show classes, in writing order.
+// The rows of the regional show classes, in writing order.
 QList<RuleRow> regionalShowClassRows();
 
 struct KlassenBezRow {

@@ -171,9 +171,9 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(QStringLiteral("select list(HAARKZ, ',') from (select HAARKZ from HAARART order by HAARID)")).toString(),
                  QStringLiteral(",st,lsth,lh,losth,loh,sth"));
         QCOMPARE(count(db, QStringLiteral("select count(*) from KLASSENBEZ")), 68);
-        QCOMPARE(count(db, QStringLiteral("select count(*) from VPLAUS where KLASSE like 'L-%'")), 282);
-        QCOMPARE(count(db, QStringLiteral("select count(*) from VPLAUS where KLASSE like 'L-V-%' and TYP = 'V'")), 94);
-        QCOMPARE(count(db, QStringLiteral("select count(*) from VPLAUS where KEYS = 'vbed' and TEXT = 'ED' and VON = '01.01.2008' and KLASSE like 'L-%'")), 8);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from VPLAUS where KLASSE like 'L-%'")), 344);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from VPLAUS where KLASSE like 'L-V-%' and TYP = 'V'")), 138);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from VPLAUS where KEYS = 'vbed' and TEXT = 'ED' and VON = '01.01.2008' and KLASSE like 'L-%'")), 12);
         QCOMPARE(count(db, QStringLiteral("select count(*) from VPLAUS where KLASSE = 'L-GHKR' and KEYS = 'g'")), 12);
         QCOMPARE(count(db, QStringLiteral("select count(*) from VPLAUS where KLASSE = 'Pokal' and TYP = 'P'")), 17);
         QCOMPARE(count(db, QStringLiteral("select count(*) from VPLAUS where KLASSE = 'BH-SK' and KEYS = 'mina' and TEXT = 'm15' and VON = '01.01.2002' and BIS is null")), 1);
@@ -229,11 +229,11 @@ private Q_SLOTS:
         QCOMPARE(count(db, QStringLiteral("select count(*) from VPLAUS where KLASSE = 'Pokal'")), 1);
         QCOMPARE(count(db, QStringLiteral("select count(*) from VERART where VERARTID > 8")), 1);
 
-        // Without the "L-GHKR" rows all 282 regional rows are written again.
+        // Without the "L-GHKR" rows all regional rows are written again.
         db.exec(QStringLiteral("delete from VPLAUS where KLASSE = 'L-GHKR'"));
         db.commit();
         DBerweitern(db, m_prompter);
-        QCOMPARE(count(db, QStringLiteral("select count(*) from VPLAUS where KLASSE like 'L-%'")), 282 - 19 + 282);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from VPLAUS where KLASSE like 'L-%'")), 344 - 19 + 344);
         // Edits of the rewritten tables do not survive.
         db.exec(QStringLiteral("update HAARART set BEZ = 'geändert'"));
         db.exec(QStringLiteral("insert into KLASSENBEZ (KLASSE_ID, VPLAUSTEXT) values (99, 'X')"));
