@@ -1,5 +1,7 @@
 #include "data/SqlHelpers.h"
 
+#include "data/BoundSql.h"
+
 #include <QRegularExpression>
 
 QString SqlText(const QString& s)
@@ -36,12 +38,7 @@ QString SqlNumber(const QString& typed)
 
 QString SqlPattern(const QString& typed)
 {
-    QString p = typed.trimmed();
-    if (!p.isEmpty() && !p.endsWith(QLatin1Char('*')))
-        p += QLatin1Char('*');
-    p.replace(QLatin1Char('*'), QLatin1Char('%'));
-    p.replace(QLatin1Char('\''), QLatin1String("''"));
-    return p;
+    return LikePattern(typed).replace(QLatin1Char('\''), QLatin1String("''"));
 }
 
 QString SqlLikeCondition(const QString& column, const QString& typed, bool caseInsensitive)

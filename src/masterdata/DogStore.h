@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/BoundSql.h"
+
 #include <QDate>
 #include <QString>
 
@@ -17,10 +19,10 @@ constexpr int NoDam = 8888888;
 bool IsMale(const QString& sex);
 bool IsOwn(int stat);
 
-QString SearchHundStatement(bool bLeer, const QString& name, const QString& zuechter, const QString& sznr, const QString& tato,
+BoundSql SearchHundStatement(bool bLeer, const QString& name, const QString& zuechter, const QString& sznr, const QString& tato,
                             const QString& chip, const QString& wtag, int filter);
 // The search dialog's statement (without its order clause " order by Name").
-QString SearchDogStatement(const QString& name, const QString& sznr, const QString& tato, const QString& chip, const QString& wtag,
+BoundSql SearchDogStatement(const QString& name, const QString& sznr, const QString& tato, const QString& chip, const QString& wtag,
                            const QString& sex);
 // "Keinen Rüden ...", "Keine Hündin ..." or "Kein Hund mit diesen Daten gefunden ".
 QString NothingFoundText(const QString& sex);
