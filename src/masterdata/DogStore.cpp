@@ -10,6 +10,7 @@
 #include "platform/Prompter.h"
 
 #include <QSqlQuery>
+#include <tuple>
 
 namespace DogStore {
 
@@ -37,6 +38,11 @@ void studbookCondition(BoundSql& sql, const QString& typed)
 void prefixCondition(BoundSql& sql, const QString& column, const QString& typed)
 {
     sql.add(QStringLiteral(" ")).add(LikeCondition(column, plain(typed) + QLatin1Char('%'))).add(QStringLiteral(" and"));
+}
+
+bool hasDate(const QString& wtag)
+{
+    return !wtag.trimmed().isEmpty() && wtag.trimmed() != QLatin1String("0");
 }
 
 void dateCondition(BoundSql& sql, const QString& typed)
@@ -101,7 +107,7 @@ BoundSql SearchHundStatement(bool bLeer, const QString& name, const QString& zue
         prefixCondition(sql, QStringLiteral("h.tato"), tato);
     if (!chip.trimmed().isEmpty())
         prefixCondition(sql, QStringLiteral("h.chip"), chip);
-    if (!wtag.trimmed().isEmpty() && wtag.trimmed() != QLatin1String("0"))
+    if (hasDate(wtag))
         dateCondition(sql, wtag);
     if (filter == 1)
         sql.add(QStringLiteral(" ((h.stat = 2) or (h.stat = 6)) and"));
@@ -129,7 +135,7 @@ BoundSql SearchDogStatement(const QString& name, const QString& sznr, const QStr
     } else {
         const QString p = LikePattern(name);
         sql.add(QStringLiteral(" ")).add(LikeCondition(QStringLiteral("h.name"), p.isEmpty() ? QStringLiteral("%") : p)).add(QStringLiteral(" and"));
-        if (!wtag.trimmed().isEmpty() && wtag.trimmed() != QLatin1String("0"))
+        if (hasDate(wtag))
             dateCondition(sql, wtag);
     }
     if (sex == QLatin1String("R"))
@@ -137,6 +143,11 @@ BoundSql SearchDogStatement(const QString& name, const QString& sznr, const QStr
     else if (sex == QLatin1String("H"))
         sql.add(QStringLiteral(" ((sex = 'H') or (sex = 'F')) and "));
     return sql.add(QStringLiteral(" (h.zadr = a.adnr)"));
+}
+
+bool CheckSearchDate(const QString& wtag)
+{
+    return !hasDate(wtag) || CheckDateInput(plain(wtag), Clock::today());
 }
 
 QString NothingFoundText(const QString& sex)
@@ -266,6 +277,34 @@ void updateBreeder(DbConnection& db, const Breeder& b)
 }
 
 } // namespace
+
+Dog KeepUntouched(Dog edited, const Dog& shown, const Dog& stored)
+{
+    auto keep = [](auto& now, const auto& was, const auto& original) {
+        if (now == was)
+            now = original;
+    };
+    keep(edited.name, shown.name, stored.name);
+    keep(edited.zbnr, shown.zbnr, stored.zbnr);
+    keep(edited.tato, shown.tato, stored.tato);
+    keep(edited.chip, shown.chip, stored.chip);
+    keep(edited.akz, shown.akz, stored.akz);
+    keep(edited.rasse, shown.rasse, stored.rasse);
+    keep(edited.haar, shown.haar, stored.haar);
+    keep(edited.koer, shown.koer, stored.koer);
+    // A parent or breeder taken from the list brings its own values.
+    for (auto [now, was, original] : {std::tuple{&edited.vater, &shown.vater, &stored.vater}, std::tuple{&edited.mutter, &shown.mutter, &stored.mutter}}) {
+        if (now->id != original->id)
+            continue;
+        keep(now->name, was->name, original->name);
+        keep(now->zbnr, was->zbnr, original->zbnr);
+        keep(now->akz, was->akz, original->akz);
+        keep(now->rasse, was->rasse, original->rasse);
+    }
+    if (stored.zuechter.adnr > 0 && edited.zuechter.adnr == stored.zuechter.adnr)
+        keep(edited.zuechter.land, shown.zuechter.land, stored.zuechter.land);
+    return edited;
+}
 
 SaveResult SaveHund(DbConnection& db, Prompter& prompter, Dog d, bool bEdit, const QString& originalZbnr)
 {

@@ -166,6 +166,10 @@ void TfrHUnd::SearchHund(bool bLeer, const QString& name, const QString& zuechte
 void TfrHUnd::AuswahlAnzeigenBtnClick()
 {
     Q_EMIT AppEvents::instance().announce(QString());
+    if (!DogStore::CheckSearchDate(m_wtag->text())) {
+        m_wtag->setFocus();
+        return;
+    }
     SearchHund(false, m_name->text().trimmed(), m_zuechter->text().trimmed(), m_zbnr->text().trimmed(), m_tato->text().trimmed(),
                m_chip->text().trimmed(), m_wtag->text().trimmed(), m_filter->currentIndex());
 }

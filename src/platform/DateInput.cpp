@@ -1,5 +1,7 @@
 #include "platform/DateInput.h"
 
+#include "platform/Prompter.h"
+
 #include <QRegularExpression>
 
 DateInput ParseDateInput(const QString& text, const QDate& today)
@@ -30,4 +32,12 @@ QString DateInputError(const QString& text)
 {
     return QStringLiteral("\"%1\" ist kein gültiges Datum.\nBitte das Datum in der Form TT.MM.JJJJ eingeben (z.B. 05.03.2021).")
         .arg(text.trimmed());
+}
+
+bool CheckDateInput(const QString& text, const QDate& today)
+{
+    if (ParseDateInput(text, today).ok)
+        return true;
+    Prompter::current().message(Prompter::Kind::Warning, QStringLiteral("Achtung !"), DateInputError(text));
+    return false;
 }

@@ -19,3 +19,7 @@ DateInput ParseDateInput(const QString& text, const QDate& today);
 
 // The message for a refused date, naming what was typed.
 QString DateInputError(const QString& text);
+
+// Whether the text is a date or empty. Otherwise the refusal has been shown through the
+// Prompter, and the caller puts the focus on the field and leaves the stored value alone.
+bool CheckDateInput(const QString& text, const QDate& today);

@@ -265,6 +265,56 @@ private Q_SLOTS:
                  count(QStringLiteral("select count(*) from AMTSTR s join ADR a on a.ADNR = s.ADNR where s.AMT = 1000 and a.NNAM <> ''")));
     }
 
+    void eventUsesGuardDeletion_data()
+    {
+        QTest::addColumn<QString>("use");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("judge of a show class") << "insert into SCHAUKLASSE (SKID, VERANID, RICHTERID) values (71, 7, ?)"
+                                              << "Adresse ist Richter einer Schauklasse - löschen nicht möglich !";
+        QTest::newRow("expert-knowledge participant") << "insert into SACHKUNDE (SKID, VERANID, HFUEHRID) values (72, 7, ?)"
+                                                      << "Adresse wird in einer Sachkundeprüfung verwendet - löschen nicht möglich !";
+    }
+    void eventUsesGuardDeletion()
+    {
+        QFETCH(QString, use);
+        QFETCH(QString, refusal);
+        AddressRecord r;
+        r.nachname = QStringLiteral("Richterin");
+        const int key = SaveAddress(db(), m_prompter, r, true).key;
+        execBound(db(), use, {key});
+        db().commit();
+        m_prompter.clear();
+        QVERIFY(!DeleteAddress(db(), m_prompter, key));
+        QCOMPARE(m_prompter.texts(), QStringList{refusal});
+        QCOMPARE(count(BoundSql{QStringLiteral("select count(*) from ADR where ADNR = ?"), {key}}), 1);
+    }
+
+    void eszettIsOneLetter()
+    {
+        // The engine upper-cases both sides, and leaves "ß" as it is on both.
+        SaveForeignOG(db(), -1, QStringLiteral("Gießen-Süd"), true);
+        QCOMPARE(SearchOGbyOGName(db(), QStringLiteral("gießen-süd")), -1);
+        AddressRecord r;
+        r.nachname = QStringLiteral("Weiß");
+        r.ort = QStringLiteral("Gießen");
+        r.ortsgruppe = QStringLiteral("GIEßEN-SÜD");
+        const SaveResult saved = SaveAddress(db(), m_prompter, r, true);
+        QCOMPARE(int(saved.outcome), int(SaveResult::Saved));
+        QCOMPARE(LoadAddress(db(), saved.key).ortsgruppe, QStringLiteral("Gießen-Süd"));
+        QCOMPARE(column(SearchAdrStatement(false, 2, QString(), QStringLiteral("gießen"), QString())), QStringList{QStringLiteral("1000000000")});
+        QCOMPARE(column(SearchAdrStatement(false, 2, QString(), QStringLiteral("GIEß"), QString())), QStringList{QStringLiteral("1000000000")});
+        const QString og = db().scalar(QStringLiteral("select first 1 BEZ from OG where OG > 0 order by OG")).toString().trimmed();
+        db().exec(QStringLiteral("update OG set BEZ = 'Gießen' where BEZ = '") + og + QStringLiteral("'"));
+        db().commit();
+        QStringList names;
+        for (QSqlQuery q = execBound(db(), OgSearchStatement(QStringLiteral("gieß"), QString())); q.next();)
+            names << q.value(QStringLiteral("BEZ")).toString().trimmed();
+        QVERIFY(names.contains(QStringLiteral("Gießen")));
+        for (const QString& n : names)
+            QVERIFY2(n.startsWith(QStringLiteral("gieß"), Qt::CaseInsensitive), qPrintable(n));
+        QCOMPARE(rows(AmtSearchStatement(QStringLiteral("züchter"))), 1);
+    }
+
     void localGroups()
     {
         // Foreign groups count down from -1; a used one stays.
