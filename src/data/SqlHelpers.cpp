@@ -47,8 +47,8 @@ QString SqlLikeCondition(const QString& column, const QString& typed, bool caseI
     if (p.isEmpty())
         return {};
     if (caseInsensitive)
-        return QStringLiteral("(upper(%1) like '%2')").arg(column, p.toUpper());
-    return QStringLiteral("(%1 like '%2')").arg(column, p);
+        return QStringLiteral("(upper(") + column + QStringLiteral(") like upper('") + p + QStringLiteral("'))");
+    return QStringLiteral("(") + column + QStringLiteral(" like '") + p + QStringLiteral("')");
 }
 
 QString TrimRight(const QString& s)
