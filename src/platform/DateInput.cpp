@@ -30,7 +30,7 @@ DateInput ParseDateInput(const QString& text, const QDate& today)
 
 QString DateInputError(const QString& text)
 {
-    return QStringLiteral("\"%1\" ist kein gültiges Datum.\nBitte das Datum in der Form TT.MM.JJJJ eingeben (z.B. 05.03.2021 oder 5.3.21).")
+    return QStringLiteral("\"%1\" ist kein gültiges Datum.\nBitte das Datum als TT.MM.JJJJ eingeben,\nz.B. 05.03.2021 oder 5.3.21.")
         .arg(text.trimmed());
 }
 
