@@ -59,7 +59,8 @@ private Q_SLOTS:
         auto cut = [&value](int width) { return value.left(width).trimmed(); };
 
         // A foreign local group and the own local group by that name.
-        SaveForeignOG(db(), -7, cut(40), true);
+        SaveForeignOG(db(), -7, QStringLiteral("vorläufig"), true);
+        SaveForeignOG(db(), -7, cut(40), false);
         QCOMPARE(SearchOGbyOGNR(db(), -7), cut(40));
         QCOMPARE(SearchOGbyOGName(db(), cut(40)), -7);
         SaveOwnOG(db(), cut(40));
