@@ -126,7 +126,11 @@ BenchResult addressBrowserSearch(TdbForm& db, DbConnection& raw)
         for (const QString& n : names) {
             QSqlQuery q(raw.database());
             q.setForwardOnly(true);
-            q.exec(SearchAdrStatement(false, 0, QString(), QString(), n));
+            const BoundSql s = SearchAdrStatement(false, 0, QString(), QString(), n);
+            q.prepare(s.sql);
+            for (int i = 0; i < s.values.size(); ++i)
+                q.bindValue(i, s.values.at(i));
+            q.exec();
             const int cols = q.record().count();
             for (int row = 0; row < ScreenRows && q.next(); ++row)
                 for (int col = 0; col < cols; ++col)
@@ -163,7 +167,11 @@ BenchResult dogBrowserAndDialog(TdbForm& db, DbConnection& raw)
             for (int pass = 0; pass < 2; ++pass) {
                 QSqlQuery q(raw.database());
                 q.setForwardOnly(true);
-                q.exec(DogStore::SearchHundStatement(false, s.name, QString(), s.sznr, QString(), s.chip, QString(), 0));
+                const BoundSql b = DogStore::SearchHundStatement(false, s.name, QString(), s.sznr, QString(), s.chip, QString(), 0);
+                q.prepare(b.sql);
+                for (int i = 0; i < b.values.size(); ++i)
+                    q.bindValue(i, b.values.at(i));
+                q.exec();
                 const int cols = q.record().count();
                 for (int row = 0; row < ScreenRows && q.next(); ++row)
                     for (int col = 0; col < cols; ++col)

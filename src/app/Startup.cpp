@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/ProgramInfo.h"
+#include "data/BoundSql.h"
 #include "data/DbConnection.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlHelpers.h"
@@ -198,11 +199,8 @@ bool StartupSequence::openDatabase()
     try {
         if (!database->isOpen())
             database->open(ConnectionParams::fromSettings(m_settings, m_out.databaseFile));
-        database->exec(QStringLiteral("insert into ABGLEICH (ID, TN, KEYNAME, KEYALT, KEYNEU, STAT, FEHLER) values (%1, 'VERSION', %2, 1, 1, %3, %4)")
-                           .arg(nextAbgleichId())
-                           .arg(SqlText(ProgramInfo::version()))
-                           .arg(SystemInfo::userLocaleId())
-                           .arg(SqlText(SystemInfo::userShortDateFormat().left(20))));
+        execBound(*database, QStringLiteral("insert into ABGLEICH (ID, TN, KEYNAME, KEYALT, KEYNEU, STAT, FEHLER) values (?, 'VERSION', ?, 1, 1, ?, ?)"),
+                  {nextAbgleichId(), ProgramInfo::version(), SystemInfo::userLocaleId(), SystemInfo::userShortDateFormat().left(20)});
         database->commit();
     } catch (const DbError&) {
         // The version row only serves backups; a start does not fail for it.

@@ -46,8 +46,7 @@ void SqlGridModel::open()
     DbConnection& c = m_db.db1();
     c.ensureTransaction();
     auto q = std::make_unique<QSqlQuery>(c.database());
-    q->setForwardOnly(true);
-    if (!q->exec(sql))
+    if (!run(*q, sql))
         throw DbError(engineText(q->lastError()), sql);
     beginResetModel();
     m_query = std::move(q);
@@ -72,6 +71,18 @@ void SqlGridModel::close()
     endResetModel();
 }
 
+bool SqlGridModel::run(QSqlQuery& q, const QString& sql) const
+{
+    q.setForwardOnly(true);
+    if (m_values.isEmpty())
+        return q.exec(sql);
+    if (!q.prepare(sql))
+        return false;
+    for (int i = 0; i < m_values.size(); ++i)
+        q.bindValue(i, m_values.at(i));
+    return q.exec();
+}
+
 QList<QVariantList> SqlGridModel::readBlock()
 {
     QList<QVariantList> fresh;
@@ -83,8 +94,7 @@ QList<QVariantList> SqlGridModel::readBlock()
         c.ensureTransaction();
         const QString sql = skipping(ApplyGridSort(m_statement, m_sort), int(m_rows.size()));
         auto q = std::make_unique<QSqlQuery>(c.database());
-        q->setForwardOnly(true);
-        if (!q->exec(sql)) {
+        if (!run(*q, sql)) {
             m_atEnd = true;
             return fresh;
         }

@@ -28,7 +28,12 @@ public:
 
     QString datasetName() const { return m_datasetName; }
     // The statement without order clause.
-    void setStatement(const QString& sql) { m_statement = sql; }
+    // The statement without order clause, with the values for its "?" placeholders.
+    void setStatement(const QString& sql, const QVariantList& values = {})
+    {
+        m_statement = sql;
+        m_values = values;
+    }
     QString statement() const { return m_statement; }
     // A column computed from each row, appended after the statement's columns.
     void addCalculatedColumn(const QString& title, Calculation calculation);
@@ -57,9 +62,12 @@ public:
 
 private:
     QList<QVariantList> readBlock();
+    // Runs sql with the statement's values on a fresh cursor; false when the engine refused it.
+    bool run(QSqlQuery& q, const QString& sql) const;
     TdbForm& m_db;
     QString m_datasetName;
     QString m_statement;
+    QVariantList m_values;
     GridSort m_sort;
     QList<QPair<QString, Calculation>> m_calculated;
     QSqlRecord m_fields;

@@ -1,5 +1,7 @@
 #include "data/SqlHelpers.h"
 
+#include "data/BoundSql.h"
+
 #include <QRegularExpression>
 
 QString SqlText(const QString& s)
@@ -36,12 +38,7 @@ QString SqlNumber(const QString& typed)
 
 QString SqlPattern(const QString& typed)
 {
-    QString p = typed.trimmed();
-    if (!p.isEmpty() && !p.endsWith(QLatin1Char('*')))
-        p += QLatin1Char('*');
-    p.replace(QLatin1Char('*'), QLatin1Char('%'));
-    p.replace(QLatin1Char('\''), QLatin1String("''"));
-    return p;
+    return LikePattern(typed).replace(QLatin1Char('\''), QLatin1String("''"));
 }
 
 QString SqlLikeCondition(const QString& column, const QString& typed, bool caseInsensitive)
@@ -50,8 +47,8 @@ QString SqlLikeCondition(const QString& column, const QString& typed, bool caseI
     if (p.isEmpty())
         return {};
     if (caseInsensitive)
-        return QStringLiteral("(upper(%1) like '%2')").arg(column, p.toUpper());
-    return QStringLiteral("(%1 like '%2')").arg(column, p);
+        return QStringLiteral("(upper(") + column + QStringLiteral(") like upper('") + p + QStringLiteral("'))");
+    return QStringLiteral("(") + column + QStringLiteral(" like '") + p + QStringLiteral("')");
 }
 
 QString TrimRight(const QString& s)

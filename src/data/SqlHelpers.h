@@ -21,7 +21,8 @@ QString SqlNumber(const QString& typed);
 // empty or already there, "*" turned into "%", quotes doubled. Empty in, empty out.
 QString SqlPattern(const QString& typed);
 // The condition a search field adds: "(col like 'pattern')", or with caseInsensitive
-// "(upper(col) like 'PATTERN')". Empty when the search text is empty.
+// "(upper(col) like upper('pattern'))": the engine upper-cases both sides alike. Empty when the
+// search text is empty.
 QString SqlLikeCondition(const QString& column, const QString& typed, bool caseInsensitive);
 
 // Values read from fixed-width columns carry the padding; everything read is right-trimmed.

@@ -1,5 +1,6 @@
 #include "data/UpdateScript.h"
 
+#include "data/BoundSql.h"
 #include "data/DbConnection.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlHelpers.h"
@@ -75,9 +76,9 @@ UpdateScriptResult RunUpdateScript(DbConnection& db, const QString& script)
     r.versionAfter = (lastSeen.isEmpty() || lastSeen < r.versionBefore) ? r.versionBefore : lastSeen;
     if (r.versionAfter != r.versionBefore) {
         if (db.exists(QStringLiteral("select * from VPLAUS where TYP = 'A' and KLASSE = 'VERSION'")))
-            db.exec(QStringLiteral("update VPLAUS set TEXT = %1 where TYP = 'A' and KLASSE = 'VERSION'").arg(SqlText(r.versionAfter)));
+            execBound(db, QStringLiteral("update VPLAUS set TEXT = ? where TYP = 'A' and KLASSE = 'VERSION'"), {r.versionAfter});
         else
-            db.exec(QStringLiteral("insert into vplaus(typ, klasse, keys, text)  values ('A', 'VERSION', '', %1)").arg(SqlText(r.versionAfter)));
+            execBound(db, QStringLiteral("insert into vplaus(typ, klasse, keys, text)  values ('A', 'VERSION', '', ?)"), {r.versionAfter});
     }
     return r;
 }

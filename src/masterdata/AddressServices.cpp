@@ -1,5 +1,6 @@
 #include "masterdata/AddressServices.h"
 
+#include "data/BoundSql.h"
 #include "data/DbConnection.h"
 #include "data/SqlHelpers.h"
 #include "platform/Prompter.h"
@@ -13,37 +14,32 @@ namespace {
 // A name pattern for a dialog: empty text matches everything.
 QString patternOrAll(const QString& typed)
 {
-    const QString p = SqlPattern(typed);
+    const QString p = LikePattern(typed);
     return p.isEmpty() ? QStringLiteral("%") : p;
-}
-
-QString quoted(QString text)
-{
-    return text.replace(QLatin1Char('\''), QLatin1String("''"));
 }
 
 } // namespace
 
 QString SearchOGbyOGNR(DbConnection& db, int number)
 {
-    return TrimmedText(db.scalar(QStringLiteral("select bez from OG where og = %1").arg(number)));
+    return TrimmedText(scalarBound(db, QStringLiteral("select bez from OG where og = ?"), {number}));
 }
 
 int SearchOGbyOGName(DbConnection& db, const QString& name)
 {
-    const QVariant v = db.scalar(QStringLiteral("select og, bez from OG where upper(bez) = %1").arg(SqlText(name.trimmed().toUpper())));
+    const QVariant v = scalarBound(db, QStringLiteral("select og, bez from OG where upper(bez) = upper(?)"), {name.trimmed()});
     return v.isNull() ? 0 : v.toInt();
 }
 
 int SearchLGbyName(DbConnection& db, const QString& name)
 {
-    const QVariant v = db.scalar(QStringLiteral("select lgnr from LG where upper(lgname) = %1").arg(SqlText(name.trimmed().toUpper())));
+    const QVariant v = scalarBound(db, QStringLiteral("select lgnr from LG where upper(lgname) = upper(?)"), {name.trimmed()});
     return v.isNull() ? 0 : v.toInt();
 }
 
 bool isVBKuerzelOK(DbConnection& db, const QString& abbreviation)
 {
-    return db.exists(QStringLiteral("select abk, bez from VERB where upper(abk) = %1").arg(SqlText(abbreviation.trimmed().toUpper())));
+    return existsBound(db, QStringLiteral("select abk, bez from VERB where upper(abk) = upper(?)"), {abbreviation.trimmed()});
 }
 
 QString GetOwnOG(DbConnection& db, Prompter& prompter, int& og, int& lg, bool bMitMeldung)
@@ -55,7 +51,7 @@ QString GetOwnOG(DbConnection& db, Prompter& prompter, int& og, int& lg, bool bM
                              QStringLiteral("Bitte eigene Ortsgruppe unter dem Menüpunkt \"Grundeinstellungen\" eintragen"));
         return name;
     }
-    QSqlQuery q = db.exec(QStringLiteral("select OG,LG,BEZ from OG where bez = %1").arg(SqlText(name)));
+    QSqlQuery q = execBound(db, QStringLiteral("select OG,LG,BEZ from OG where bez = ?"), {name});
     if (q.next()) {
         bool ok = false;
         const QString ogText = TrimmedText(q.value(0));
@@ -78,56 +74,58 @@ void SaveOwnOG(DbConnection& db, const QString& name)
 {
     TransactionGuard tx(db);
     db.exec(QStringLiteral("delete from ADR where adnr = 2"));
-    db.exec(QStringLiteral("insert into ADR (ADNR, ANNR, TINR, INST, NNAM, VNAM, LKZ, PLZ, ORT, STR, HNR, MEMO, STAT) "
-                           "values (2,0,0,'','','','','','','','',%1,2)")
-                .arg(SqlText(name.trimmed())));
+    execBound(db,
+              QStringLiteral("insert into ADR (ADNR, ANNR, TINR, INST, NNAM, VNAM, LKZ, PLZ, ORT, STR, HNR, MEMO, STAT) "
+                             "values (2,0,0,'','','','','','','','',?,2)"),
+              {name.trimmed()});
     tx.commit();
 }
 
 void SaveForeignOG(DbConnection& db, int key, const QString& name, bool insert)
 {
     if (insert)
-        db.exec(QStringLiteral("insert into OG (OG, LG, BEZ, AKT, STAT) values (%1,0,%2,0,2)").arg(key).arg(SqlText(name.trimmed())));
+        execBound(db, QStringLiteral("insert into OG (OG, LG, BEZ, AKT, STAT) values (?,0,?,0,2)"), {key, name.trimmed()});
     else
-        db.exec(QStringLiteral("update OG set LG = 0,BEZ = %1,AKT = 0,STAT = 6 where og = %2").arg(SqlText(name.trimmed())).arg(key));
+        execBound(db, QStringLiteral("update OG set LG = 0,BEZ = ?,AKT = 0,STAT = 6 where og = ?"), {name.trimmed(), key});
     db.commit();
 }
 
 bool DeleteForeignOG(DbConnection& db, Prompter& prompter, int key)
 {
-    if (db.exists(QStringLiteral("select * from MTG where ognr = %1").arg(key))) {
+    if (existsBound(db, QStringLiteral("select * from MTG where ognr = ?"), {key})) {
         prompter.message(Prompter::Kind::Warning, QStringLiteral("Achtung"),
                          QStringLiteral("Ortsgruppe wird in mindestens 1 Adresse verwendet - löschen nicht möglich !"));
         return false;
     }
-    db.exec(QStringLiteral("delete from OG  where og = %1").arg(key));
+    execBound(db, QStringLiteral("delete from OG  where og = ?"), {key});
     db.commit();
     return true;
 }
 
-QString AdrSearchStatement(const QString& lastName, AdrSearchFlag flag)
+BoundSql AdrSearchStatement(const QString& lastName, AdrSearchFlag flag)
 {
-    const QString p = SqlPattern(lastName);
+    const QString p = LikePattern(lastName);
+    BoundSql sql;
     if (flag == AdrSearchFlag::None) {
-        QString sql = QStringLiteral("select a.adnr, a.annr, a.tinr, a.nnam,a.vnam, a.inst, a.str, a.hnr, a.lkz, a.plz, a.ort, a.stat, a.memo from ADR a ");
+        sql.add(QStringLiteral("select a.adnr, a.annr, a.tinr, a.nnam,a.vnam, a.inst, a.str, a.hnr, a.lkz, a.plz, a.ort, a.stat, a.memo from ADR a "));
         if (!p.isEmpty())
-            sql += QStringLiteral(" where (a.nnam like '%1')").arg(p);
+            sql.add(QStringLiteral(" where ")).add(LikeCondition(QStringLiteral("a.nnam"), p));
         return sql;
     }
-    QString sql = QStringLiteral("select a.adnr, a.annr, a.tinr, a.nnam,a.vnam, a.inst, a.str, a.hnr, a.lkz, a.plz, a.ort, a.stat, a.memo,"
+    sql.add(QStringLiteral("select a.adnr, a.annr, a.tinr, a.nnam,a.vnam, a.inst, a.str, a.hnr, a.lkz, a.plz, a.ort, a.stat, a.memo,"
                                  " am.amt, am.bez, am.ber, ams.adnr, ams.amt from ADR a, AMT am, AMTSTR ams where "
-                                 " (a.adnr = ams.adnr) and (ams.amt = am.amt)");
+                                 " (a.adnr = ams.adnr) and (ams.amt = am.amt)"));
     if (!p.isEmpty())
-        sql += QStringLiteral(" and (a.nnam like '%1')").arg(p);
+        sql.add(QStringLiteral(" and ")).add(LikeCondition(QStringLiteral("a.nnam"), p));
     switch (flag) {
     case AdrSearchFlag::NurZuechter:
-        sql += QStringLiteral(" and ((am.amt = 1000) and (a.nnam <> ''))");
+        sql.add(QStringLiteral(" and ((am.amt = 1000) and (a.nnam <> ''))"));
         break;
     case AdrSearchFlag::NurRichter:
-        sql += QStringLiteral(" and ((am.amt >= 300) and (am.amt < 400) and (a.nnam <> ''))  ");
+        sql.add(QStringLiteral(" and ((am.amt >= 300) and (am.amt < 400) and (a.nnam <> ''))  "));
         break;
     case AdrSearchFlag::NurZuchtRichter:
-        sql += QStringLiteral(" and ((am.amt >= 300) and (am.amt <= 302) and (a.nnam <> ''))");
+        sql.add(QStringLiteral(" and ((am.amt >= 300) and (am.amt <= 302) and (a.nnam <> ''))"));
         break;
     case AdrSearchFlag::None:
         break;
@@ -143,43 +141,48 @@ QString NormalizedGroupNumber(const QString& typed)
     return ok ? QString::number(n) : t;
 }
 
-QString OgSearchStatement(const QString& name, const QString& number)
+BoundSql OgSearchStatement(const QString& name, const QString& number)
 {
-    const QString nr = NormalizedGroupNumber(number);
-    QString sql = QStringLiteral("select og.og, og.lg, og.bez, lg.lgname, lg.lgnr from OG og, LG lg where ");
+    QString nr = NormalizedGroupNumber(number);
+    BoundSql sql{QStringLiteral("select og.og, og.lg, og.bez, lg.lgname, lg.lgnr from OG og, LG lg where "), {}};
     if (!nr.isEmpty())
-        sql += QStringLiteral(" (upper(og.og) like '%1') and").arg(quoted(nr).replace(QLatin1Char('*'), QLatin1Char('%')));
+        sql.add(QStringLiteral(" ")).add(LikeCondition(QStringLiteral("og.og"), nr.replace(QLatin1Char('*'), QLatin1Char('%')), true));
     else
-        sql += QStringLiteral(" (upper(og.bez) like '%1') and").arg(patternOrAll(name).toUpper());
-    return sql + QStringLiteral(" og.lg = lg.lgnr ");
+        sql.add(QStringLiteral(" ")).add(LikeCondition(QStringLiteral("og.bez"), patternOrAll(name), true));
+    sql.add(QStringLiteral(" and"));
+    return sql.add(QStringLiteral(" og.lg = lg.lgnr "));
 }
 
-QString LgSearchStatement(const QString& name, const QString& number)
+BoundSql LgSearchStatement(const QString& name, const QString& number)
 {
-    const QString nr = NormalizedGroupNumber(number);
-    QString sql = QStringLiteral("select  lg.lgname, lg.lgnr from LG lg where ");
+    QString nr = NormalizedGroupNumber(number);
+    BoundSql sql{QStringLiteral("select  lg.lgname, lg.lgnr from LG lg where "), {}};
     if (!nr.isEmpty())
-        return sql + QStringLiteral(" (upper(lg.lgnr) like '%1')").arg(quoted(nr).replace(QLatin1Char('*'), QLatin1Char('%')));
-    return sql + QStringLiteral(" (upper(lg.lgname) like '%1') ").arg(patternOrAll(name).toUpper());
+        return sql.add(QStringLiteral(" ")).add(LikeCondition(QStringLiteral("lg.lgnr"), nr.replace(QLatin1Char('*'), QLatin1Char('%')), true));
+    return sql.add(QStringLiteral(" ")).add(LikeCondition(QStringLiteral("lg.lgname"), patternOrAll(name), true)).add(QStringLiteral(" "));
 }
 
-QString VbSearchStatement(const QString& abbreviation)
+BoundSql VbSearchStatement(const QString& abbreviation)
 {
-    return QStringLiteral("select  abk, bez from Verb where abk <> '' and (upper(abk) like '%1') ").arg(patternOrAll(abbreviation).toUpper());
+    return BoundSql{QStringLiteral("select  abk, bez from Verb where abk <> '' and "), {}}
+        .add(LikeCondition(QStringLiteral("abk"), patternOrAll(abbreviation), true))
+        .add(QStringLiteral(" "));
 }
 
-QString AmtSearchStatement(const QString& name)
+BoundSql AmtSearchStatement(const QString& name)
 {
-    return QStringLiteral("select  amt, bez, ber from Amt where  (((ber = 'OG') and (amt <> 99)) or (amt = 1000) or (amt = 300) or"
+    return BoundSql{QStringLiteral("select  amt, bez, ber from Amt where  (((ber = 'OG') and (amt <> 99)) or (amt = 1000) or (amt = 300) or"
                           " (amt = 301) or (amt = 302) or (amt = 320) or (amt = 321) or (amt = 322) or (amt = 330) or (amt = 340) or"
-                          " (amt = 370) or (amt = 360) or (amt = 390) or (amt = 391) or (amt = 392)) and (upper(bez) like '%1') ")
-        .arg(patternOrAll(name).toUpper());
+                          " (amt = 370) or (amt = 360) or (amt = 390) or (amt = 391) or (amt = 392)) and "),
+                    {}}
+        .add(LikeCondition(QStringLiteral("bez"), patternOrAll(name), true))
+        .add(QStringLiteral(" "));
 }
 
-QString SearchAdrStatement(bool empty, int filter, const QString& institution, const QString& place, const QString& lastName)
+BoundSql SearchAdrStatement(bool empty, int filter, const QString& institution, const QString& place, const QString& lastName)
 {
     if (empty)
-        return QStringLiteral("select * from adr where 1 = 2");
+        return {QStringLiteral("select * from adr where 1 = 2"), {}};
     const QString columns = QStringLiteral("select a.adnr, a.annr, a.tinr, a.nnam, a.vnam, a.str, a.hnr, a.lkz, a.plz, a.ort, a.inst, a.memo, a.stat,");
     QString sql;
     if (filter == 1)
@@ -189,17 +192,20 @@ QString SearchAdrStatement(bool empty, int filter, const QString& institution, c
         sql = columns + QStringLiteral(" 0 amt from ADR a where (adnr > 10) and");
     if (filter == 2)
         sql += QStringLiteral(" ((stat = 2) or (stat = 6)) and");
-    const QString name = SqlPattern(lastName);
-    const QString ort = SqlPattern(place);
-    const QString inst = SqlPattern(institution);
+    const QString name = LikePattern(lastName);
+    const QString ort = LikePattern(place);
+    const QString inst = LikePattern(institution);
+    QVariantList values;
+    auto condition = [&](const BoundSql& c) {
+        sql += QLatin1Char(' ') + c.sql + QStringLiteral(" and");
+        values += c.values;
+    };
     if (!name.isEmpty())
-        sql += QStringLiteral(" (a.nnam like '%1') and").arg(name);
+        condition(LikeCondition(QStringLiteral("a.nnam"), name));
     if (!ort.isEmpty())
-        sql += QStringLiteral(" (upper(a.ort) like '%1') and").arg(ort.toUpper());
-    if (!inst.isEmpty() && filter == 0)
-        sql += QStringLiteral(" (upper(a.inst) like '%1') and").arg(inst.toUpper());
-    else if (!inst.isEmpty() && filter == 1)
-        sql += QStringLiteral(" (upper(am.bez) like '%1') and").arg(inst.toUpper());
+        condition(LikeCondition(QStringLiteral("a.ort"), ort, true));
+    if (!inst.isEmpty() && (filter == 0 || filter == 1))
+        condition(LikeCondition(filter == 0 ? QStringLiteral("a.inst") : QStringLiteral("am.bez"), inst, true));
     sql = sql.trimmed();
     if (sql.endsWith(QLatin1String("where")))
         sql.chop(5);
@@ -214,45 +220,45 @@ QString SearchAdrStatement(bool empty, int filter, const QString& institution, c
         sql += QStringLiteral(" order by inst");
     else
         sql += QStringLiteral(" order by nnam,vnam,plz");
-    return sql;
+    return {sql, values};
 }
 
 QString GetAnrede(DbConnection& db, int annr)
 {
-    return TrimmedText(db.scalar(QStringLiteral("select bez from ANR where annr = %1").arg(annr)));
+    return TrimmedText(scalarBound(db, QStringLiteral("select bez from ANR where annr = ?"), {annr}));
 }
 
 QString GetAmtName(DbConnection& db, int amt)
 {
-    return TrimmedText(db.scalar(QStringLiteral("select bez from AMT where amt = %1").arg(amt)));
+    return TrimmedText(scalarBound(db, QStringLiteral("select bez from AMT where amt = ?"), {amt}));
 }
 
 QString GetTitel(DbConnection& db, int tinr)
 {
-    return TrimmedText(db.scalar(QStringLiteral("select abk from TIT where tinr = %1").arg(tinr)));
+    return TrimmedText(scalarBound(db, QStringLiteral("select abk from TIT where tinr = ?"), {tinr}));
 }
 
 QString GetLGBez(DbConnection& db, int lgnr)
 {
     if (lgnr == 0)
         return {};
-    return TrimmedText(db.scalar(QStringLiteral("select lgname from LG where lgnr = %1").arg(lgnr)));
+    return TrimmedText(scalarBound(db, QStringLiteral("select lgname from LG where lgnr = ?"), {lgnr}));
 }
 
 QString GetMitgliedsNr(DbConnection& db, int key)
 {
-    return TrimmedText(db.scalar(QStringLiteral("select mtnr from MTG where adnr = %1").arg(key)));
+    return TrimmedText(scalarBound(db, QStringLiteral("select mtnr from MTG where adnr = ?"), {key}));
 }
 
 QString GetVerband(DbConnection& db, int key)
 {
-    return TrimmedText(db.scalar(QStringLiteral("select verb from MTG where adnr = %1").arg(key)));
+    return TrimmedText(scalarBound(db, QStringLiteral("select verb from MTG where adnr = ?"), {key}));
 }
 
 QMap<int, QString> GetCommAll(DbConnection& db, int key)
 {
     QMap<int, QString> out;
-    QSqlQuery q = db.exec(QStringLiteral("select adnr,typ,txt from COM where adnr = %1").arg(key));
+    QSqlQuery q = execBound(db, QStringLiteral("select adnr,typ,txt from COM where adnr = ?"), {key});
     while (q.next()) {
         const QString text = TrimmedText(q.value(2));
         if (!text.isEmpty())
@@ -269,15 +275,15 @@ Comm GetComm(DbConnection& db, int key)
 
 void EnsureZuechterFunc(DbConnection& db, int key)
 {
-    if (db.exists(QStringLiteral("select * from AMTSTR where adnr = %1 and amt = 1000").arg(key)))
+    if (existsBound(db, QStringLiteral("select * from AMTSTR where adnr = ? and amt = 1000"), {key}))
         return;
-    db.exec(QStringLiteral("insert into AMTSTR (ADNR, AMT, BER, VON, BIS, STAT) values (%1,1000,'',NULL,NULL,2)").arg(key));
+    execBound(db, QStringLiteral("insert into AMTSTR (ADNR, AMT, BER, VON, BIS, STAT) values (?,1000,'',NULL,NULL,2)"), {key});
     db.commit();
 }
 
 bool isZuechterFunc(DbConnection& db, Prompter& prompter, int key)
 {
-    if (!db.exists(QStringLiteral("select * from AMTSTR s, AMT a where a.amt = s.amt and s.adnr = %1 and a.bez = 'Züchter'").arg(key)))
+    if (!existsBound(db, QStringLiteral("select * from AMTSTR s, AMT a where a.amt = s.amt and s.adnr = ? and a.bez = 'Züchter'"), {key}))
         return false;
     prompter.message(Prompter::Kind::Warning, QStringLiteral("Achtung !"), QStringLiteral("Die Züchterdaten darf man nur in Adressverwaltung ändern. "));
     return true;
@@ -286,7 +292,7 @@ bool isZuechterFunc(DbConnection& db, Prompter& prompter, int key)
 AdrDaten GetADRDaten(DbConnection& db, int key)
 {
     AdrDaten out;
-    QSqlQuery q = db.exec(QStringLiteral("select adnr,nnam,vnam,plz,ort,str,hnr from ADR where adnr = %1").arg(key));
+    QSqlQuery q = execBound(db, QStringLiteral("select adnr,nnam,vnam,plz,ort,str,hnr from ADR where adnr = ?"), {key});
     if (!q.next())
         return out;
     const QString nnam = TrimmedText(q.value(1));
@@ -303,7 +309,7 @@ AdrDaten GetADRDaten(DbConnection& db, int key)
     append(TrimmedText(q.value(5)), QStringLiteral(", "));
     append(TrimmedText(q.value(6)), QStringLiteral(" "));
     out.anschrift = line.trimmed() == QLatin1String(",") ? QString() : line;
-    QSqlQuery m = db.exec(QStringLiteral("select adnr,verb,mtnr,gebdat,ognr,lgnr from MTG where adnr = %1").arg(key));
+    QSqlQuery m = execBound(db, QStringLiteral("select adnr,verb,mtnr,gebdat,ognr,lgnr from MTG where adnr = ?"), {key});
     if (m.next()) {
         out.mitgliedsNr = TrimmedText(m.value(2));
         if (!m.value(4).isNull() && m.value(4).toInt() != 0)
@@ -314,7 +320,7 @@ AdrDaten GetADRDaten(DbConnection& db, int key)
 
 void GetADRDatenBig(DbConnection& db, int key, AdrDatenBig& out)
 {
-    QSqlQuery q = db.exec(QStringLiteral("select adnr,annr,tinr,nnam,vnam,lkz,plz,ort,str,hnr from ADR where adnr = %1").arg(key));
+    QSqlQuery q = execBound(db, QStringLiteral("select adnr,annr,tinr,nnam,vnam,lkz,plz,ort,str,hnr from ADR where adnr = ?"), {key});
     if (!q.next())
         return;
     auto take = [&q](int column, QString& target) {
@@ -349,12 +355,11 @@ bool IsValidEmail(const QString& text)
 void Save_Mitglied(DbConnection& db, int key, const QDate& gebdat, const QString& mtnr, const QString& verband,
                    const QString& ogName, const QString& lgName)
 {
-    const QString verb = isVBKuerzelOK(db, verband) ? verband.trimmed().toUpper() : QString();
+    // The association is stored upper-cased by the engine, which upper-cases as every lookup does.
+    const QString verb = isVBKuerzelOK(db, verband) ? verband.trimmed() : QString();
     const int og = ogName.trimmed().isEmpty() ? 0 : SearchOGbyOGName(db, ogName);
     const int lg = lgName.trimmed().isEmpty() ? 0 : SearchLGbyName(db, lgName);
-    db.exec(QStringLiteral("insert into MTG (ADNR, VERB, MTNR, VON, BIS, GEBDAT, OGNR, LGNR, STAT) values (%1,%2,%3,NULL,NULL,%4,%5,%6,2)")
-                .arg(key)
-                .arg(SqlText(verb), SqlText(mtnr.trimmed()), SqlDate(gebdat))
-                .arg(og)
-                .arg(lg));
+    execBound(db,
+              QStringLiteral("insert into MTG (ADNR, VERB, MTNR, VON, BIS, GEBDAT, OGNR, LGNR, STAT) values (?,upper(?),?,NULL,NULL,?,?,?,2)"),
+              {key, verb, mtnr.trimmed(), DateValue(gebdat), og, lg});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/BoundSql.h"
+
 #include <QDate>
 #include <QMap>
 #include <QString>
@@ -30,17 +32,17 @@ void SaveForeignOG(DbConnection& db, int key, const QString& name, bool insert);
 // Deletes a foreign group unless a membership uses it (then the refusal is shown); commits.
 bool DeleteForeignOG(DbConnection& db, Prompter& prompter, int key);
 
-// --- The statements of the search dialogs (without their order clause) -----------------------
+// --- The statements of the search dialogs (without their order clause), values bound --------
 enum class AdrSearchFlag { None, NurZuechter, NurRichter, NurZuchtRichter };
-QString AdrSearchStatement(const QString& lastName, AdrSearchFlag flag);
+BoundSql AdrSearchStatement(const QString& lastName, AdrSearchFlag flag);
 // A typed number in its plain decimal form (leading zeros dropped); other text as it is.
 QString NormalizedGroupNumber(const QString& typed);
-QString OgSearchStatement(const QString& name, const QString& number);
-QString LgSearchStatement(const QString& name, const QString& number);
-QString VbSearchStatement(const QString& abbreviation);
-QString AmtSearchStatement(const QString& name);
+BoundSql OgSearchStatement(const QString& name, const QString& number);
+BoundSql LgSearchStatement(const QString& name, const QString& number);
+BoundSql VbSearchStatement(const QString& abbreviation);
+BoundSql AmtSearchStatement(const QString& name);
 // The address browser's search ("Alle Adressen", "Richter", "Eigene Adressen"), with its order.
-QString SearchAdrStatement(bool empty, int filter, const QString& institution, const QString& place, const QString& lastName);
+BoundSql SearchAdrStatement(bool empty, int filter, const QString& institution, const QString& place, const QString& lastName);
 
 // --- Address services --------------------------------------------------------------------------
 QString GetAnrede(DbConnection& db, int annr);

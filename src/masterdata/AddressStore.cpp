@@ -1,5 +1,6 @@
 #include "masterdata/AddressStore.h"
 
+#include "data/BoundSql.h"
 #include "data/DbConnection.h"
 #include "data/SqlHelpers.h"
 #include "data/dbForm.h"
@@ -18,13 +19,13 @@ void refuse(Prompter& prompter, const QString& text, const QString& caption = QS
 
 int codeOf(DbConnection& db, const QString& functionName)
 {
-    const QVariant v = db.scalar(QStringLiteral("select amt,bez from AMT where upper(bez) = %1").arg(SqlText(functionName.trimmed().toUpper())));
+    const QVariant v = scalarBound(db, QStringLiteral("select amt,bez from AMT where upper(bez) = upper(?)"), {functionName.trimmed()});
     return v.isNull() ? -1 : v.toInt();
 }
 
-QString dateOrNull(const QVariant& v)
+QVariant dateOrNull(const QVariant& v)
 {
-    return v.isNull() ? QStringLiteral("NULL") : SqlDate(v.toDate());
+    return v.isNull() ? QVariant() : DateValue(v.toDate());
 }
 
 } // namespace
@@ -39,9 +40,10 @@ const QList<int>& CommTypesInSaveOrder()
 AddressRecord LoadAddress(DbConnection& db, int key)
 {
     AddressRecord r;
-    QSqlQuery a = db.exec(QStringLiteral("select a.adnr, a.annr, a.tinr, a.nnam, a.vnam, a.inst, a.str, a.hnr, a.lkz, a.plz, a.ort, a.memo, a.stat "
-                                         "from ADR a where adnr = %1")
-                              .arg(key));
+    QSqlQuery a = execBound(db,
+                            QStringLiteral("select a.adnr, a.annr, a.tinr, a.nnam, a.vnam, a.inst, a.str, a.hnr, a.lkz, a.plz, a.ort, a.memo, a.stat "
+                                           "from ADR a where adnr = ?"),
+                            {key});
     if (!a.next())
         return r;
     r.adnr = key;
@@ -58,7 +60,7 @@ AddressRecord LoadAddress(DbConnection& db, int key)
     r.memo = TrimmedText(a.value(11));
     r.stat = a.value(12).toInt();
 
-    QSqlQuery m = db.exec(QStringLiteral("select adnr,verb,mtnr,gebdat,ognr,lgnr from MTG where adnr = %1").arg(key));
+    QSqlQuery m = execBound(db, QStringLiteral("select adnr,verb,mtnr,gebdat,ognr,lgnr from MTG where adnr = ?"), {key});
     if (m.next()) {
         r.mitgliedsNr = TrimmedText(m.value(2));
         r.geburtsdatum = m.value(3).toDate();
@@ -69,9 +71,10 @@ AddressRecord LoadAddress(DbConnection& db, int key)
         r.verband = TrimmedText(m.value(1));
     }
 
-    QSqlQuery f = db.exec(QStringLiteral("select amtstr.adnr,amtstr.ber,amtstr.amt,amt.amt,amt.bez from AMT amt left outer join AMTSTR amtstr "
-                                         "on (amtstr.amt = amt.amt) where (amtstr.adnr = %1) ")
-                              .arg(key));
+    QSqlQuery f = execBound(db,
+                            QStringLiteral("select amtstr.adnr,amtstr.ber,amtstr.amt,amt.amt,amt.bez from AMT amt left outer join AMTSTR amtstr "
+                                           "on (amtstr.amt = amt.amt) where (amtstr.adnr = ?) "),
+                            {key});
     while (f.next()) {
         const QString name = TrimmedText(f.value(4));
         r.funktionen << (name.isEmpty() ? QStringLiteral("<unbekannt>") : name);
@@ -79,7 +82,7 @@ AddressRecord LoadAddress(DbConnection& db, int key)
             r.richterLG = TrimmedText(f.value(1));
     }
 
-    QSqlQuery c = db.exec(QStringLiteral("select adnr,typ,txt from COM where (adnr = %1) order by typ").arg(key));
+    QSqlQuery c = execBound(db, QStringLiteral("select adnr,typ,txt from COM where (adnr = ?) order by typ"), {key});
     while (c.next()) {
         const QString text = TrimmedText(c.value(2));
         const int typ = c.value(1).toInt();
@@ -98,10 +101,10 @@ AddressRecord LoadAddress(DbConnection& db, int key)
 
 QString StoredJudgeRegion(DbConnection& db, int key, const QString& functionName)
 {
-    return TrimmedText(db.scalar(QStringLiteral("select amtstr.ber from AMT amt left outer join AMTSTR amtstr on (amtstr.amt = amt.amt) "
-                                            "where (amtstr.adnr = %1) and (amt.bez = %2) ")
-                                 .arg(key)
-                                 .arg(SqlText(functionName))));
+    return TrimmedText(scalarBound(db,
+                                   QStringLiteral("select amtstr.ber from AMT amt left outer join AMTSTR amtstr on (amtstr.amt = amt.amt) "
+                                                  "where (amtstr.adnr = ?) and (amt.bez = ?) "),
+                                   {key, functionName}));
 }
 
 SaveResult SaveAddress(DbConnection& db, Prompter& prompter, const AddressRecord& r, bool isNew)
@@ -113,7 +116,7 @@ SaveResult SaveAddress(DbConnection& db, Prompter& prompter, const AddressRecord
         return result;
     }
     if (!r.landesgruppe.trimmed().isEmpty()
-        && !db.exists(QStringLiteral("select lgnr from LG where upper(lgname) = %1").arg(SqlText(r.landesgruppe.trimmed().toUpper())))) {
+        && SearchLGbyName(db, r.landesgruppe) == 0) {
         refuse(prompter, QStringLiteral("Die Landesgruppe muss aus der Liste gewählt werden. "));
         result.focus = QStringLiteral("Landesgruppe");
         return result;
@@ -129,8 +132,8 @@ SaveResult SaveAddress(DbConnection& db, Prompter& prompter, const AddressRecord
         return result;
     }
     if (isNew) {
-        QSqlQuery dup = db.exec(QStringLiteral("select * from adr where lower(nnam) = %1 and lower(vnam) = %2")
-                                    .arg(SqlText(r.nachname.trimmed().toLower()), SqlText(r.vorname.trimmed().toLower())));
+        QSqlQuery dup = execBound(db, QStringLiteral("select * from adr where lower(nnam) = lower(?) and lower(vnam) = lower(?)"),
+                                  {r.nachname.trimmed(), r.vorname.trimmed()});
         if (dup.next()) {
             QString description;
             auto add = [&description](const QString& part, const QString& separator) {
@@ -143,8 +146,8 @@ SaveResult SaveAddress(DbConnection& db, Prompter& prompter, const AddressRecord
             add(TrimmedText(dup.value(QStringLiteral("PLZ"))), QStringLiteral(", "));
             add(TrimmedText(dup.value(QStringLiteral("ORT"))), QStringLiteral(" "));
             if (!prompter.question(Prompter::Kind::Confirmation, QStringLiteral("Achtung!"),
-                                   QStringLiteral("Adresse %1 %2 (%3) bereits vorhanden.\r\nWollen Sie sie trotzdem anlegen?")
-                                       .arg(r.nachname.trimmed(), r.vorname.trimmed(), description))) {
+                                   QStringLiteral("Adresse ") + r.nachname.trimmed() + QLatin1Char(' ') + r.vorname.trimmed() + QStringLiteral(" (")
+                                       + description + QStringLiteral(") bereits vorhanden.\r\nWollen Sie sie trotzdem anlegen?"))) {
                 result.outcome = SaveResult::DuplicateDeclined;
                 return result;
             }
@@ -163,11 +166,11 @@ SaveResult SaveAddress(DbConnection& db, Prompter& prompter, const AddressRecord
 
     // No salutation or title chosen is "none" (row 0), which every join of addresses finds.
     auto keyOf = [&db](const char* sql, const QString& text) {
-        const QVariant v = text.isEmpty() ? QVariant() : db.scalar(QString::fromLatin1(sql).arg(SqlText(text)));
+        const QVariant v = text.isEmpty() ? QVariant() : scalarBound(db, QString::fromLatin1(sql), {text});
         return v.isNull() ? 0 : v.toInt();
     };
-    const int annr = keyOf("select annr from ANR where bez = %1", r.anrede.trimmed());
-    const int tinr = keyOf("select tinr from TIT where abk = %1", r.titel.trimmed());
+    const int annr = keyOf("select annr from ANR where bez = ?", r.anrede.trimmed());
+    const int tinr = keyOf("select tinr from TIT where abk = ?", r.titel.trimmed());
     const QString lkz = r.land.section(QLatin1Char(';'), 0, 0).trimmed();
 
     TransactionGuard tx(db);
@@ -175,7 +178,7 @@ SaveResult SaveAddress(DbConnection& db, Prompter& prompter, const AddressRecord
 
     // Membership, offices and communication first, the address row last.
     if (!isNew)
-        db.exec(QStringLiteral("delete from MTG where adnr = %1").arg(newKey));
+        execBound(db, QStringLiteral("delete from MTG where adnr = ?"), {newKey});
     Save_Mitglied(db, newKey, r.geburtsdatum, r.mitgliedsNr, r.verband, r.ortsgruppe, r.landesgruppe);
 
     struct OldOffice {
@@ -183,22 +186,19 @@ SaveResult SaveAddress(DbConnection& db, Prompter& prompter, const AddressRecord
         QVariant von, bis, stat;
     };
     QMap<int, OldOffice> old;
-    QSqlQuery o = db.exec(QStringLiteral("select * from AMTSTR where adnr = %1").arg(newKey));
+    QSqlQuery o = execBound(db, QStringLiteral("select * from AMTSTR where adnr = ?"), {newKey});
     while (o.next())
         old[o.value(QStringLiteral("AMT")).toInt()] = {TrimmedText(o.value(QStringLiteral("BER"))), o.value(QStringLiteral("VON")),
                                                         o.value(QStringLiteral("BIS")), o.value(QStringLiteral("STAT"))};
-    db.exec(QStringLiteral("delete from AMTSTR where adnr = %1").arg(newKey));
+    execBound(db, QStringLiteral("delete from AMTSTR where adnr = ?"), {newKey});
     for (const QString& name : r.funktionen) {
         const int code = codeOf(db, name);
         if (code < 0)
             continue;
         if (old.contains(code)) {
             const OldOffice& was = old.value(code);
-            db.exec(QStringLiteral("insert into AMTSTR (ADNR, AMT, BER, VON, BIS, STAT) values (%1,%2,%3,%4,%5,%6)")
-                        .arg(newKey)
-                        .arg(code)
-                        .arg(SqlText(was.ber), dateOrNull(was.von), dateOrNull(was.bis))
-                        .arg(was.stat.isNull() ? 2 : was.stat.toInt()));
+            execBound(db, QStringLiteral("insert into AMTSTR (ADNR, AMT, BER, VON, BIS, STAT) values (?,?,?,?,?,?)"),
+                      {newKey, code, was.ber, dateOrNull(was.von), dateOrNull(was.bis), was.stat.isNull() ? 2 : was.stat.toInt()});
         } else {
             QString ber;
             if (code >= 300 && code < 400) {
@@ -206,46 +206,36 @@ SaveResult SaveAddress(DbConnection& db, Prompter& prompter, const AddressRecord
                 if (ber.size() == 1)
                     ber.prepend(QLatin1Char('0'));
             }
-            db.exec(QStringLiteral("insert into AMTSTR (ADNR, AMT, BER, VON, BIS, STAT) values (%1,%2,%3,NULL,NULL,2)")
-                        .arg(newKey)
-                        .arg(code)
-                        .arg(SqlText(ber)));
+            execBound(db, QStringLiteral("insert into AMTSTR (ADNR, AMT, BER, VON, BIS, STAT) values (?,?,?,NULL,NULL,2)"), {newKey, code, ber});
         }
     }
 
     if (!isNew)
-        db.exec(QStringLiteral("delete from COM where adnr = %1").arg(newKey));
+        execBound(db, QStringLiteral("delete from COM where adnr = ?"), {newKey});
     for (int typ : CommTypesInSaveOrder()) {
         const QString text = r.kommunikation.value(typ).trimmed();
         if (!text.isEmpty())
-            db.exec(QStringLiteral("insert into COM (ADNR, TYP, LFN, TXT, PUB, STAT) values (%1,%2,1,%3,1,2)").arg(newKey).arg(typ).arg(SqlText(text)));
+            execBound(db, QStringLiteral("insert into COM (ADNR, TYP, LFN, TXT, PUB, STAT) values (?,?,1,?,1,2)"), {newKey, typ, text});
     }
 
-    const QString values = QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9")
-                               .arg(SqlText(r.institut.trimmed()), SqlText(r.nachname.trimmed()), SqlText(r.vorname.trimmed()), SqlText(lkz),
-                                    SqlText(r.plz.trimmed()), SqlText(r.ort.trimmed()), SqlText(r.strasse.trimmed()), SqlText(r.hnr.trimmed()),
-                                    SqlText(r.memo.trimmed()));
+    const QVariantList texts = {r.institut.trimmed(), r.nachname.trimmed(), r.vorname.trimmed(), lkz,          r.plz.trimmed(),
+                                r.ort.trimmed(),      r.strasse.trimmed(),  r.hnr.trimmed(),     r.memo.trimmed()};
     if (isNew) {
-        db.exec(QStringLiteral("insert into ADR (ADNR, ANNR, TINR, INST, NNAM, VNAM, LKZ, PLZ, ORT, STR, HNR, MEMO, STAT) values (%1,%2,%3,%4,2)")
-                    .arg(newKey)
-                    .arg(annr)
-                    .arg(tinr)
-                    .arg(values));
+        execBound(db,
+                  QStringLiteral("insert into ADR (ADNR, ANNR, TINR, INST, NNAM, VNAM, LKZ, PLZ, ORT, STR, HNR, MEMO, STAT) "
+                                 "values (?,?,?,?,?,?,?,?,?,?,?,?,2)"),
+                  QVariantList{newKey, annr, tinr} + texts);
     } else {
         QString stat;
-        const int was = db.scalar(QStringLiteral("select stat from ADR where adnr = %1").arg(newKey)).toInt();
+        const int was = scalarBound(db, QStringLiteral("select stat from ADR where adnr = ?"), {newKey}).toInt();
         if (was == 1 && newKey < TdbForm::FirstLocalKey)
             stat = QStringLiteral(" ,stat = 5");
         else if (was == 2)
             stat = QStringLiteral(" ,stat = 6");
-        db.exec(QStringLiteral("update ADR set ANNR = %1 ,TINR = %2 ,INST = %3 ,NNAM = %4 ,VNAM = %5 ,LKZ = %6 ,PLZ = %7 ,ORT = %8 ,STR = %9 ,HNR = %10 ,MEMO = %11%12 where adnr = %13")
-                    .arg(annr)
-                    .arg(tinr)
-                    .arg(SqlText(r.institut.trimmed()), SqlText(r.nachname.trimmed()), SqlText(r.vorname.trimmed()), SqlText(lkz),
-                         SqlText(r.plz.trimmed()), SqlText(r.ort.trimmed()), SqlText(r.strasse.trimmed()), SqlText(r.hnr.trimmed()),
-                         SqlText(r.memo.trimmed()))
-                    .arg(stat)
-                    .arg(newKey));
+        execBound(db,
+                  QStringLiteral("update ADR set ANNR = ? ,TINR = ? ,INST = ? ,NNAM = ? ,VNAM = ? ,LKZ = ? ,PLZ = ? ,ORT = ? ,STR = ? ,HNR = ? ,MEMO = ?")
+                      + stat + QStringLiteral(" where adnr = ?"),
+                  QVariantList{annr, tinr} + texts + QVariantList{newKey});
     }
     tx.commit();
     result.outcome = SaveResult::Saved;
@@ -257,16 +247,18 @@ bool MayRemoveFunction(DbConnection& db, Prompter& prompter, int key, const QStr
 {
     const int code = codeOf(db, functionName);
     if (key > 0 && code >= 0) {
-        const bool trialJudge = db.exists(QStringLiteral("select richterA, richterB, richterC, richterZus  from VERANST where richterA = %1 or "
-                                                         "richterB = %1 or richterC = %1 or richterZus = %1")
-                                              .arg(key));
-        const bool showJudge = db.exists(QStringLiteral("select richterid from SCHAUKLASSE where richterid = %1").arg(key));
+        const bool trialJudge = existsBound(db,
+                                            QStringLiteral("select richterA, richterB, richterC, richterZus  from VERANST where richterA = ? or "
+                                                           "richterB = ? or richterC = ? or richterZus = ?"),
+                                            {key, key, key, key});
+        const bool showJudge = existsBound(db, QStringLiteral("select richterid from SCHAUKLASSE where richterid = ?"), {key});
         auto countInList = [&](const QString& range) {
             int n = 0;
-            QSqlQuery q = db.exec(QStringLiteral("select amtstr.adnr,amtstr.ber,amtstr.amt,amt.amt,amt.bez from AMT amt, AMTSTR amtstr "
-                                                 "where (amtstr.adnr = '%1') and (amtstr.amt = amt.amt) %2")
-                                      .arg(key)
-                                      .arg(range));
+            QSqlQuery q = execBound(db,
+                                    QStringLiteral("select amtstr.adnr,amtstr.ber,amtstr.amt,amt.amt,amt.bez from AMT amt, AMTSTR amtstr "
+                                                   "where (amtstr.adnr = ?) and (amtstr.amt = amt.amt) ")
+                                        + range,
+                                    {key});
             while (q.next())
                 if (functionsInList.contains(TrimmedText(q.value(4))))
                     ++n;
@@ -280,7 +272,7 @@ bool MayRemoveFunction(DbConnection& db, Prompter& prompter, int key, const QStr
             refuse(prompter, QStringLiteral("Richterfunktion wird in einer Schau verwendet - löschen nicht möglich. "));
             return false;
         }
-        QSqlQuery s = db.exec(QStringLiteral("select adnr,amt,stat from AMTSTR where adnr = %1 and amt = %2").arg(key).arg(code));
+        QSqlQuery s = execBound(db, QStringLiteral("select adnr,amt,stat from AMTSTR where adnr = ? and amt = ?"), {key, code});
         while (s.next()) {
             const int stat = s.value(2).toInt();
             if (stat == 1 || stat == 5) {
@@ -294,7 +286,7 @@ bool MayRemoveFunction(DbConnection& db, Prompter& prompter, int key, const QStr
 
 bool DeleteAddress(DbConnection& db, Prompter& prompter, int key)
 {
-    QSqlQuery row = db.exec(QStringLiteral("select * from ADR where adnr = %1").arg(key));
+    QSqlQuery row = execBound(db, QStringLiteral("select * from ADR where adnr = ?"), {key});
     if (!row.next())
         return false;
     const int stat = row.value(QStringLiteral("STAT")).toInt();
@@ -303,35 +295,40 @@ bool DeleteAddress(DbConnection& db, Prompter& prompter, int key)
         return false;
     }
     bool used = false;
+    // Each "?" of a check stands for the address.
     auto check = [&](const QString& sql, const char* text) {
-        if (db.exists(sql)) {
+        if (existsBound(db, sql, QVariantList(sql.count(QLatin1Char('?')), key))) {
             refuse(prompter, QString::fromUtf8(text), QStringLiteral("Achtung"));
             used = true;
         }
     };
-    const QString k = QString::number(key);
-    check(QStringLiteral("select zadr, name from HUND where zadr = ") + k, "Adresse ist die Züchteradresse eines Hundes - löschen nicht möglich !");
-    check(QStringLiteral("select verleiter from VERANST where verleiter = %1 or sidbeauf = %1 or richterA = %1 or richterB = %1 or richterC = %1 or richterZus = %1").arg(k),
+    check(QStringLiteral("select zadr, name from HUND where zadr = ?"), "Adresse ist die Züchteradresse eines Hundes - löschen nicht möglich !");
+    check(QStringLiteral("select verleiter from VERANST where verleiter = ? or sidbeauf = ? or richterA = ? or richterB = ? or richterC = ? or richterZus = ?"),
           "Adresse wird in einer Prüfung verwendet - löschen nicht möglich !");
     if (!used)
-        check(QStringLiteral("select meid from MELDERG where eigentID = %1 or hfuehrID = %1 or lprricht = %1 or miteigID = %1").arg(k),
+        check(QStringLiteral("select meid from MELDERG where eigentID = ? or hfuehrID = ? or lprricht = ? or miteigID = ?"),
               "Adresse wird in einer Prüfungsmeldung verwendet - löschen nicht möglich !");
+    // Older databases may lack the expert-knowledge table until the upgrade has run.
+    if (!used && db.exists(QStringLiteral("select 1 from rdb$relations where rdb$relation_name = 'SACHKUNDE'")))
+        check(QStringLiteral("select skid from SACHKUNDE where hfuehrID = ?"), "Adresse wird in einer Sachkundeprüfung verwendet - löschen nicht möglich !");
     if (!used)
-        check(QStringLiteral("select veranstid from SCHAU where verleiter = %1 or sidbeauf = %1").arg(k),
+        check(QStringLiteral("select veranstid from SCHAU where verleiter = ? or sidbeauf = ?"),
               "Adresse wird in einer Schauveranstaltung verwendet - löschen nicht möglich !");
     if (!used)
-        check(QStringLiteral("select smid from SCHAUMELD where eigentID = %1 or hfuehrID = %1 or halterID = %1 or miteigID = %1").arg(k),
+        check(QStringLiteral("select skid from SCHAUKLASSE where richterid = ?"), "Adresse ist Richter einer Schauklasse - löschen nicht möglich !");
+    if (!used)
+        check(QStringLiteral("select smid from SCHAUMELD where eigentID = ? or hfuehrID = ? or halterID = ? or miteigID = ?"),
               "Adresse wird in einer Schaumeldung verwendet - löschen nicht möglich !");
     if (used)
         return false;
     if (!prompter.questionDefaultNo(Prompter::Kind::Warning, QStringLiteral("Achtung"), QStringLiteral("Achtung - Soll die Adresse wirklich gelöscht werden ?")))
         return false;
     TransactionGuard tx(db);
-    db.exec(QStringLiteral("delete from ADR where adnr = ") + k);
+    execBound(db, QStringLiteral("delete from ADR where adnr = ?"), {key});
     // Everything of the address goes with it, also rows that came with the register: an own
     // address's key is not a register key, so such rows would be orphans.
     for (const char* table : {"MTG", "AMTSTR", "COM"})
-        db.exec(QStringLiteral("delete from %1 where adnr = %2").arg(QLatin1String(table), k));
+        execBound(db, QStringLiteral("delete from ") + QLatin1String(table) + QStringLiteral(" where adnr = ?"), {key});
     tx.commit();
     return true;
 }

@@ -6,6 +6,8 @@
 #include "masterdata/LocalGroupDialogs.h"
 #include "masterdata/SearchDialogs.h"
 #include "platform/AppEvents.h"
+#include "platform/Clock.h"
+#include "platform/DateInput.h"
 #include "platform/Prompter.h"
 
 #include <QComboBox>
@@ -35,16 +37,6 @@ QPushButton* smallButton(QWidget* parent, const QString& text, const QString& ti
     b->setAutoDefault(false);
     b->setFixedWidth(text.size() > 3 ? b->sizeHint().width() : 30);
     return b;
-}
-
-QDate parseDate(const QString& text)
-{
-    for (const char* f : {"dd.MM.yyyy", "d.M.yyyy", "dd.MM.yy"}) {
-        QDate d = QDate::fromString(text.trimmed(), QString::fromLatin1(f));
-        if (d.isValid())
-            return f[6] == 'y' && f[7] == 0 && d.year() < 1920 ? d.addYears(100) : d;
-    }
-    return {};
 }
 
 } // namespace
@@ -361,7 +353,7 @@ AddressRecord TAdrBearbForm::record() const
     r.ort = field(QStringLiteral("Ort"))->text().trimmed();
     r.memo = m_memo->toPlainText().trimmed();
     r.mitgliedsNr = field(QStringLiteral("Mitgl.Nr."))->text().trimmed();
-    r.geburtsdatum = parseDate(m_gebdat->text());
+    r.geburtsdatum = ParseDateInput(m_gebdat->text(), Clock::today()).date;
     r.ortsgruppe = field(QStringLiteral("Ortsgruppe"))->text().trimmed();
     r.landesgruppe = field(QStringLiteral("Landesgruppe"))->text().trimmed();
     r.verband = field(QStringLiteral("Verband"))->text().trimmed();
@@ -395,6 +387,10 @@ void TAdrBearbForm::focusField(const QString& label)
 
 void TAdrBearbForm::SpeichernBtnClick()
 {
+    if (!CheckDateInput(m_gebdat->text(), Clock::today())) {
+        focusField(QStringLiteral("Geb.-Datum"));
+        return;
+    }
     const AddressRecord r = record();
     SaveResult result;
     try {

@@ -176,8 +176,8 @@ void TfrAdressen::setUpColumns()
 void TfrAdressen::SearchAdr(bool empty, int filter, const QString& institution, const QString& place, const QString& lastName)
 {
     m_emptyShown = empty;
-    const QString sql = SearchAdrStatement(empty, filter, institution, place, lastName);
-    m_model->setStatement(sql);
+    const BoundSql statement = SearchAdrStatement(empty, filter, institution, place, lastName);
+    m_model->setStatement(statement.sql, statement.values);
     if (empty) {
         m_model->open();
         m_count = 0;
@@ -188,9 +188,10 @@ void TfrAdressen::SearchAdr(bool empty, int filter, const QString& institution, 
     try {
         m_model->open();
         // The grid fetches rows as it scrolls; the count comes from the database.
+        const QString& sql = statement.sql;
         const int from = int(sql.indexOf(QLatin1String(" from ")));
         const int order = int(sql.lastIndexOf(QLatin1String(" order by ")));
-        m_count = m_db.scalar(QStringLiteral("select count(*)") + sql.mid(from, order - from)).toInt();
+        m_count = scalarBound(m_db.db1(), QStringLiteral("select count(*)") + sql.mid(from, order - from), statement.values).toInt();
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
         Prompter::current().message(Prompter::Kind::Error, QStringLiteral("Achtung"), e.message());

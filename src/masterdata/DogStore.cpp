@@ -1,52 +1,70 @@
 #include "masterdata/DogStore.h"
 
+#include "data/BoundSql.h"
 #include "data/DbConnection.h"
 #include "data/SqlHelpers.h"
 #include "data/dbForm.h"
 #include "masterdata/AddressServices.h"
+#include "platform/Clock.h"
+#include "platform/DateInput.h"
 #include "platform/Prompter.h"
 
 #include <QSqlQuery>
+#include <tuple>
 
 namespace DogStore {
 
 namespace {
 
 
-QString quotedPlain(QString v)
+QString plain(const QString& typed)
 {
-    return v.replace(QLatin1Char('\''), QLatin1String("''"));
+    return typed.trimmed().remove(QLatin1Char('*'));
 }
 
 // A studbook number also matches with the prefixes a stored number may carry.
-QString studbookCondition(const QString& typed)
+void studbookCondition(BoundSql& sql, const QString& typed)
 {
-    const QString v = quotedPlain(typed.trimmed().remove(QLatin1Char('*')));
-    return QStringLiteral(" (h.zbnr like '%1%' or h.zbnr like 'SZ %1%' or h.zbnr like 'SZ-R %1%' or h.zbnr like 'SZ-L %1%') and").arg(v);
+    const QString v = plain(typed) + QLatin1Char('%');
+    sql.add(QStringLiteral(" ("));
+    for (const char* prefix : {"", "SZ ", "SZ-R ", "SZ-L "}) {
+        if (*prefix)
+            sql.add(QStringLiteral(" or "));
+        sql.add(LikeCondition(QStringLiteral("h.zbnr"), QLatin1String(prefix) + v));
+    }
+    sql.add(QStringLiteral(") and"));
 }
 
-QString prefixCondition(const QString& column, const QString& typed)
+void prefixCondition(BoundSql& sql, const QString& column, const QString& typed)
 {
-    return QStringLiteral(" (%1 like '%2%') and").arg(column, quotedPlain(typed.trimmed().remove(QLatin1Char('*'))));
+    sql.add(QStringLiteral(" ")).add(LikeCondition(column, plain(typed) + QLatin1Char('%'))).add(QStringLiteral(" and"));
 }
 
-QString dateCondition(const QString& typed)
+bool hasDate(const QString& wtag)
 {
-    const QString t = typed.trimmed().remove(QLatin1Char('*'));
-    // Only a real date reaches the statement; anything else would be the engine's error.
-    const QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy")).isValid() ? QDate::fromString(t, QStringLiteral("dd.MM.yyyy"))
-                                                                                   : QDate::fromString(t, QStringLiteral("d.M.yyyy"));
-    return QStringLiteral(" (h.wudt = %1) and").arg(d.isValid() ? SqlDate(d) : QStringLiteral("NULL"));
+    return !wtag.trimmed().isEmpty() && wtag.trimmed() != QLatin1String("0");
 }
 
-QString cutTrailing(QString sql)
+void dateCondition(BoundSql& sql, const QString& typed)
 {
+    // A text the date reading refuses finds nothing (the windows refuse it before searching).
+    const DateInput d = ParseDateInput(plain(typed), Clock::today());
+    if (d.ok && d.date.isValid())
+        sql.add(QStringLiteral(" (h.wudt = ?) and"), {d.date});
+    else
+        sql.add(QStringLiteral(" (1 = 0) and"));
+}
+
+BoundSql cutTrailing(BoundSql s)
+{
+    QString& sql = s.sql;
     sql = sql.trimmed();
     if (sql.endsWith(QLatin1String("where")))
         sql.chop(5);
     else if (sql.endsWith(QLatin1String("and")))
         sql.chop(3);
-    return sql.trimmed();
+    sql = sql.trimmed();
+    return s;
 }
 
 void attention(Prompter& p, const QString& text, const QString& caption = QStringLiteral("Achtung !"))
@@ -67,62 +85,69 @@ bool IsOwn(int stat)
     return stat == 2 || stat == 6;
 }
 
-QString SearchHundStatement(bool bLeer, const QString& name, const QString& zuechter, const QString& sznr, const QString& tato,
+BoundSql SearchHundStatement(bool bLeer, const QString& name, const QString& zuechter, const QString& sznr, const QString& tato,
                             const QString& chip, const QString& wtag, int filter)
 {
-    QString sql = QStringLiteral("select h.lfnr, h.name, h.zbnr, h.tato, h.sex, h.abkz, h.haar, h.zadr, h.papa, h.mama, h.wudt,h.koer,h.rass,h.chip,h.stat,"
+    BoundSql sql;
+    sql.sql = QStringLiteral("select h.lfnr, h.name, h.zbnr, h.tato, h.sex, h.abkz, h.haar, h.zadr, h.papa, h.mama, h.wudt,h.koer,h.rass,h.chip,h.stat,"
                                  " a.adnr, a.nnam \"Zuechter\", a.nnam,a.vnam, a.inst, a.plz,a.ort,a.str, a.hnr, a.lkz, a.stat \"zuechterStat\""
                                  " from HUND h, ADR a where ");
     if (bLeer)
-        return sql + QStringLiteral(" 1 = 2 ");
-    sql += QStringLiteral(" (h.zadr = a.adnr) and");
-    const QString n = SqlPattern(name);
-    const QString z = SqlPattern(zuechter);
+        return sql.add(QStringLiteral(" 1 = 2 "));
+    sql.add(QStringLiteral(" (h.zadr = a.adnr) and"));
+    const QString n = LikePattern(name);
+    const QString z = LikePattern(zuechter);
     if (!n.isEmpty())
-        sql += QStringLiteral(" (h.name like '%1') and").arg(n);
+        sql.add(QStringLiteral(" ")).add(LikeCondition(QStringLiteral("h.name"), n)).add(QStringLiteral(" and"));
     if (!z.isEmpty())
-        sql += QStringLiteral(" (a.nnam like '%1') and").arg(z);
+        sql.add(QStringLiteral(" ")).add(LikeCondition(QStringLiteral("a.nnam"), z)).add(QStringLiteral(" and"));
     if (!sznr.trimmed().isEmpty())
-        sql += studbookCondition(sznr);
+        studbookCondition(sql, sznr);
     if (!tato.trimmed().isEmpty())
-        sql += prefixCondition(QStringLiteral("h.tato"), tato);
+        prefixCondition(sql, QStringLiteral("h.tato"), tato);
     if (!chip.trimmed().isEmpty())
-        sql += prefixCondition(QStringLiteral("h.chip"), chip);
-    if (!wtag.trimmed().isEmpty() && wtag.trimmed() != QLatin1String("0"))
-        sql += dateCondition(wtag);
+        prefixCondition(sql, QStringLiteral("h.chip"), chip);
+    if (hasDate(wtag))
+        dateCondition(sql, wtag);
     if (filter == 1)
-        sql += QStringLiteral(" ((h.stat = 2) or (h.stat = 6)) and");
+        sql.add(QStringLiteral(" ((h.stat = 2) or (h.stat = 6)) and"));
     sql = cutTrailing(sql);
     if (!n.isEmpty())
-        return sql + QStringLiteral(" order by name");
+        return sql.add(QStringLiteral(" order by name"));
     if (!z.isEmpty())
-        return sql + QStringLiteral(" order by nnam, vnam, adnr");
-    return sql + QStringLiteral(" order by name");
+        return sql.add(QStringLiteral(" order by nnam, vnam, adnr"));
+    return sql.add(QStringLiteral(" order by name"));
 }
 
-QString SearchDogStatement(const QString& name, const QString& sznr, const QString& tato, const QString& chip, const QString& wtag,
+BoundSql SearchDogStatement(const QString& name, const QString& sznr, const QString& tato, const QString& chip, const QString& wtag,
                            const QString& sex)
 {
-    QString sql = QStringLiteral("select h.lfnr, h.name, h.zbnr, h.papa, h.mama, h.tato, h.zadr, h.sex, h.abkz, h.stat, h.chip, h.wudt, h.koer,"
+    BoundSql sql;
+    sql.sql = QStringLiteral("select h.lfnr, h.name, h.zbnr, h.papa, h.mama, h.tato, h.zadr, h.sex, h.abkz, h.stat, h.chip, h.wudt, h.koer,"
                                  " h.rass, h.haar, a.adnr, a.nnam \"Zuechter\", a.nnam,a.vnam, a.inst, a.str, a.hnr, a.lkz, a.plz,a.ort"
                                  " from HUND h, ADR a where ");
     if (!tato.trimmed().isEmpty()) {
-        sql += prefixCondition(QStringLiteral("h.tato"), tato);
+        prefixCondition(sql, QStringLiteral("h.tato"), tato);
     } else if (!chip.trimmed().isEmpty()) {
-        sql += prefixCondition(QStringLiteral("h.chip"), chip);
+        prefixCondition(sql, QStringLiteral("h.chip"), chip);
     } else if (!sznr.trimmed().isEmpty()) {
-        sql += studbookCondition(sznr);
+        studbookCondition(sql, sznr);
     } else {
-        const QString p = SqlPattern(name);
-        sql += QStringLiteral(" (h.name like '%1') and").arg(p.isEmpty() ? QStringLiteral("%") : p);
-        if (!wtag.trimmed().isEmpty() && wtag.trimmed() != QLatin1String("0"))
-            sql += dateCondition(wtag);
+        const QString p = LikePattern(name);
+        sql.add(QStringLiteral(" ")).add(LikeCondition(QStringLiteral("h.name"), p.isEmpty() ? QStringLiteral("%") : p)).add(QStringLiteral(" and"));
+        if (hasDate(wtag))
+            dateCondition(sql, wtag);
     }
     if (sex == QLatin1String("R"))
-        sql += QStringLiteral(" ((sex = 'R') or (sex = 'M')) and ");
+        sql.add(QStringLiteral(" ((sex = 'R') or (sex = 'M')) and "));
     else if (sex == QLatin1String("H"))
-        sql += QStringLiteral(" ((sex = 'H') or (sex = 'F')) and ");
-    return sql + QStringLiteral(" (h.zadr = a.adnr)");
+        sql.add(QStringLiteral(" ((sex = 'H') or (sex = 'F')) and "));
+    return sql.add(QStringLiteral(" (h.zadr = a.adnr)"));
+}
+
+bool CheckSearchDate(const QString& wtag)
+{
+    return !hasDate(wtag) || CheckDateInput(plain(wtag), Clock::today());
 }
 
 QString NothingFoundText(const QString& sex)
@@ -136,7 +161,7 @@ QString NothingFoundText(const QString& sex)
 
 bool SearchParent(DbConnection& db, int id, Parent& out)
 {
-    QSqlQuery q = db.exec(QStringLiteral("select lfnr, name, zbnr, abkz, tato, rass, stat from HUND  where lfnr = %1").arg(id));
+    QSqlQuery q = execBound(db, QStringLiteral("select lfnr, name, zbnr, abkz, tato, rass, stat from HUND  where lfnr = ?"), {id});
     if (!q.next())
         return false;
     out.id = id;
@@ -153,10 +178,10 @@ Dog LoadDog(DbConnection& db, int id)
     Dog d;
     d.vater.id = NoSire;
     d.mutter.id = NoDam;
-    QSqlQuery q = db.exec(QStringLiteral("select h.lfnr, h.name, h.zbnr \"SZ-Nr\", h.chip, h.koer, h.rass, h.tato, h.sex, h.abkz, h.haar, h.wudt \"WTag\","
+    QSqlQuery q = execBound(db, QStringLiteral("select h.lfnr, h.name, h.zbnr \"SZ-Nr\", h.chip, h.koer, h.rass, h.tato, h.sex, h.abkz, h.haar, h.wudt \"WTag\","
                                          " h.papa, h.mama, h.zadr, h.stat, a.stat \"zuechterStat\", a.nnam, a.vnam, a.str, a.hnr, a.lkz, a.plz, a.ort, a.adnr"
-                                         " from HUND h left join ADR a on h.zadr = a.adnr where h.lfnr = %1")
-                              .arg(id));
+                                         " from HUND h left join ADR a on h.zadr = a.adnr where h.lfnr = ?"),
+                            {id});
     if (!q.next())
         return d;
     d.lfnr = id;
@@ -206,27 +231,24 @@ namespace {
 int createParent(DbConnection& db, const Parent& p, bool sire)
 {
     const int id = AllocateId(db, TdbForm::IdHund);
-    db.exec(QStringLiteral("insert into HUND(LFNR,ZBNR,NAME,SEX,TATO,CHIP,RASS,KOER,ABKZ,WUDT,PAPA,MAMA,ZADR,HAAR,STAT) values (%1,%2,%3,'%4','','',%5,'',%6,NULL,%7,%8,0,'',2)")
-                .arg(id)
-                .arg(SqlText(p.zbnr.trimmed()), SqlText(p.name.trimmed()), sire ? QStringLiteral("R") : QStringLiteral("H"),
-                     SqlText(p.rasse.trimmed()), SqlText(p.akz.trimmed()))
-                .arg(NoSire)
-                .arg(NoDam));
+    execBound(db,
+              QStringLiteral("insert into HUND(LFNR,ZBNR,NAME,SEX,TATO,CHIP,RASS,KOER,ABKZ,WUDT,PAPA,MAMA,ZADR,HAAR,STAT) "
+                             "values (?,?,?,?,'','',?,'',?,NULL,?,?,0,'',2)"),
+              {id, p.zbnr.trimmed(), p.name.trimmed(), sire ? QStringLiteral("R") : QStringLiteral("H"), p.rasse.trimmed(), p.akz.trimmed(),
+               NoSire, NoDam});
     return id;
 }
 
 void updateParent(DbConnection& db, const Parent& p, bool sire)
 {
-    db.exec(QStringLiteral("update HUND  set name = %1 ,ZBNR = %2 ,SEX = '%3' ,RASS = %4 ,ABKZ = %5 ,stat = 6 where lfnr = %6")
-                .arg(SqlText(p.name.trimmed()), SqlText(p.zbnr.trimmed()), sire ? QStringLiteral("R") : QStringLiteral("H"),
-                     SqlText(p.rasse.trimmed()), SqlText(p.akz.trimmed()))
-                .arg(p.id));
+    execBound(db, QStringLiteral("update HUND  set name = ? ,ZBNR = ? ,SEX = ? ,RASS = ? ,ABKZ = ? ,stat = 6 where lfnr = ?"),
+              {p.name.trimmed(), p.zbnr.trimmed(), sire ? QStringLiteral("R") : QStringLiteral("H"), p.rasse.trimmed(), p.akz.trimmed(), p.id});
 }
 
 void storeMemberNumber(DbConnection& db, int adnr, const QString& mtnr)
 {
-    if (db.exists(QStringLiteral("select adnr from MTG where adnr = %1").arg(adnr)))
-        db.exec(QStringLiteral("update MTG set MTNR = %1 where adnr = %2").arg(SqlText(mtnr.trimmed())).arg(adnr));
+    if (existsBound(db, QStringLiteral("select adnr from MTG where adnr = ?"), {adnr}))
+        execBound(db, QStringLiteral("update MTG set MTNR = ? where adnr = ?"), {mtnr.trimmed(), adnr});
     else
         Save_Mitglied(db, adnr, QDate(), mtnr, QString(), QString(), QString());
 }
@@ -234,27 +256,55 @@ void storeMemberNumber(DbConnection& db, int adnr, const QString& mtnr)
 int createBreeder(DbConnection& db, const Breeder& b)
 {
     const int id = AllocateId(db, TdbForm::IdAdresse);
-    db.exec(QStringLiteral("insert into ADR (ADNR, ANNR, TINR, INST, NNAM, VNAM, LKZ, PLZ, ORT, STR, HNR, MEMO, STAT) values (%1,0,0,'',%2,%3,%4,%5,%6,%7,%8,'',2)")
-                .arg(id)
-                .arg(SqlText(b.nachname.trimmed()), SqlText(b.vorname.trimmed()), SqlText(b.land.section(QLatin1Char(';'), 0, 0).trimmed()),
-                     SqlText(b.plz.trimmed()), SqlText(b.ort.trimmed()), SqlText(b.strasse.trimmed()), SqlText(b.hnr.trimmed())));
+    execBound(db,
+              QStringLiteral("insert into ADR (ADNR, ANNR, TINR, INST, NNAM, VNAM, LKZ, PLZ, ORT, STR, HNR, MEMO, STAT) "
+                             "values (?,0,0,'',?,?,?,?,?,?,?,'',2)"),
+              {id, b.nachname.trimmed(), b.vorname.trimmed(), b.land.section(QLatin1Char(';'), 0, 0).trimmed(), b.plz.trimmed(), b.ort.trimmed(),
+               b.strasse.trimmed(), b.hnr.trimmed()});
     storeMemberNumber(db, id, b.mitgliedsNr);
-    db.exec(QStringLiteral("insert into AMTSTR (ADNR, AMT, BER, VON, BIS, STAT) values (%1,1000,'',NULL,NULL,2)").arg(id));
+    execBound(db, QStringLiteral("insert into AMTSTR (ADNR, AMT, BER, VON, BIS, STAT) values (?,1000,'',NULL,NULL,2)"), {id});
     return id;
 }
 
 void updateBreeder(DbConnection& db, const Breeder& b)
 {
-    const int was = db.scalar(QStringLiteral("select stat from ADR where adnr = %1").arg(b.adnr)).toInt();
+    const int was = scalarBound(db, QStringLiteral("select stat from ADR where adnr = ?"), {b.adnr}).toInt();
     const QString stat = was == 1 ? QStringLiteral(" ,stat = 5") : was == 2 ? QStringLiteral(" ,stat = 6") : QString();
-    db.exec(QStringLiteral("update ADR  set nnam = %1 ,vnam = %2 ,lkz = %3 ,plz = %4 ,ort = %5 ,str = %6 ,hnr = %7%8 where adnr = %9")
-                .arg(SqlText(b.nachname.trimmed()), SqlText(b.vorname.trimmed()), SqlText(b.land.section(QLatin1Char(';'), 0, 0).trimmed()),
-                     SqlText(b.plz.trimmed()), SqlText(b.ort.trimmed()), SqlText(b.strasse.trimmed()), SqlText(b.hnr.trimmed()), stat)
-                .arg(b.adnr));
+    execBound(db, QStringLiteral("update ADR  set nnam = ? ,vnam = ? ,lkz = ? ,plz = ? ,ort = ? ,str = ? ,hnr = ?") + stat + QStringLiteral(" where adnr = ?"),
+              {b.nachname.trimmed(), b.vorname.trimmed(), b.land.section(QLatin1Char(';'), 0, 0).trimmed(), b.plz.trimmed(), b.ort.trimmed(),
+               b.strasse.trimmed(), b.hnr.trimmed(), b.adnr});
     storeMemberNumber(db, b.adnr, b.mitgliedsNr);
 }
 
 } // namespace
+
+Dog KeepUntouched(Dog edited, const Dog& shown, const Dog& stored)
+{
+    auto keep = [](auto& now, const auto& was, const auto& original) {
+        if (now == was)
+            now = original;
+    };
+    keep(edited.name, shown.name, stored.name);
+    keep(edited.zbnr, shown.zbnr, stored.zbnr);
+    keep(edited.tato, shown.tato, stored.tato);
+    keep(edited.chip, shown.chip, stored.chip);
+    keep(edited.akz, shown.akz, stored.akz);
+    keep(edited.rasse, shown.rasse, stored.rasse);
+    keep(edited.haar, shown.haar, stored.haar);
+    keep(edited.koer, shown.koer, stored.koer);
+    // A parent or breeder taken from the list brings its own values.
+    for (auto [now, was, original] : {std::tuple{&edited.vater, &shown.vater, &stored.vater}, std::tuple{&edited.mutter, &shown.mutter, &stored.mutter}}) {
+        if (now->id != original->id)
+            continue;
+        keep(now->name, was->name, original->name);
+        keep(now->zbnr, was->zbnr, original->zbnr);
+        keep(now->akz, was->akz, original->akz);
+        keep(now->rasse, was->rasse, original->rasse);
+    }
+    if (stored.zuechter.adnr > 0 && edited.zuechter.adnr == stored.zuechter.adnr)
+        keep(edited.zuechter.land, shown.zuechter.land, stored.zuechter.land);
+    return edited;
+}
 
 SaveResult SaveHund(DbConnection& db, Prompter& prompter, Dog d, bool bEdit, const QString& originalZbnr)
 {
@@ -280,7 +330,7 @@ SaveResult SaveHund(DbConnection& db, Prompter& prompter, Dog d, bool bEdit, con
     // 2. The studbook number belongs to one dog.
     const QString zbnr = d.zbnr.trimmed();
     if (!zbnr.isEmpty()) {
-        const int n = db.scalar(QStringLiteral("select count(*) \"anz\" from hund where upper(zbnr) = %1").arg(SqlText(zbnr.toUpper()))).toInt();
+        const int n = scalarBound(db, QStringLiteral("select count(*) \"anz\" from hund where upper(zbnr) = upper(?)"), {zbnr}).toInt();
         if (n > 0 && (!bEdit || zbnr.compare(originalZbnr.trimmed(), Qt::CaseInsensitive) != 0)) {
             attention(prompter, QStringLiteral("Die SZ-Nummer ist bereits vergeben "));
             r.focus = QStringLiteral("Hund_SZNR");
@@ -326,28 +376,21 @@ SaveResult SaveHund(DbConnection& db, Prompter& prompter, Dog d, bool bEdit, con
     const QString haar = d.haar.section(QLatin1Char(';'), 0, 0).trimmed();
     if (!bEdit) {
         d.lfnr = AllocateId(db, TdbForm::IdHund);
-        db.exec(QStringLiteral("insert into HUND(LFNR,ZBNR,NAME,SEX,TATO,CHIP,RASS,KOER,ABKZ,WUDT,PAPA,MAMA,ZADR,STAT,HAAR) values (%1,%2,%3,'%4',%5,%6,%7,%8,%9,%10,%11,%12,%13,2,%14)")
-                    .arg(d.lfnr)
-                    .arg(SqlText(zbnr), SqlText(d.name.trimmed()), sex, SqlText(d.tato.trimmed()), SqlText(d.chip.trimmed()), SqlText(rasse),
-                         SqlText(d.koer.trimmed()), SqlText(d.akz.trimmed()), SqlDate(d.wurftag))
-                    .arg(d.vater.id)
-                    .arg(d.mutter.id)
-                    .arg(b.adnr)
-                    .arg(SqlText(haar)));
+        execBound(db,
+                  QStringLiteral("insert into HUND(LFNR,ZBNR,NAME,SEX,TATO,CHIP,RASS,KOER,ABKZ,WUDT,PAPA,MAMA,ZADR,STAT,HAAR) "
+                                 "values (?,?,?,?,?,?,?,?,?,?,?,?,?,2,?)"),
+                  {d.lfnr, zbnr, d.name.trimmed(), sex, d.tato.trimmed(), d.chip.trimmed(), rasse, d.koer.trimmed(), d.akz.trimmed(),
+                   DateValue(d.wurftag), d.vater.id, d.mutter.id, b.adnr, haar});
     } else {
         const QString stat = d.stat == 1 && d.lfnr < TdbForm::FirstLocalKey ? QStringLiteral(" ,stat = 5")
                              : d.stat == 2                                  ? QStringLiteral(" ,stat = 6")
                                                                             : QString();
-        db.exec(QStringLiteral("update HUND  set name = %1 ,ZBNR = %2 ,SEX = '%3' ,TATO = %4 ,CHIP = %5 ,RASS = %6 ,HAAR = %7 ,KOER = %8 ,ABKZ = %9")
-                    .arg(SqlText(d.name.trimmed()), SqlText(zbnr), sex, SqlText(d.tato.trimmed()), SqlText(d.chip.trimmed()), SqlText(rasse),
-                         SqlText(haar), SqlText(d.koer.trimmed()), SqlText(d.akz.trimmed()))
-                + QStringLiteral(" ,WUDT = %1 ,PAPA = '%2' ,MAMA = '%3' ,ZADR = '%4'%5 where lfnr = %6")
-                      .arg(SqlDate(d.wurftag))
-                      .arg(d.vater.id)
-                      .arg(d.mutter.id)
-                      .arg(b.adnr)
-                      .arg(stat)
-                      .arg(d.lfnr));
+        execBound(db,
+                  QStringLiteral("update HUND  set name = ? ,ZBNR = ? ,SEX = ? ,TATO = ? ,CHIP = ? ,RASS = ? ,HAAR = ? ,KOER = ? ,ABKZ = ?"
+                                 " ,WUDT = ? ,PAPA = ? ,MAMA = ? ,ZADR = ?")
+                      + stat + QStringLiteral(" where lfnr = ?"),
+                  {d.name.trimmed(), zbnr, sex, d.tato.trimmed(), d.chip.trimmed(), rasse, haar, d.koer.trimmed(), d.akz.trimmed(),
+                   DateValue(d.wurftag), d.vater.id, d.mutter.id, b.adnr, d.lfnr});
     }
     tx.commit();
     r.saved = true;
@@ -357,30 +400,30 @@ SaveResult SaveHund(DbConnection& db, Prompter& prompter, Dog d, bool bEdit, con
 
 bool DeleteHund(DbConnection& db, Prompter& prompter, int id)
 {
-    const int stat = db.scalar(QStringLiteral("select stat from HUND where lfnr = %1").arg(id)).toInt();
+    const int stat = scalarBound(db, QStringLiteral("select stat from HUND where lfnr = ?"), {id}).toInt();
     if (!IsOwn(stat)) {
         attention(prompter, QStringLiteral("Löschen von SZ-Hunden nicht möglich !"), QStringLiteral("Achtung"));
         return false;
     }
     const QString refused = QStringLiteral("Achtung - löschen nicht möglich!!");
-    QSqlQuery child = db.exec(QStringLiteral("select first 1 papa, name from HUND where ((papa = %1) or (mama = %1)) order by name").arg(id));
+    QSqlQuery child = execBound(db, QStringLiteral("select first 1 papa, name from HUND where ((papa = ?) or (mama = ?)) order by name"), {id, id});
     if (child.next()) {
         const QString role = child.value(0).toInt() == id ? QStringLiteral("Hund fungiert als Vater zu dem vorhandenen Hund")
                                                           : QStringLiteral("Hund fungiert als Mutter zu dem vorhandenen Hund");
         attention(prompter, role + QStringLiteral(" \"") + TrimmedText(child.value(1)) + QLatin1Char('"'), refused);
         return false;
     }
-    if (db.exists(QStringLiteral("select * from MELDERG where VERANID <> 0 and HUNDID = %1").arg(id))) {
+    if (existsBound(db, QStringLiteral("select * from MELDERG where VERANID <> 0 and HUNDID = ?"), {id})) {
         attention(prompter, QStringLiteral("Hund bereits in einer Veranstaltung als Teilnehmer gemeldet."), refused);
         return false;
     }
-    if (db.exists(QStringLiteral("select * from SCHAUMELD where VERANID <> 0 and HUNDID = %1").arg(id))) {
+    if (existsBound(db, QStringLiteral("select * from SCHAUMELD where VERANID <> 0 and HUNDID = ?"), {id})) {
         attention(prompter, QStringLiteral("Hund bereits in einer Schau als Teilnehmer gemeldet."), refused);
         return false;
     }
     if (!prompter.questionDefaultNo(Prompter::Kind::Warning, QStringLiteral("Achtung"), QStringLiteral("Achtung - Soll der Hund wirklich gelöscht werden ?")))
         return false;
-    db.exec(QStringLiteral("delete from HUND where lfnr = %1").arg(id));
+    execBound(db, QStringLiteral("delete from HUND where lfnr = ?"), {id});
     db.commit();
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/BoundSql.h"
+
 #include <QDate>
 #include <QString>
 
@@ -17,11 +19,14 @@ constexpr int NoDam = 8888888;
 bool IsMale(const QString& sex);
 bool IsOwn(int stat);
 
-QString SearchHundStatement(bool bLeer, const QString& name, const QString& zuechter, const QString& sznr, const QString& tato,
+BoundSql SearchHundStatement(bool bLeer, const QString& name, const QString& zuechter, const QString& sznr, const QString& tato,
                             const QString& chip, const QString& wtag, int filter);
 // The search dialog's statement (without its order clause " order by Name").
-QString SearchDogStatement(const QString& name, const QString& sznr, const QString& tato, const QString& chip, const QString& wtag,
+BoundSql SearchDogStatement(const QString& name, const QString& sznr, const QString& tato, const QString& chip, const QString& wtag,
                            const QString& sex);
+// Whether the whelping-date criterion of a search can be read (empty and "0" mean none);
+// otherwise the refusal has been shown.
+bool CheckSearchDate(const QString& wtag);
 // "Keinen Rüden ...", "Keine Hündin ..." or "Kein Hund mit diesen Daten gefunden ".
 QString NothingFoundText(const QString& sex);
 
@@ -61,6 +66,10 @@ struct SaveResult {
     QString focus;
     int id = 0;
 };
+// What the editor saves: every field the user left as it was shown keeps the value stored
+// (a breed code the pick list lacks is shown as no breed, and must not be written back empty).
+Dog KeepUntouched(Dog edited, const Dog& shown, const Dog& stored);
+
 // Checks and writes the dog, creating parents and breeder where needed. Everything of one save
 // takes effect together or not at all. originalZbnr: the number the dog had when loaded.
 SaveResult SaveHund(DbConnection& db, Prompter& prompter, Dog dog, bool bEdit, const QString& originalZbnr);

@@ -184,7 +184,8 @@ void TfrHUnd::setUpColumns()
 void TfrHUnd::SearchHund(bool bLeer, const QString& name, const QString& zuechter, const QString& sznr, const QString& tato,
                          const QString& chip, const QString& wtag, int filter)
 {
-    m_model->setStatement(DogStore::SearchHundStatement(bLeer, name, zuechter, sznr, tato, chip, wtag, filter));
+    const BoundSql statement = DogStore::SearchHundStatement(bLeer, name, zuechter, sznr, tato, chip, wtag, filter);
+    m_model->setStatement(statement.sql, statement.values);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         m_model->open();
@@ -206,6 +207,10 @@ void TfrHUnd::SearchHund(bool bLeer, const QString& name, const QString& zuechte
 void TfrHUnd::AuswahlAnzeigenBtnClick()
 {
     Q_EMIT AppEvents::instance().announce(QString());
+    if (!DogStore::CheckSearchDate(m_wtag->text())) {
+        m_wtag->setFocus();
+        return;
+    }
     searchWithCriteria();
 }
 

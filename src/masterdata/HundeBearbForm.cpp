@@ -6,6 +6,8 @@
 #include "masterdata/CodeComboBox.h"
 #include "masterdata/SearchDialogs.h"
 #include "platform/AppEvents.h"
+#include "platform/Clock.h"
+#include "platform/DateInput.h"
 #include "platform/Prompter.h"
 
 #include <QComboBox>
@@ -22,16 +24,6 @@
 using namespace DogStore;
 
 namespace {
-
-QDate parseDate(const QString& text)
-{
-    for (const char* f : {"dd.MM.yyyy", "d.M.yyyy"}) {
-        const QDate d = QDate::fromString(text.trimmed(), QString::fromLatin1(f));
-        if (d.isValid())
-            return d;
-    }
-    return {};
-}
 
 bool sameParent(const Parent& a, const Parent& b)
 {
@@ -282,6 +274,7 @@ void THundeBearbForm::Fill()
     }
     setDog(d);
     m_loaded = dog();
+    m_stored = d;
     m_focus.clear();
     focusField(bNeuErfassen ? QStringLiteral("Hund_Name") : QStringLiteral("Hund_AKZ"));
 }
@@ -339,7 +332,7 @@ Dog THundeBearbForm::dog() const
     d.tato = field(QStringLiteral("Hund_Tato"))->text().trimmed();
     d.chip = field(QStringLiteral("Hund_Chip"))->text().trimmed();
     d.akz = field(QStringLiteral("Hund_AKZ"))->text().trimmed();
-    d.wurftag = parseDate(field(QStringLiteral("Hund_WurfTag"))->text());
+    d.wurftag = ParseDateInput(field(QStringLiteral("Hund_WurfTag"))->text(), Clock::today()).date;
     d.female = m_sex->currentText() == QStringLiteral("Hündin");
     d.koer = m_koer->currentText();
     d.rasse = combo(QStringLiteral("Hund_Rasse"))->code();
@@ -565,9 +558,13 @@ void THundeBearbForm::ClearBreeder()
 
 void THundeBearbForm::SaveBtnClick()
 {
+    if (!CheckDateInput(field(QStringLiteral("Hund_WurfTag"))->text(), Clock::today())) {
+        focusField(QStringLiteral("Hund_WurfTag"));
+        return;
+    }
     DogStore::SaveResult r;
     try {
-        r = SaveHund(m_db.db1(), Prompter::current(), dog(), !bNeuErfassen, m_loaded.zbnr);
+        r = SaveHund(m_db.db1(), Prompter::current(), KeepUntouched(dog(), m_loaded, m_stored), !bNeuErfassen, m_loaded.zbnr);
     } catch (const DbError& e) {
         Prompter::current().message(Prompter::Kind::Error, QStringLiteral("Achtung"), e.message());
         return;

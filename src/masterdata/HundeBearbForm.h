@@ -77,6 +77,7 @@ private:
     TdbForm& m_db;
     bool m_listsLoaded = false;
     DogStore::Dog m_loaded;
+    DogStore::Dog m_stored; // as read, before the fields showed it
     DogStore::Parent m_vater;
     DogStore::Parent m_mutter;
     DogStore::Breeder m_zuechter;

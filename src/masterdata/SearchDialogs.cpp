@@ -67,7 +67,9 @@ void TSearchDialog::showEvent(QShowEvent* event)
 
 void TSearchDialog::Prepare()
 {
-    sSQL = BuildStatement();
+    const BoundSql statement = BuildStatement();
+    sSQL = statement.sql;
+    sValues = statement.values;
     sSort = DefaultOrder();
     rerun();
 }
@@ -75,7 +77,7 @@ void TSearchDialog::Prepare()
 void TSearchDialog::rerun()
 {
     try {
-        m_model->setStatement(sSQL + sSort);
+        m_model->setStatement(sSQL + sSort, sValues);
         m_model->open();
     } catch (const DbError& e) {
         Prompter::current().message(Prompter::Kind::Error, QStringLiteral("Achtung"), e.message());
@@ -181,7 +183,7 @@ TsearchAdrForm::TsearchAdrForm(TdbForm& db, QWidget* parent) : TSearchDialog(db,
     resize(900, 460);
 }
 
-QString TsearchAdrForm::BuildStatement()
+BoundSql TsearchAdrForm::BuildStatement()
 {
     return AdrSearchStatement(sSearchNName, flag);
 }
@@ -301,7 +303,7 @@ void TSearchDogForm::setSearch(const QString& name, const QString& sznr, const Q
     sSearchSex = sex;
 }
 
-QString TSearchDogForm::BuildStatement()
+BoundSql TSearchDogForm::BuildStatement()
 {
     return DogStore::SearchDogStatement(sSearchName, sSearchSZNR, sSearchTato, sSearchID, sSearchWurftag, sSearchSex);
 }

@@ -31,11 +31,12 @@ public:
     // Sorting by a column title, as a click does.
     void SortByColumn(const QString& column);
     QString sSQL;
+    QVariantList sValues;
     QString sSort;
 
 protected:
     // The statement without its order clause, and the default order clause.
-    virtual QString BuildStatement() = 0;
+    virtual BoundSql BuildStatement() = 0;
     virtual QString DefaultOrder() const = 0;
     // Titles and widths of the columns once the rows are there.
     virtual void SetUpColumns() = 0;
@@ -71,7 +72,7 @@ public:
     AdrSearchFlag flag = AdrSearchFlag::None;
 
 protected:
-    QString BuildStatement() override;
+    BoundSql BuildStatement() override;
     QString DefaultOrder() const override { return QStringLiteral(" order by nnam,vnam,plz"); }
     void SetUpColumns() override;
     void Locate() override;
@@ -85,7 +86,7 @@ public:
     QString sSearchNr;
 
 protected:
-    QString BuildStatement() override { return OgSearchStatement(sSearchName, sSearchNr); }
+    BoundSql BuildStatement() override { return OgSearchStatement(sSearchName, sSearchNr); }
     QString DefaultOrder() const override { return QStringLiteral(" order by bez"); }
     void SetUpColumns() override;
 };
@@ -98,7 +99,7 @@ public:
     QString sSearchNr;
 
 protected:
-    QString BuildStatement() override { return LgSearchStatement(sSearchName, sSearchNr); }
+    BoundSql BuildStatement() override { return LgSearchStatement(sSearchName, sSearchNr); }
     QString DefaultOrder() const override { return QStringLiteral(" order by lgnr"); }
     void SetUpColumns() override;
 };
@@ -110,7 +111,7 @@ public:
     QString sSearchName;
 
 protected:
-    QString BuildStatement() override { return VbSearchStatement(sSearchName); }
+    BoundSql BuildStatement() override { return VbSearchStatement(sSearchName); }
     QString DefaultOrder() const override { return QStringLiteral(" order by abk"); }
     void SetUpColumns() override;
 };
@@ -130,7 +131,7 @@ public:
                    const QString& sex);
 
 protected:
-    QString BuildStatement() override;
+    BoundSql BuildStatement() override;
     QString DefaultOrder() const override { return QStringLiteral(" order by Name"); }
     void SetUpColumns() override;
     void AfterOpen() override;
@@ -143,7 +144,7 @@ public:
     QString sSearchName;
 
 protected:
-    QString BuildStatement() override { return AmtSearchStatement(sSearchName); }
+    BoundSql BuildStatement() override { return AmtSearchStatement(sSearchName); }
     QString DefaultOrder() const override { return QStringLiteral(" order by bez"); }
     void SetUpColumns() override;
 };

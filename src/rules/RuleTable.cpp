@@ -1,5 +1,6 @@
 #include "rules/RuleTable.h"
 
+#include "data/BoundSql.h"
 #include "data/DbConnection.h"
 #include "data/SqlHelpers.h"
 #include "platform/Clock.h"
@@ -9,15 +10,14 @@
 
 QStringList RuleTexts(DbConnection& db, const QString& level, const QString& key, const QDate& date)
 {
-    QString sql = QStringLiteral("select typ,klasse,keys,text,von,bis from VPLAUS where (typ = 'P') and (klasse = %1) and (keys = %2)"
-                                 " and ((von is NULL) or (von <= %3)) and ((bis is NULL) or (bis >= %3))")
-                      .arg(SqlText(level), SqlText(key), SqlDate(date));
+    QString sql = QStringLiteral("select typ,klasse,keys,text,von,bis from VPLAUS where (typ = 'P') and (klasse = ?) and (keys = ?)"
+                                 " and ((von is NULL) or (von <= ?)) and ((bis is NULL) or (bis >= ?))");
     if (key == QLatin1String("a") || key == QLatin1String("b") || key == QLatin1String("c") || key == QLatin1String("g"))
         sql += QStringLiteral(" order by text");
     else if (key.startsWith(QLatin1String("hand")))
         sql += QStringLiteral(" order by text desc");
     QStringList out;
-    QSqlQuery q = db.exec(sql);
+    QSqlQuery q = execBound(db, sql, {level, key, DateValue(date), DateValue(date)});
     while (q.next())
         out << q.value(3).toString().trimmed();
     return out;
@@ -41,13 +41,13 @@ QStringList LevelList(DbConnection& db, const QDate& startDate, const QDate& end
 {
     const QDate start = startDate.isValid() ? startDate : Clock::today();
     const QDate end = endDate.isValid() ? endDate : start;
-    QString sql = QStringLiteral("select distinct klasse  from VPLAUS where typ = 'P'");
+    BoundSql sql{QStringLiteral("select distinct klasse  from VPLAUS where typ = 'P'"), {}};
     if (onlyCurrent)
-        sql += QStringLiteral(" and (von is null or von <= %1) and (bis is null or bis >= %2)").arg(SqlDate(end), SqlDate(start));
+        sql.add(QStringLiteral(" and (von is null or von <= ?) and (bis is null or bis >= ?)"), {DateValue(end), DateValue(start)});
     // The companion-dog tests of the old regulations end with June 2019.
     const bool withoutBgh = start >= QDate(2019, 7, 1);
     QStringList out;
-    QSqlQuery q = db.exec(sql);
+    QSqlQuery q = execBound(db, sql);
     while (q.next()) {
         const QString name = q.value(0).toString().trimmed();
         const QString upper = name.toUpper();

@@ -1,5 +1,6 @@
 #include "rules/ShowEligibility.h"
 
+#include "data/BoundSql.h"
 #include "data/DbConnection.h"
 #include "data/SqlHelpers.h"
 #include "platform/Prompter.h"
@@ -60,10 +61,12 @@ AgeBounds GetKlassenAlter(DbConnection& db, const QString& admittedTypes, const 
 {
     // The admitted types are the program's own constants, never typed.
     const QString types = admittedTypes == QLatin1String("'V','S'") ? admittedTypes : QStringLiteral("'S'");
-    QSqlQuery q = db.exec(QStringLiteral("select v.typ,v.klasse,v.keys,v.text,v.von,v.bis from VPLAUS v, KLASSENBEZ k where (v.typ in (%1))"
-                                         " and v.klasse = k.vplaustext and k.klasse = %2 and ((v.keys = 'mina') or (v.keys = 'maxa'))"
-                                         " and ((v.von is NULL) or (v.von <= %3)) and ((v.bis is NULL) or (v.bis >= %3))")
-                              .arg(types, SqlText(className), SqlDate(showStart)));
+    QSqlQuery q = execBound(db,
+                            QStringLiteral("select v.typ,v.klasse,v.keys,v.text,v.von,v.bis from VPLAUS v, KLASSENBEZ k where (v.typ in (") + types
+                                + QStringLiteral("))"
+                                                 " and v.klasse = k.vplaustext and k.klasse = ? and ((v.keys = 'mina') or (v.keys = 'maxa'))"
+                                                 " and ((v.von is NULL) or (v.von <= ?)) and ((v.bis is NULL) or (v.bis >= ?))"),
+                            {className, DateValue(showStart), DateValue(showStart)});
     AgeBounds b;
     while (q.next()) {
         if (q.value(2).toString().trimmed() == QLatin1String("mina"))
@@ -76,23 +79,24 @@ AgeBounds GetKlassenAlter(DbConnection& db, const QString& admittedTypes, const 
 
 QString GetMoeglicheKlassen(DbConnection& db, int age, const QString& coatFamily, QChar sex, const QDate& showStart)
 {
-    const QString d = SqlDate(showStart);
-    const QString bounds = QStringLiteral("(select text from vplaus where klasse = a.KLASSE and keys = 'mina' and (von is null or von <= %1) and (bis is null or bis >= %1)) as mina, "
-                                          "(select text from vplaus where klasse = a.KLASSE and keys = 'maxa' and (von is null or von <= %1) and (bis is null or bis >= %1)) as maxa")
-                               .arg(d);
+    const QVariant d = DateValue(showStart);
+    const QString bounds = QStringLiteral("(select text from vplaus where klasse = a.KLASSE and keys = 'mina' and (von is null or von <= ?) and (bis is null or bis >= ?)) as mina, "
+                                          "(select text from vplaus where klasse = a.KLASSE and keys = 'maxa' and (von is null or von <= ?) and (bis is null or bis >= ?)) as maxa");
     const QString sexCodes = sex == QLatin1Char('R') ? QStringLiteral("R;M") : QStringLiteral("H;F");
-    const QStringList statements = {
-        QStringLiteral("SELECT a.KLASSE, a.TEXT, a.KEYS, %1 FROM VPLAUS a where (a.KEYS ='sex' and a.TEXT = %2) and ((a.von is NULL) or (a.von <= %3))"
-                       " and ((a.bis is NULL) or (a.bis >= %3))   and a.typ = 'S' order by a.klasse, a.KEYS")
-            .arg(bounds, SqlText(sexCodes), d),
-        QStringLiteral("SELECT a.KLASSE, a.TEXT, a.KEYS, %1 FROM VPLAUS a where a.KEYS ='sort' and a.Klasse not in (select klasse from vplaus where typ = 'S' and keys = 'sex')"
-                       " and ((a.von is NULL) or (a.von <= %2)) and ((a.bis is NULL) or (a.bis >= %2)) and a.typ = 'S' order by a.klasse, a.KEYS")
-            .arg(bounds, d),
+    const QList<BoundSql> statements = {
+        {QStringLiteral("SELECT a.KLASSE, a.TEXT, a.KEYS, ") + bounds
+             + QStringLiteral(" FROM VPLAUS a where (a.KEYS ='sex' and a.TEXT = ?) and ((a.von is NULL) or (a.von <= ?))"
+                              " and ((a.bis is NULL) or (a.bis >= ?))   and a.typ = 'S' order by a.klasse, a.KEYS"),
+         {d, d, d, d, sexCodes, d, d}},
+        {QStringLiteral("SELECT a.KLASSE, a.TEXT, a.KEYS, ") + bounds
+             + QStringLiteral(" FROM VPLAUS a where a.KEYS ='sort' and a.Klasse not in (select klasse from vplaus where typ = 'S' and keys = 'sex')"
+                              " and ((a.von is NULL) or (a.von <= ?)) and ((a.bis is NULL) or (a.bis >= ?)) and a.typ = 'S' order by a.klasse, a.KEYS"),
+         {d, d, d, d, d, d}},
     };
     QStringList kept;
     QSet<QString> seen;
-    for (const QString& sql : statements) {
-        QSqlQuery q = db.exec(sql);
+    for (const BoundSql& sql : statements) {
+        QSqlQuery q = execBound(db, sql);
         while (q.next()) {
             const QString klasse = q.value(0).toString().trimmed();
             if (seen.contains(klasse))

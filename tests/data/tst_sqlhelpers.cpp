@@ -60,7 +60,7 @@ private Q_SLOTS:
     void likeConditions()
     {
         QCOMPARE(SqlLikeCondition(QStringLiteral("a.nnam"), QStringLiteral("Mül"), false), QStringLiteral("(a.nnam like 'Mül%')"));
-        QCOMPARE(SqlLikeCondition(QStringLiteral("og.bez"), QStringLiteral("*burg"), true), QStringLiteral("(upper(og.bez) like '%BURG%')"));
+        QCOMPARE(SqlLikeCondition(QStringLiteral("og.bez"), QStringLiteral("*burg"), true), QStringLiteral("(upper(og.bez) like upper('%burg%'))"));
         QVERIFY(SqlLikeCondition(QStringLiteral("a.nnam"), QString(), false).isEmpty());
     }
 

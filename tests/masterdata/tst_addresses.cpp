@@ -1,3 +1,4 @@
+#include "data/BoundSql.h"
 #include "data/SqlHelpers.h"
 #include "masterdata/AddressServices.h"
 #include "masterdata/AddressStore.h"
@@ -16,10 +17,12 @@ private:
 
     DbConnection& db() { return m_db->db1(); }
     int count(const QString& sql) { return db().scalar(sql).toInt(); }
-    QStringList column(const QString& sql)
+    int count(const BoundSql& s) { return scalarBound(db(), s.sql, s.values).toInt(); }
+    QStringList column(const QString& sql) { return column(BoundSql{sql, {}}); }
+    QStringList column(const BoundSql& s)
     {
         QStringList out;
-        QSqlQuery q = db().exec(sql);
+        QSqlQuery q = execBound(db(), s);
         while (q.next())
             out << q.value(0).toString().trimmed();
         return out;
@@ -32,10 +35,10 @@ private:
         db().commit();
         return 1003;
     }
-    int rows(const QString& sql)
+    int rows(const BoundSql& s)
     {
         int n = 0;
-        for (QSqlQuery q = db().exec(sql); q.next();)
+        for (QSqlQuery q = execBound(db(), s); q.next();)
             ++n;
         return n;
     }
@@ -228,34 +231,88 @@ private Q_SLOTS:
         db().exec(QStringLiteral("insert into ADR (ADNR, NNAM, VNAM, ORT, STAT) values (1000000000, 'Meister', 'Max', 'München', 2)"));
         db().exec(QStringLiteral("insert into ADR (ADNR, NNAM, VNAM, ORT, STAT) values (1000000001, 'meier', 'Mia', 'Passau', 2)"));
         db().commit();
-        auto names = [&](const QString& sql) { return column(QStringLiteral("select nnam from (%1)").arg(sql.section(QStringLiteral(" order by"), 0, 0))); };
+        // A search statement inside another select, with its values.
+        auto within = [](const QString& select, const BoundSql& s, const QString& tail = QString()) {
+            return BoundSql{select + QStringLiteral(" from (") + s.sql.section(QStringLiteral(" order by"), 0, 0) + QStringLiteral(")") + tail, s.values};
+        };
+        auto names = [&](const BoundSql& s) { return column(within(QStringLiteral("select nnam"), s)); };
         const QStringList mei = names(SearchAdrStatement(false, 0, QString(), QString(), QStringLiteral("Mei")));
         QVERIFY(mei.contains(QStringLiteral("Meister")) && mei.contains(QStringLiteral("Meier")) && !mei.contains(QStringLiteral("meier")));
         QVERIFY(!names(SearchAdrStatement(false, 0, QString(), QString(), QStringLiteral("mül"))).contains(QStringLiteral("Müller")));
-        QVERIFY(column(QStringLiteral("select ort from (%1)").arg(SearchAdrStatement(false, 0, QString(), QStringLiteral("münchen"), QString()).section(QStringLiteral(" order by"), 0, 0)))
+        QVERIFY(column(within(QStringLiteral("select ort"), SearchAdrStatement(false, 0, QString(), QStringLiteral("münchen"), QString())))
                     .contains(QStringLiteral("München")));
-        QCOMPARE(SearchAdrStatement(true, 0, QString(), QString(), QString()), QStringLiteral("select * from adr where 1 = 2"));
+        QCOMPARE(SearchAdrStatement(true, 0, QString(), QString(), QString()).sql, QStringLiteral("select * from adr where 1 = 2"));
         // Judges: once per judge office, never the reserved keys.
-        const QString judges = SearchAdrStatement(false, 1, QString(), QString(), QString());
+        const BoundSql judges = SearchAdrStatement(false, 1, QString(), QString(), QString());
         QCOMPARE(rows(judges),
                  count(QStringLiteral("select count(*) from AMTSTR s join ADR a on a.ADNR = s.ADNR where s.AMT between 300 and 399 and a.ADNR > 10")));
-        QCOMPARE(count(QStringLiteral("select count(*) from (%1) where adnr <= 10").arg(SearchAdrStatement(false, 0, QString(), QString(), QString()).section(QStringLiteral(" order by"), 0, 0))), 0);
+        QCOMPARE(count(within(QStringLiteral("select count(*)"), SearchAdrStatement(false, 0, QString(), QString(), QString()), QStringLiteral(" where adnr <= 10"))), 0);
         QCOMPARE(names(SearchAdrStatement(false, 2, QString(), QString(), QString())), (QStringList{"Meister", "meier"}));
-        QVERIFY(SearchAdrStatement(false, 0, QString(), QStringLiteral("Kassel"), QString()).endsWith(QStringLiteral(" order by ort")));
+        QVERIFY(SearchAdrStatement(false, 0, QString(), QStringLiteral("Kassel"), QString()).sql.endsWith(QStringLiteral(" order by ort")));
 
         // Dialog searches.
-        QVERIFY(OgSearchStatement(QString(), QStringLiteral("007")).contains(QStringLiteral("(upper(og.og) like '7')")));
-        const QStringList ones = column(QStringLiteral("select og from (%1)").arg(OgSearchStatement(QString(), QStringLiteral("1*"))));
+        QCOMPARE(OgSearchStatement(QString(), QStringLiteral("007")).values, QVariantList{QStringLiteral("7")});
+        const QStringList ones = column(within(QStringLiteral("select og"), OgSearchStatement(QString(), QStringLiteral("1*"))));
         QVERIFY(!ones.isEmpty());
         for (const QString& og : ones)
             QVERIFY(og.startsWith(QLatin1Char('1')));
-        QCOMPARE(count(QStringLiteral("select count(*) from (%1)").arg(OgSearchStatement(QString(), QString()))),
+        QCOMPARE(count(within(QStringLiteral("select count(*)"), OgSearchStatement(QString(), QString()))),
                  count(QStringLiteral("select count(*) from OG o where exists (select 1 from LG l where l.LGNR = o.LG)")));
-        QVERIFY(count(QStringLiteral("select count(*) from (%1)").arg(AmtSearchStatement(QStringLiteral("*richter")))) >= 13);
-        QCOMPARE(count(QStringLiteral("select count(*) from (%1) where amt = 99").arg(AmtSearchStatement(QString()))), 0);
-        QCOMPARE(column(QStringLiteral("select abk from (%1)").arg(VbSearchStatement(QStringLiteral("q")))), QStringList{QStringLiteral("QZ")});
+        QVERIFY(count(within(QStringLiteral("select count(*)"), AmtSearchStatement(QStringLiteral("*richter")))) >= 13);
+        QCOMPARE(count(within(QStringLiteral("select count(*)"), AmtSearchStatement(QString()), QStringLiteral(" where amt = 99"))), 0);
+        QCOMPARE(column(within(QStringLiteral("select abk"), VbSearchStatement(QStringLiteral("q")))), QStringList{QStringLiteral("QZ")});
         QCOMPARE(rows(AdrSearchStatement(QString(), AdrSearchFlag::NurZuechter)),
                  count(QStringLiteral("select count(*) from AMTSTR s join ADR a on a.ADNR = s.ADNR where s.AMT = 1000 and a.NNAM <> ''")));
+    }
+
+    void eventUsesGuardDeletion_data()
+    {
+        QTest::addColumn<QString>("use");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("judge of a show class") << "insert into SCHAUKLASSE (SKID, VERANID, RICHTERID) values (71, 7, ?)"
+                                              << "Adresse ist Richter einer Schauklasse - löschen nicht möglich !";
+        QTest::newRow("expert-knowledge participant") << "insert into SACHKUNDE (SKID, VERANID, HFUEHRID) values (72, 7, ?)"
+                                                      << "Adresse wird in einer Sachkundeprüfung verwendet - löschen nicht möglich !";
+    }
+    void eventUsesGuardDeletion()
+    {
+        QFETCH(QString, use);
+        QFETCH(QString, refusal);
+        AddressRecord r;
+        r.nachname = QStringLiteral("Richterin");
+        const int key = SaveAddress(db(), m_prompter, r, true).key;
+        execBound(db(), use, {key});
+        db().commit();
+        m_prompter.clear();
+        QVERIFY(!DeleteAddress(db(), m_prompter, key));
+        QCOMPARE(m_prompter.texts(), QStringList{refusal});
+        QCOMPARE(count(BoundSql{QStringLiteral("select count(*) from ADR where ADNR = ?"), {key}}), 1);
+    }
+
+    void eszettIsOneLetter()
+    {
+        // The engine upper-cases both sides, and leaves "ß" as it is on both.
+        SaveForeignOG(db(), -1, QStringLiteral("Gießen-Süd"), true);
+        QCOMPARE(SearchOGbyOGName(db(), QStringLiteral("gießen-süd")), -1);
+        AddressRecord r;
+        r.nachname = QStringLiteral("Weiß");
+        r.ort = QStringLiteral("Gießen");
+        r.ortsgruppe = QStringLiteral("GIEßEN-SÜD");
+        const SaveResult saved = SaveAddress(db(), m_prompter, r, true);
+        QCOMPARE(int(saved.outcome), int(SaveResult::Saved));
+        QCOMPARE(LoadAddress(db(), saved.key).ortsgruppe, QStringLiteral("Gießen-Süd"));
+        QCOMPARE(column(SearchAdrStatement(false, 2, QString(), QStringLiteral("gießen"), QString())), QStringList{QStringLiteral("1000000000")});
+        QCOMPARE(column(SearchAdrStatement(false, 2, QString(), QStringLiteral("GIEß"), QString())), QStringList{QStringLiteral("1000000000")});
+        const QString og = db().scalar(QStringLiteral("select first 1 BEZ from OG where OG > 0 order by OG")).toString().trimmed();
+        db().exec(QStringLiteral("update OG set BEZ = 'Gießen' where BEZ = '") + og + QStringLiteral("'"));
+        db().commit();
+        QStringList names;
+        for (QSqlQuery q = execBound(db(), OgSearchStatement(QStringLiteral("gieß"), QString())); q.next();)
+            names << q.value(QStringLiteral("BEZ")).toString().trimmed();
+        QVERIFY(names.contains(QStringLiteral("Gießen")));
+        for (const QString& n : names)
+            QVERIFY2(n.startsWith(QStringLiteral("gieß"), Qt::CaseInsensitive), qPrintable(n));
+        QCOMPARE(rows(AmtSearchStatement(QStringLiteral("züchter"))), 1);
     }
 
     void localGroups()

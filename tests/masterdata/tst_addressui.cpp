@@ -5,6 +5,7 @@
 #include "masterdata/LocalGroupDialogs.h"
 #include "masterdata/SearchDialogs.h"
 #include "platform/AppEvents.h"
+#include "platform/DateInput.h"
 #include "platform/Prompter.h"
 #include "support/TestDatabase.h"
 
@@ -215,6 +216,45 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("select count(*) from ADR where ADNR = 2")), 1);
         own.Load();
         QCOMPARE(own.nameField()->text(), QStringLiteral("Kassel"));
+    }
+
+    void birthDate_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("stored"); // null: refused, the stored date stays
+        QTest::newRow("no such day") << "31.02.1983" << QDate();
+        QTest::newRow("iso") << "2021-01-01" << QDate();
+        QTest::newRow("no year") << "5.6." << QDate();
+        QTest::newRow("d.m.yy") << "15.3.22" << QDate(2022, 3, 15);
+        QTest::newRow("yy of this century") << "05.06.07" << QDate(2007, 6, 5);
+        QTest::newRow("yy of the last one") << "5.6.47" << QDate(1947, 6, 5);
+        QTest::newRow("dd.mm.yyyy") << "05.06.1907" << QDate(1907, 6, 5);
+    }
+    void birthDate()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, stored);
+        m_db->exec(QStringLiteral("insert into ADR (ADNR, ANNR, TINR, NNAM, VNAM, STAT) values (1000000000, 0, 0, 'Zwiebel', 'Anna', 2)"));
+        m_db->exec(QStringLiteral("insert into MTG (ADNR, VERB, MTNR, GEBDAT, OGNR, LGNR, STAT) values (1000000000, '', '17', '24.12.1960', 0, 0, 2)"));
+        m_db->commit();
+        TAdrBearbForm editor(*m_db);
+        editor.bFromExt = true;
+        editor.iAdrID = 1000000000;
+        editor.Fill();
+        QCOMPARE(editor.field(QStringLiteral("Geb.-Datum"))->text(), QStringLiteral("24.12.1960"));
+        editor.field(QStringLiteral("Geb.-Datum"))->setText(typed);
+        editor.SpeichernBtnClick();
+        const QDate now = m_db->scalar(QStringLiteral("select GEBDAT from MTG where ADNR = 1000000000")).toDate();
+        if (stored.isNull()) {
+            QCOMPARE(m_prompter.texts(), QStringList{DateInputError(typed)});
+            QCOMPARE(editor.focusedField(), QStringLiteral("Geb.-Datum"));
+            QCOMPARE(editor.field(QStringLiteral("Geb.-Datum"))->text(), typed);
+            QCOMPARE(now, QDate(1960, 12, 24));
+            QVERIFY(editor.result() != QDialog::Accepted);
+        } else {
+            QVERIFY(m_prompter.log().isEmpty());
+            QCOMPARE(now, stored);
+        }
     }
 };
 

@@ -15,10 +15,10 @@ private:
     RecordingPrompter m_prompter;
 
     DbConnection& db() { return m_db->db1(); }
-    QStringList names(const QString& sql)
+    QStringList names(const BoundSql& s)
     {
         QStringList out;
-        for (QSqlQuery q = db().exec(sql); q.next();)
+        for (QSqlQuery q = execBound(db(), s); q.next();)
             out << q.value(QStringLiteral("ZBNR")).toString().trimmed();
         return out;
     }
@@ -184,10 +184,10 @@ private Q_SLOTS:
         QVERIFY(found.contains(QStringLiteral("SZ-R 1234")) && found.contains(QStringLiteral("SZ-L 123")) && !found.contains(QStringLiteral("X 123")));
         QCOMPARE(names(SearchDogStatement(QString(), QStringLiteral("123"), QString(), QString(), QString(), QStringLiteral("H"))).size(), 0);
         // Own dogs only.
-        const QString own = SearchHundStatement(false, QString(), QString(), QString(), QString(), QString(), QString(), 1);
-        for (QSqlQuery q = db().exec(own); q.next();)
+        const BoundSql own = SearchHundStatement(false, QString(), QString(), QString(), QString(), QString(), QString(), 1);
+        for (QSqlQuery q = execBound(db(), own); q.next();)
             QVERIFY(IsOwn(q.value(QStringLiteral("STAT")).toInt()));
-        QVERIFY(SearchHundStatement(true, QStringLiteral("A"), QString(), QString(), QString(), QString(), QString(), 0).trimmed().endsWith(QLatin1String("1 = 2")));
+        QVERIFY(SearchHundStatement(true, QStringLiteral("A"), QString(), QString(), QString(), QString(), QString(), 0).sql.trimmed().endsWith(QLatin1String("1 = 2")));
         // The name search sees case; a whelping date that is no date finds nothing instead of failing.
         const QString name = db().scalar(QStringLiteral("select first 1 NAME from HUND where LFNR = 100001")).toString().trimmed();
         QVERIFY(!names(SearchHundStatement(false, name.left(4), QString(), QString(), QString(), QString(), QString(), 0)).isEmpty());

@@ -3,6 +3,7 @@
 #include "masterdata/HundFrame.h"
 #include "masterdata/HundeBearbForm.h"
 #include "masterdata/SearchDialogs.h"
+#include "platform/DateInput.h"
 #include "platform/Prompter.h"
 #include "support/TestDatabase.h"
 
@@ -164,6 +165,80 @@ private Q_SLOTS:
         frame.LoeschenBtnClick();
         QCOMPARE(frame.model()->rowCount(), 0);
         QVERIFY(frame.field(QStringLiteral("ZBNR"))->text().isEmpty());
+    }
+
+    void whelpingDate_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("stored"); // null: refused, the stored date stays
+        QTest::newRow("no such day") << "31.02.1983" << QDate();
+        QTest::newRow("iso") << "2021-01-01" << QDate();
+        QTest::newRow("words") << "Ostern" << QDate();
+        QTest::newRow("d.m.yy") << "15.3.22" << QDate(2022, 3, 15);
+        QTest::newRow("d.m.yy short") << "1.1.21" << QDate(2021, 1, 1);
+        QTest::newRow("yy of this century") << "05.06.07" << QDate(2007, 6, 5);
+        QTest::newRow("d.m.yyyy") << "5.6.2007" << QDate(2007, 6, 5);
+    }
+    void whelpingDate()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, stored);
+        m_db->exec(QStringLiteral("insert into HUND (LFNR, ZBNR, NAME, SEX, RASS, WUDT, PAPA, MAMA, ZADR, STAT, HAAR) "
+                                  "values (1000000000, 'SZ 1', 'Eigene Asta', 'H', 'DSH', '24.12.2019', 9999999, 8888888, 0, 2, 'st')"));
+        m_db->commit();
+        THundeBearbForm editor(*m_db);
+        editor.iHundID = 1000000000;
+        editor.Fill();
+        QCOMPARE(editor.field(QStringLiteral("Hund_WurfTag"))->text(), QStringLiteral("24.12.2019"));
+        editor.field(QStringLiteral("Hund_WurfTag"))->setText(typed);
+        editor.SaveBtnClick();
+        const QDate now = m_db->scalar(QStringLiteral("select WUDT from HUND where LFNR = 1000000000")).toDate();
+        if (stored.isNull()) {
+            QCOMPARE(m_prompter.texts(), QStringList{DateInputError(typed)});
+            QCOMPARE(editor.focusedField(), QStringLiteral("Hund_WurfTag"));
+            QCOMPARE(editor.field(QStringLiteral("Hund_WurfTag"))->text(), typed);
+            QCOMPARE(now, QDate(2019, 12, 24));
+            QVERIFY(editor.result() != QDialog::Accepted);
+        } else {
+            QVERIFY(m_prompter.log().isEmpty());
+            QCOMPARE(now, stored);
+        }
+    }
+
+    void searchDateIsReadOrRefused()
+    {
+        THundeBearbForm editor(*m_db);
+        TfrHUnd frame(*m_db, editor);
+        m_db->exec(QStringLiteral("insert into HUND (LFNR, ZBNR, NAME, SEX, WUDT, ZADR, STAT, HAAR) values (1000000000, 'SZ 1', 'Asta', 'H', '01.01.2021', 0, 2, 'st')"));
+        m_db->commit();
+        frame.field(QStringLiteral("WTag"))->setText(QStringLiteral("1.1.21"));
+        frame.AuswahlAnzeigenBtnClick();
+        QCOMPARE(frame.model()->rowCount(), 1);
+        frame.field(QStringLiteral("WTag"))->setText(QStringLiteral("31.02.2021"));
+        frame.AuswahlAnzeigenBtnClick();
+        QCOMPARE(m_prompter.texts(), QStringList{DateInputError(QStringLiteral("31.02.2021"))});
+        QCOMPARE(frame.model()->rowCount(), 1); // the list stays as it was
+    }
+
+    void untouchedBreedKeepsItsCode()
+    {
+        // A register dog whose breed code the pick list does not know.
+        m_db->exec(QStringLiteral("update HUND set RASS = 'XYZ', HAAR = 'qq' where LFNR = 100020"));
+        m_db->commit();
+        THundeBearbForm editor(*m_db);
+        editor.iHundID = 100020;
+        editor.Fill();
+        QCOMPARE(editor.combo(QStringLiteral("Hund_Rasse"))->code(), QString());
+        editor.field(QStringLiteral("Hund_AKZ"))->setText(QStringLiteral("IGP1"));
+        editor.SaveBtnClick();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(m_db->scalar(QStringLiteral("select RASS || '/' || HAAR || '/' || ABKZ from HUND where LFNR = 100020")).toString(),
+                 QStringLiteral("XYZ/qq/IGP1"));
+        // A breed the user does choose is written.
+        editor.Fill();
+        editor.combo(QStringLiteral("Hund_Haar"))->selectCode(QStringLiteral("st"));
+        editor.SaveBtnClick();
+        QCOMPARE(m_db->scalar(QStringLiteral("select RASS || '/' || HAAR from HUND where LFNR = 100020")).toString(), QStringLiteral("XYZ/st"));
     }
 };
 
