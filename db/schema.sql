@@ -331,7 +331,7 @@ create table SCHAUKLASSE (
   SKID integer not null,
   KLASSENNR integer,
   VERANID integer,
-  VPLAUSTEXT varchar(20),
+  VPLAUSTEXT varchar(30),
   RICHTERID integer,
   KATALOFFSET integer,
   GEBUEHR numeric(9,2),

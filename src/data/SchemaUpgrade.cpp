@@ -1,5 +1,6 @@
 #include "data/SchemaUpgrade.h"
 
+#include "data/BoundSql.h"
 #include "data/DbConnection.h"
 #include "data/ReferenceSeeds.h"
 #include "data/SqlHelpers.h"
@@ -198,6 +199,18 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
 
     // 19. Coat kinds: refilled at every start.
     ReferenceSeeds::HaarArt(db);
+
+    // 20. A class row holds the class name as listed, and "L-NWK(9-12)-Hündinnen" has 21
+    // characters: as wide as the names themselves (KLASSENBEZ.KLASSE, SCHAUMELD.KLASSE).
+    const QVariant classWidth = scalarBound(db, QStringLiteral("select f.rdb$character_length from rdb$relation_fields rf join rdb$fields f"
+                                                               " on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = ?"
+                                                               " and rf.rdb$field_name = ?"),
+                                            {QStringLiteral("SCHAUKLASSE"), QStringLiteral("VPLAUSTEXT")});
+    if (!classWidth.isNull() && classWidth.toInt() < 30) {
+        db.exec(QStringLiteral("alter table SCHAUKLASSE alter column VPLAUSTEXT type varchar(30)"));
+        db.commit();
+        note(log, QStringLiteral("SCHAUKLASSE.VPLAUSTEXT auf 30 Zeichen verbreitert"));
+    }
 }
 
 void RebuildAbgleich(DbConnection& db)

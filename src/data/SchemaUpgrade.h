@@ -17,7 +17,7 @@ bool IndexExists(DbConnection& db, const QString& table, const QString& index);
 // What an upgrade did, one line per change, for velto-admin and the log of a test.
 using UpgradeLog = QStringList;
 
-// The nineteen steps with the reference seeds in between. Throws DbError at the first step
+// The twenty steps with the reference seeds in between. Throws DbError at the first step
 // that fails (the steps before it stay committed); only the judge-office step reports its own
 // error through the prompter and goes on.
 void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log = nullptr);

@@ -136,6 +136,10 @@ private Q_SLOTS:
         QCOMPARE(indexColumns(db, QStringLiteral("TATOI")), QStringLiteral("TATO,SEX"));
         QCOMPARE(indexColumns(db, QStringLiteral("SCHIDKLASSEI")), QStringLiteral("VERANID,KLASSE"));
         QCOMPARE(DatabaseVersion(db), QStringLiteral("2026.01"));
+        // The longest class name fits a class row of the widened file.
+        db.exec(QStringLiteral("insert into SCHAUKLASSE (SKID, VPLAUSTEXT) values (999, 'L-NWK(9-12)-Hündinnen')"));
+        QCOMPARE(db.scalar(QStringLiteral("select VPLAUSTEXT from SCHAUKLASSE where SKID = 999")).toString(), QStringLiteral("L-NWK(9-12)-Hündinnen"));
+        db.rollback();
         QVERIFY(m_prompter.log().isEmpty());
     }
 
