@@ -1,6 +1,7 @@
 #include "builder/DatabaseBuilder.h"
 
 #include "builder/DemoRegister.h"
+#include "builder/DemoTrials.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlScript.h"
 #include "platform/Prompter.h"
@@ -89,6 +90,9 @@ void DatabaseBuilder::build(const RegisterSize& size, const BuildSources& source
         DBerweitern(db, quiet);
         if (!quiet.log().isEmpty())
             throw DbError(quiet.texts().join(QLatin1Char('\n')));
+        report(QStringLiteral("Veranstaltungen der Saison werden angelegt..."));
+        GenerateDemoTrials(db);
+        db.commit();
     }
     db.close();
 }

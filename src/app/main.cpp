@@ -11,6 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/widgets/MessageBoxPrompter.h"
+#include "trials/PruefForm.h"
 
 #include <QApplication>
 
@@ -72,6 +73,10 @@ int main(int argc, char* argv[])
         prompter.message(Prompter::Kind::Error, QStringLiteral("Achtung"), e.message());
         return 1;
     }
+    // The trial area lives as long as the data module it reads through.
+    TPruefForm pruefForm(db);
+    mainForm.setPruefArea(&pruefForm);
+    QObject::connect(&pruefForm, &TPruefForm::beendenRequested, &mainForm, &TMainForm::PruefungBtnClick);
     // The version page arrives in the background; a newer announced version shows the notice.
     VersionCheck versionCheck(settings, ProgramInfo::version());
     mainForm.setVersionCheck(&versionCheck);
