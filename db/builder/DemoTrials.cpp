@@ -110,7 +110,9 @@ void GenerateDemoTrials(DbConnection& db)
     }
     // The demo club is the leader's local group.
     if (!p.ogName.isEmpty()) {
-        QSqlQuery own = db.prepare(QStringLiteral("update ADR set MEMO = ? where ADNR = 2"));
+        db.exec(QStringLiteral("delete from ADR where ADNR = 2"));
+        QSqlQuery own = db.prepare(QStringLiteral("insert into ADR (ADNR, ANNR, TINR, INST, NNAM, VNAM, LKZ, PLZ, ORT, STR, HNR, MEMO, STAT)"
+                                                  " values (2, 0, 0, '', '', '', '', '', '', '', '', ?, 2)"));
         db.execPrepared(own, {p.ogName});
     }
 

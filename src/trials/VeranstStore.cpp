@@ -29,6 +29,13 @@ QString latin(const char* s)
     return QString::fromUtf8(s);
 }
 
+// Texts are stored empty, never null: lists and documents compare them with ''.
+QVariant text(const QString& s)
+{
+    const QString t = s.trimmed();
+    return t.isEmpty() ? QStringLiteral("") : t;
+}
+
 QVariant dateValue(const QDate& d)
 {
     return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
@@ -218,15 +225,15 @@ VeranstSaveResult SaveVeranst(DbConnection& db, Prompter& prompter, const Verans
     }
 
     QList<QPair<QString, QVariant>> cols = {
-        {QStringLiteral("VTYP"), r.vtyp.left(1)},
-        {QStringLiteral("VERANSTALTER"), r.veranstalter},
+        {QStringLiteral("VTYP"), text(r.vtyp.left(1))},
+        {QStringLiteral("VERANSTALTER"), text(r.veranstalter)},
         {QStringLiteral("LGNR"), r.lgnr},
         {QStringLiteral("OGNR"), r.ognr},
-        {QStringLiteral("OGNAME"), r.ogname.trimmed()},
+        {QStringLiteral("OGNAME"), text(r.ogname)},
         {QStringLiteral("\"START\""), dateValue(r.start)},
         {QStringLiteral("ENDE"), dateValue(r.ende)},
-        {QStringLiteral("VERORT"), r.verort.trimmed()},
-        {QStringLiteral("VERGELAENDE"), r.vergelaende.trimmed()},
+        {QStringLiteral("VERORT"), text(r.verort)},
+        {QStringLiteral("VERGELAENDE"), text(r.vergelaende)},
         {QStringLiteral("VERART"), r.verart},
         {QStringLiteral("VERLEITER"), r.verleiter},
         {QStringLiteral("SIDBEAUF"), r.sidbeauf},
@@ -234,15 +241,15 @@ VeranstSaveResult SaveVeranst(DbConnection& db, Prompter& prompter, const Verans
         {QStringLiteral("RICHTERB"), r.richterB},
         {QStringLiteral("RICHTERC"), r.richterC},
         {QStringLiteral("RICHTERZUS"), r.richterZus},
-        {QStringLiteral("FAEHRTENL"), r.faehrtenl.trimmed()},
-        {QStringLiteral("SCHUTZDH"), r.schutzdh.trimmed()},
-        {QStringLiteral("VERSTECKP"), r.versteckp.trimmed()},
+        {QStringLiteral("FAEHRTENL"), text(r.faehrtenl)},
+        {QStringLiteral("SCHUTZDH"), text(r.schutzdh)},
+        {QStringLiteral("VERSTECKP"), text(r.versteckp)},
         {QStringLiteral("ZAHLART"), r.zahlart},
-        {QStringLiteral("BANK"), r.bank.trimmed()},
-        {QStringLiteral("BLZ"), r.blz.trimmed()},
-        {QStringLiteral("KONTONR"), r.kontonr.trimmed()},
-        {QStringLiteral("ANTRNR"), r.antrnr.trimmed()},
-        {QStringLiteral("MEMO"), r.memo.trimmed()},
+        {QStringLiteral("BANK"), text(r.bank)},
+        {QStringLiteral("BLZ"), text(r.blz)},
+        {QStringLiteral("KONTONR"), text(r.kontonr)},
+        {QStringLiteral("ANTRNR"), text(r.antrnr)},
+        {QStringLiteral("MEMO"), text(r.memo)},
     };
     for (int d = 0; d < 3; ++d) {
         cols.append({QStringLiteral("BEGTAG%1").arg(d + 1), r.begTag[d].isValid() ? r.begTag[d] : QTime(0, 0)});
@@ -253,7 +260,7 @@ VeranstSaveResult SaveVeranst(DbConnection& db, Prompter& prompter, const Verans
         if (col != QLatin1String("PRANDERE"))
             cols.append({col, r.flags.value(col) ? 1 : 0});
     }
-    cols.append({QStringLiteral("PRANDERE"), r.layout2012 ? QString() : r.prAndere.trimmed()});
+    cols.append({QStringLiteral("PRANDERE"), text(r.layout2012 ? QString() : r.prAndere)});
     const QStringList& zeroed = r.layout2012 ? (insert ? kOldOnlyFlags : kResetOn2012Update) : (insert ? kNewerFlags : QStringList());
     for (const QString& col : zeroed)
         cols.append({col, 0});
@@ -403,7 +410,7 @@ void SaveTagPos(DbConnection& db, const TagPosRow& row)
                                             " POS3TAG = ?, POS3ZEIT = ? where POSID = ?"));
     QVariantList values;
     for (const TagPosPart& p : row.part)
-        values << p.tag.left(2) << p.zeit.left(5);
+        values << text(p.tag.left(2)) << text(p.zeit.left(5));
     values << row.posId;
     db.execPrepared(q, values);
     tx.commit();

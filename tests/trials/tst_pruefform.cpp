@@ -1,0 +1,338 @@
+#include "data/SqlGridModel.h"
+#include "masterdata/SearchDialogs.h"
+#include "platform/AppEvents.h"
+#include "platform/Prompter.h"
+#include "support/TestDatabase.h"
+#include "trials/PruefForm.h"
+#include "trials/RHRichtForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QtTest>
+
+class TestPruefForm : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestDatabase> m_copy;
+    std::unique_ptr<TdbForm> m_db;
+    RecordingPrompter m_prompter;
+    std::unique_ptr<ScopedPrompter> m_scope;
+
+    QVariant scalar(const QString& sql) { return m_db->scalar(sql); }
+    QLineEdit* edit(TPruefForm& f, const QString& name) { return f.input<QLineEdit>(name); }
+    std::unique_ptr<TPruefForm> window()
+    {
+        auto f = std::make_unique<TPruefForm>(*m_db);
+        f->SetActivePage(-1);
+        return f;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_copy = std::make_unique<TestDatabase>();
+        m_db = m_copy->openDbForm();
+        m_prompter.clear();
+        m_prompter.defaultAnswer = false;
+        m_scope = std::make_unique<ScopedPrompter>(&m_prompter);
+    }
+    void cleanup()
+    {
+        m_scope.reset();
+        m_db.reset();
+        m_copy.reset();
+    }
+
+    void overviewListsTheSeason()
+    {
+        auto f = window();
+        QCOMPARE(f->veranstModel()->rowCount(), 4);
+        // Newest first, and the newest is the selected one.
+        QCOMPARE(f->iActiveVeranst, 4);
+        QCOMPARE(f->veranstModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Datum"));
+        QCOMPARE(f->veranstModel()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Prüfungsleiter/in"));
+        QVERIFY(!f->HasRegistrations());
+        f->veranstGrid()->setCurrentIndex(f->veranstModel()->index(2, 0));
+        QCOMPARE(f->iActiveVeranst, 2);
+        QVERIFY(f->HasRegistrations());
+        QCOMPARE(f->meldGroup()->title(), QStringLiteral("&Meldungen zur Veranstaltung vom ") + f->sVeranst);
+        QVERIFY(f->sVeranst.startsWith(QStringLiteral("17.10.2026 - Lindenau - Reguläre")));
+        QCOMPARE(f->pages()->currentIndex(), 0);
+        QVERIFY(!f->pages()->isTabVisible(1));
+    }
+
+    void newEventSavedAndListed()
+    {
+        auto f = window();
+        QSignalSpy announced(&AppEvents::instance(), &AppEvents::announce);
+        f->NeuErfassenBtnClick();
+        QCOMPARE(f->pages()->currentIndex(), int(TPruefForm::PageVeranstaltung));
+        QVERIFY(!f->bUpdateVeranst);
+        // The own local group organises; a trial of the fifth kind; no dates yet.
+        QVERIFY(!edit(*f, QStringLiteral("OGName"))->text().isEmpty());
+        QCOMPARE(f->input<QComboBox>(QStringLiteral("VerArtCB"))->currentIndex(), 4);
+        QCOMPARE(f->input<QComboBox>(QStringLiteral("VerTypCB"))->currentText(), QStringLiteral("Prüfung"));
+        QVERIFY(f->hasLayout2012());
+        QVERIFY(!f->changed());
+
+        edit(*f, QStringLiteral("VerOrt"))->setText(QStringLiteral("Gut O'Neill"));
+        edit(*f, QStringLiteral("Leiter_Nachname"))->setText(QStringLiteral("Unbekannt"));
+        f->input<QDateEdit>(QStringLiteral("VerBeginnDatum"))->setDate(QDate(2027, 6, 12));
+        f->input<QDateEdit>(QStringLiteral("VerEndeDatum"))->setDate(QDate(2027, 6, 13));
+        f->input<QTimeEdit>(QStringLiteral("BegTag1"))->setTime(QTime(8, 0));
+        f->levelBoxes().value(QStringLiteral("IGP 1,2,3"))->setChecked(true);
+        QVERIFY(f->changed());
+        QVERIFY(f->SaveVeranst());
+        QVERIFY(m_prompter.log().isEmpty());
+        QCOMPARE(announced.last().first().toString(), QStringLiteral("Änderung wurde gespeichert !"));
+        QCOMPARE(f->pages()->currentIndex(), 0);
+        QCOMPARE(f->veranstModel()->rowCount(), 5);
+        QCOMPARE(f->iActiveVeranst, 5);
+        // A leader typed but not looked up is stored as key 0; the event is listed all the same.
+        QCOMPARE(scalar(QStringLiteral("select VERLEITER || '/' || VERORT || '/' || PRSCHHA || '/' || BEGTAG1 from VERANST where VERANSTID = 5")).toString(),
+                 QStringLiteral("0/Gut O'Neill/1/08:00:00.0000"));
+        QCOMPARE(f->veranstModel()->value(0, QStringLiteral("VERANSTID")).toInt(), 5);
+        QVERIFY(f->veranstModel()->value(0, QStringLiteral("PRLEITER")).toString().trimmed().isEmpty());
+
+        // Edit it again: everything comes back; a second save updates.
+        f->BearbeitenBtnClick();
+        QVERIFY(f->bUpdateVeranst);
+        QCOMPARE(edit(*f, QStringLiteral("VerOrt"))->text(), QStringLiteral("Gut O'Neill"));
+        QVERIFY(f->levelBoxes().value(QStringLiteral("IGP 1,2,3"))->isChecked());
+        QVERIFY(!f->changed());
+        edit(*f, QStringLiteral("Leiter_Nachname"))->setText(QStringLiteral("Unbekannt"));
+        edit(*f, QStringLiteral("VerGelaende"))->setText(QStringLiteral("Reitplatz"));
+        QVERIFY(f->SaveVeranst());
+        QCOMPARE(scalar(QStringLiteral("select count(*) from VERANST")).toInt(), 5);
+        QCOMPARE(scalar(QStringLiteral("select VERGELAENDE from VERANST where VERANSTID = 5")).toString(), QStringLiteral("Reitplatz"));
+    }
+
+    void refusedSaveKeepsTheTypedValues()
+    {
+        auto f = window();
+        f->NeuErfassenBtnClick();
+        edit(*f, QStringLiteral("VerOrt"))->setText(QStringLiteral("Lindenau"));
+        edit(*f, QStringLiteral("Leiter_Nachname"))->setText(QStringLiteral("Brenner"));
+        QVERIFY(!f->SaveVeranst());
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Das Beginndatum ist ein Pflichtfeld ")});
+        QCOMPARE(f->pages()->currentIndex(), int(TPruefForm::PageVeranstaltung));
+        QCOMPARE(f->subPages()->currentIndex(), int(TPruefForm::SubDaten));
+        QCOMPARE(edit(*f, QStringLiteral("VerOrt"))->text(), QStringLiteral("Lindenau"));
+
+        edit(*f, QStringLiteral("Leiter_Nachname"))->clear();
+        m_prompter.clear();
+        QVERIFY(!f->SaveVeranst());
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Der Veranstaltungsleiter ist ein Pflichtfeld ")});
+        QCOMPARE(f->subPages()->currentIndex(), int(TPruefForm::SubLeiter));
+
+        // No kind: the event would never be listed, so it is not saved.
+        edit(*f, QStringLiteral("Leiter_Nachname"))->setText(QStringLiteral("Brenner"));
+        f->input<QDateEdit>(QStringLiteral("VerBeginnDatum"))->setDate(QDate(2027, 6, 12));
+        f->input<QDateEdit>(QStringLiteral("VerEndeDatum"))->setDate(QDate(2027, 6, 12));
+        f->input<QComboBox>(QStringLiteral("VerArtCB"))->setCurrentIndex(-1);
+        m_prompter.clear();
+        QVERIFY(!f->SaveVeranst());
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Bitte eine Veranstaltungsart auswählen ")});
+        QCOMPARE(scalar(QStringLiteral("select count(*) from VERANST")).toInt(), 4);
+    }
+
+    void leaveChecks()
+    {
+        auto f = window();
+        f->BearbeitenBtnClick();
+        // Unchanged: the page goes without a question.
+        QVERIFY(f->CheckLeave(true));
+        QVERIFY(m_prompter.log().isEmpty());
+
+        f->BearbeitenBtnClick();
+        const QString before = edit(*f, QStringLiteral("VerOrt"))->text();
+        edit(*f, QStringLiteral("VerOrt"))->setText(QStringLiteral("Anderswo"));
+        m_prompter.setNextAnswer(false);
+        f->FertigBtnClick();
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Bei Abbruch gehen die Änderungen verloren - Wollen Sie abbrechen ?")});
+        QCOMPARE(f->pages()->currentIndex(), int(TPruefForm::PageVeranstaltung));
+        QVERIFY(!f->CheckLeave(true));
+        m_prompter.setNextAnswer(true);
+        f->FertigBtnClick();
+        QCOMPARE(f->pages()->currentIndex(), 0);
+        QCOMPARE(scalar(QStringLiteral("select VERORT from VERANST where VERANSTID = 4")).toString(), before);
+
+        // Abandoning a new event ends insert mode.
+        f->NeuErfassenBtnClick();
+        edit(*f, QStringLiteral("VerOrt"))->setText(QStringLiteral("Neu"));
+        m_prompter.setNextAnswer(true);
+        QVERIFY(f->CheckLeave(true));
+        QVERIFY(f->bUpdateVeranst);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from VERANST")).toInt(), 4);
+    }
+
+    void deleteGuardAndDelete()
+    {
+        auto f = window();
+        f->veranstGrid()->setCurrentIndex(f->veranstModel()->index(2, 0));
+        QCOMPARE(f->iActiveVeranst, 2);
+        f->LoeschenBtnClick();
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Achtung - es gibt noch Meldungen zu dieser Veranstaltung ! - Löschen nicht möglich")});
+        QCOMPARE(f->veranstModel()->rowCount(), 4);
+
+        f->veranstGrid()->setCurrentIndex(f->veranstModel()->index(0, 0));
+        QCOMPARE(f->iActiveVeranst, 4);
+        m_prompter.clear();
+        m_prompter.setNextAnswer(true);
+        f->LoeschenBtnClick();
+        QCOMPARE(f->veranstModel()->rowCount(), 3);
+        QCOMPARE(f->iActiveVeranst, 3);
+        QVERIFY(scalar(QStringLiteral("select count(*) from VERANST where VERANSTID = 4")).toInt() == 0);
+    }
+
+    void layoutByStartDate_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<bool>("layout2012");
+        QTest::newRow("31.12.2011") << QDate(2011, 12, 31) << false;
+        QTest::newRow("01.01.2012") << QDate(2012, 1, 1) << true;
+    }
+    void layoutByStartDate()
+    {
+        QFETCH(QDate, start);
+        QFETCH(bool, layout2012);
+        auto f = window();
+        f->NeuErfassenBtnClick();
+        f->levelBoxes().value(QStringLiteral("BH"))->setChecked(true);
+        f->input<QDateEdit>(QStringLiteral("VerBeginnDatum"))->setDate(start);
+        f->VerBeginnDatumExit();
+        QCOMPARE(f->hasLayout2012(), layout2012);
+        QCOMPARE(f->levelBoxes().contains(QStringLiteral("IGP 1,2,3")), layout2012);
+        QCOMPARE(f->levelBoxes().contains(QStringLiteral("Andere")), !layout2012);
+        // Crossing the day swaps the layout and drops the ticks; staying keeps them.
+        QCOMPARE(f->levelBoxes().value(QStringLiteral("BH"))->isChecked(), layout2012);
+        if (!layout2012) {
+            f->input<QLineEdit>(QStringLiteral("PrAndere"))->setText(QStringLiteral("Ausdauer"));
+            QVERIFY(f->levelBoxes().value(QStringLiteral("Andere"))->isChecked());
+            f->levelBoxes().value(QStringLiteral("Andere"))->setChecked(false);
+            QVERIFY(f->input<QLineEdit>(QStringLiteral("PrAndere"))->text().isEmpty());
+        }
+    }
+
+    void eventTypeRule()
+    {
+        auto f = window();
+        f->NeuErfassenBtnClick();
+        auto* typ = f->input<QComboBox>(QStringLiteral("VerTypCB"));
+        typ->setCurrentIndex(0);
+        QVERIFY(f->IstHGH);
+        QStringList enabled;
+        for (QCheckBox* b : f->levelBoxes())
+            if (b->isEnabled())
+                enabled << b->text();
+        enabled.sort();
+        QCOMPARE(enabled, (QStringList{QStringLiteral("HGH"), QStringLiteral("HIT"), QStringLiteral("HWT"), QStringLiteral("IHT 1-3")}));
+        typ->setCurrentIndex(1);
+        QVERIFY(!f->levelBoxes().value(QStringLiteral("HIT"))->isEnabled());
+        QVERIFY(f->levelBoxes().value(QStringLiteral("IGP 1,2,3"))->isEnabled());
+        typ->setCurrentIndex(2);
+        for (QCheckBox* b : f->levelBoxes())
+            QVERIFY(!b->isEnabled());
+    }
+
+    void judgesAndLeaderThroughTheSearch()
+    {
+        auto f = window();
+        // The search dialogs answer with their first row.
+        f->setDialogRunner([](QDialog& d) {
+            if (auto* s = qobject_cast<TSearchDialog*>(&d))
+                s->Prepare();
+            return int(QDialog::Accepted);
+        });
+        f->NeuErfassenBtnClick();
+        f->RichterSuchen(0);
+        QVERIFY(f->iMerkLRAID != 0);
+        const QString ber = scalar(QStringLiteral("select first 1 BER from AMTSTR where ADNR = %1 and AMT >= 300 and AMT < 400").arg(f->iMerkLRAID))
+                                .toString()
+                                .trimmed();
+        QVERIFY(edit(*f, QStringLiteral("RichterA"))->text().endsWith(QStringLiteral(" LG: ") + ber));
+        f->RichterLeeren(0);
+        QCOMPARE(f->iMerkLRAID, 0);
+
+        const QString surname = scalar(QStringLiteral("select first 1 NNAM from ADR where ADNR > 1000 and NNAM <> '' order by ADNR")).toString().trimmed();
+        edit(*f, QStringLiteral("Leiter_Nachname"))->setText(surname);
+        f->PersonSuchen(false);
+        QVERIFY(f->iMerkPruefLID != 0);
+        QCOMPARE(edit(*f, QStringLiteral("Leiter_Nachname"))->text(),
+                 scalar(QStringLiteral("select NNAM from ADR where ADNR = %1").arg(f->iMerkPruefLID)).toString().trimmed());
+        f->PersonLeeren(false);
+        QCOMPARE(f->iMerkPruefLID, 0);
+        QVERIFY(edit(*f, QStringLiteral("Leiter_Vorname"))->text().isEmpty());
+
+        // A cancelled search keeps what was typed and forgets the key.
+        f->setDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+        edit(*f, QStringLiteral("RichterB"))->setText(QStringLiteral("Meier, Hans"));
+        f->RichterSuchen(1);
+        QCOMPARE(f->iMerkLRBID, 0);
+        QCOMPARE(edit(*f, QStringLiteral("RichterB"))->text(), QStringLiteral("Meier, Hans"));
+    }
+
+    void timePlanOnItsSubPage()
+    {
+        auto f = window();
+        f->BearbeitenBtnClick();
+        QCOMPARE(f->tagPosGrid()->rowCount(), 6);
+        QCOMPARE(f->iMerkTPIndx, 6);
+        f->SelectTagPos(2);
+        QCOMPARE(f->input<QComboBox>(QStringLiteral("TagPosTagA"))->currentText(), QStringLiteral("Sa"));
+        QCOMPARE(f->input<QTimeEdit>(QStringLiteral("TagPosZeitA"))->time(), QTime(8, 15));
+        // An inactive part stores nothing.
+        f->input<QCheckBox>(QStringLiteral("TagPosAktivC"))->setChecked(false);
+        f->input<QTimeEdit>(QStringLiteral("TagPosZeitA"))->setTime(QTime(8, 20));
+        f->TagPosSpeichernBtnClick();
+        QCOMPARE(scalar(QStringLiteral("select POS1ZEIT || '/' || POS3TAG || '/' || POS3ZEIT from TAGPOS where POSID = 2")).toString(),
+                 QStringLiteral("08:20//"));
+        // The time plan's save is no change of the event.
+        QVERIFY(!f->changed());
+        for (QCheckBox* b : f->findChildren<QCheckBox*>(QRegularExpression(QStringLiteral("^TagPosAktiv"))))
+            b->setChecked(false);
+        QVERIFY(!f->tagPosSaveButton()->isEnabled());
+
+        f->NeueLosnummerBtnClick();
+        QCOMPARE(f->iMerkTPIndx, 7);
+        QCOMPARE(f->tagPosGrid()->rowCount(), 7);
+        for (int i = 0; i < 7; ++i)
+            f->LetzteLoeschenBtnClick();
+        QCOMPARE(f->iMerkTPIndx, -1);
+        QCOMPARE(f->tagPosGrid()->rowCount(), 0);
+    }
+
+    void pageEntryNeedsAnEvent()
+    {
+        m_db->exec(QStringLiteral("delete from MELDERG"));
+        m_db->exec(QStringLiteral("delete from VERANST"));
+        m_db->commit();
+        auto f = window();
+        QCOMPARE(f->iActiveVeranst, 0);
+        QVERIFY(!f->HasSelectedEvent());
+        f->BearbeitenBtnClick();
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Achtung - bitte zuerst eine Prüfung mit \"Neu erfassen\" anlegen !")});
+        QCOMPARE(f->pages()->currentIndex(), 0);
+    }
+
+    void judgeKindDialog()
+    {
+        TRHRichtForm d;
+        QCOMPARE(d.windowTitle(), QStringLiteral("RH-Richterauswahl"));
+        QCOMPARE(d.amt(), 390);
+        d.setChoice(2);
+        QCOMPARE(d.amt(), 392);
+    }
+};
+
+QTEST_MAIN(TestPruefForm)
+#include "tst_pruefform.moc"
