@@ -216,6 +216,7 @@ QWidget* TPruefForm::buildOverview()
         selectActiveRow();
     });
     connect(m_veranstGrid, &QTableView::doubleClicked, this, &TPruefForm::BearbeitenBtnClick);
+    onEnter(m_veranstGrid, [this] { BearbeitenBtnClick(); });
 
     auto* buttons = new QHBoxLayout;
     auto add = [&](const QString& name, const QString& text, void (TPruefForm::*slot)()) {
@@ -273,7 +274,7 @@ QWidget* TPruefForm::buildEventPage()
     m_sub->addTab(buildAblaufPage(), QStringLiteral("Prüfungsablauf"));
     m_flagHost = new QWidget(m_sub);
     m_flagHost->setObjectName(QStringLiteral("PruefungenPage"));
-    new QVBoxLayout(m_flagHost);
+    (new QVBoxLayout(m_flagHost))->addStretch();
     m_sub->addTab(m_flagHost, QStringLiteral("Prüfungen"));
     m_sub->addTab(buildAuslosungPage(), QStringLiteral("Auslosung"));
     for (int i = 0; i < m_sub->count(); ++i)
@@ -388,10 +389,10 @@ QWidget* TPruefForm::buildDatenPage()
     zl->addStretch();
     connect(m_beginn, &QDateEdit::editingFinished, this, &TPruefForm::VerBeginnDatumExit);
     form->addWidget(zeitraum, row++, 0, 1, 3);
-    form->setRowStretch(row, 1);
 
     auto* l = new QVBoxLayout(page);
     l->addWidget(m_grpDaten);
+    l->addStretch();
     return page;
 }
 
@@ -433,9 +434,9 @@ QWidget* TPruefForm::buildRichterPage()
     m_faehrtenl = helper(QStringLiteral("Fährtenleger/in"), QStringLiteral("Faehrtenleger"));
     m_schutzdh = helper(QStringLiteral("Schutzdiensthelfer/in"), QStringLiteral("Schutzdiensthelfer"));
     m_versteckp = helper(QStringLiteral("Verstec&kperson"), QStringLiteral("Versteckperson"));
-    form->setRowStretch(row, 1);
     auto* l = new QVBoxLayout(page);
     l->addWidget(m_grpRichter);
+    l->addStretch();
     return page;
 }
 
@@ -482,9 +483,9 @@ QWidget* TPruefForm::buildPersonPage(PersonGroup& g, const QString& prefix, bool
     buttons->addWidget(clear);
     buttons->addStretch();
     form->addLayout(buttons, 6, 0, 1, 4);
-    form->setRowStretch(7, 1);
     auto* l = new QVBoxLayout(page);
     l->addWidget(g.box);
+    l->addStretch();
     return page;
 }
 
@@ -682,8 +683,7 @@ void TPruefForm::createLayout(bool layout2012)
     }
     grid->setColumnMinimumWidth(1, 40);
     grid->setColumnStretch(3, 1);
-    grid->setRowStretch(perColumn, 1);
-    m_flagHost->layout()->addWidget(m_flagFrame);
+    static_cast<QVBoxLayout*>(m_flagHost->layout())->insertWidget(0, m_flagFrame);
     VerTypCBChange();
 }
 

@@ -1,7 +1,10 @@
+#include "app/MainForm.h"
+#include "data/ProgramState.h"
 #include "data/SqlGridModel.h"
 #include "masterdata/SearchDialogs.h"
 #include "platform/AppEvents.h"
 #include "platform/Prompter.h"
+#include "platform/Settings.h"
 #include "support/TestDatabase.h"
 #include "trials/PruefForm.h"
 #include "trials/RHRichtForm.h"
@@ -322,6 +325,75 @@ private Q_SLOTS:
         f->BearbeitenBtnClick();
         QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Achtung - bitte zuerst eine Prüfung mit \"Neu erfassen\" anlegen !")});
         QCOMPARE(f->pages()->currentIndex(), 0);
+    }
+
+    // Pictures of every page for looking at them (VELTO_SHOTS=directory, run on a real screen).
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("VELTO_SHOTS");
+        if (dir.isEmpty())
+            QSKIP("VELTO_SHOTS not set");
+        auto f = window();
+        f->resize(1150, 740);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        f->veranstGrid()->setCurrentIndex(f->veranstModel()->index(1, 0));
+        QTest::qWait(100);
+        f->grab().save(dir + QStringLiteral("/0-uebersicht.png"));
+        f->veranstGrid()->setCurrentIndex(f->veranstModel()->index(2, 0));
+        f->BearbeitenBtnClick();
+        for (int i = 0; i < f->subPages()->count(); ++i) {
+            f->subPages()->setCurrentIndex(i);
+            QTest::qWait(50);
+            f->grab().save(dir + QStringLiteral("/%1-%2.png").arg(i + 1).arg(f->subPages()->tabText(i).left(8).replace(QLatin1Char('/'), QLatin1Char('_'))));
+        }
+        f->veranstGrid()->setCurrentIndex(f->veranstModel()->index(3, 0));
+        f->FertigBtnClick();
+        f->veranstGrid()->setCurrentIndex(f->veranstModel()->index(3, 0));
+        f->BearbeitenBtnClick();
+        f->subPages()->setCurrentIndex(TPruefForm::SubPruefungen);
+        QTest::qWait(50);
+        f->grab().save(dir + QStringLiteral("/9-alt.png"));
+        TRHRichtForm d;
+        d.show();
+        QTest::qWait(50);
+        d.grab().save(dir + QStringLiteral("/10-rh.png"));
+    }
+
+    void inTheMainWindow()
+    {
+        programState().dataDir = m_copy->dataDir();
+        programState().programDir = m_copy->dataDir();
+        Settings settings;
+        TMainForm form(settings, false);
+        TPruefForm trial(*m_db);
+        form.setPruefArea(&trial);
+        QObject::connect(&trial, &TPruefForm::beendenRequested, &form, &TMainForm::PruefungBtnClick);
+        form.show();
+        form.PruefungBtnClick();
+        QCOMPARE(form.activeArea(), TMainForm::AreaPruefung);
+        QVERIFY(trial.isVisible());
+        QVERIFY(form.PruefVorh(true, false));
+
+        // A changed event page holds the area until the user gives the changes up.
+        trial.BearbeitenBtnClick();
+        trial.input<QLineEdit>(QStringLiteral("VerOrt"))->setText(QStringLiteral("Anderswo"));
+        m_prompter.setNextAnswer(false);
+        form.HundeBtnClick();
+        QCOMPARE(form.activeArea(), TMainForm::AreaPruefung);
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Bei Abbruch gehen die Änderungen verloren - Wollen Sie abbrechen ?")});
+        trial.input<QLineEdit>(QStringLiteral("Leiter_Nachname"))->setText(QStringLiteral("Jäger"));
+        QVERIFY(trial.SaveVeranst());
+        QCOMPARE(form.statusText(), QStringLiteral("Änderung wurde gespeichert !"));
+        form.HundeBtnClick();
+        QCOMPARE(form.activeArea(), TMainForm::AreaHunde);
+
+        // Back on the overview; "Beenden" closes the area like the trial button.
+        form.PruefungBtnClick();
+        QCOMPARE(trial.pages()->currentIndex(), 0);
+        trial.findChild<QPushButton*>(QStringLiteral("BeendenBtn"))->click();
+        QCOMPARE(form.activeArea(), TMainForm::NoArea);
+        QVERIFY(form.pictureShown());
     }
 
     void judgeKindDialog()
