@@ -266,7 +266,9 @@ QWidget* TPruefForm::buildEventPage()
     m_eventPage->setObjectName(QStringLiteral("VeranstaltungPage"));
     m_sub = new QTabWidget(m_eventPage);
     m_sub->setObjectName(QStringLiteral("VeranstSubPages"));
-    m_sub->addTab(buildDatenPage(), QStringLiteral("Veranstaltungsdaten"));
+    // Eight tabs in the work space of the main window: narrow padding keeps them all in view.
+    m_sub->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 7px; }"));
+    m_sub->addTab(buildDatenPage(), QStringLiteral("Daten"));
     m_sub->addTab(buildRichterPage(), QStringLiteral("Richter/Helfer(in)"));
     m_sub->addTab(buildPersonPage(m_leiter, QStringLiteral("Leiter"), false), QStringLiteral("Prüfungsleiter/in"));
     m_sub->addTab(buildPersonPage(m_sid, QStringLiteral("SID"), true), QStringLiteral("SID-Beauftragte(r)"));
@@ -574,8 +576,9 @@ QWidget* TPruefForm::buildAuslosungPage()
     m_tpGrid->verticalHeader()->hide();
     m_tpGrid->verticalHeader()->setDefaultSectionSize(22);
     m_tpGrid->horizontalHeader()->setStretchLastSection(true);
-    for (int c = 1; c < 4; ++c)
-        m_tpGrid->setColumnWidth(c, 140);
+    m_tpGrid->setColumnWidth(0, 60);
+    for (int c = 1; c < 3; ++c)
+        m_tpGrid->setColumnWidth(c, 125);
     connect(m_tpGrid, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (row >= 0 && m_tpGrid->item(row, 0))
             SelectTagPos(m_tpGrid->item(row, 0)->data(Qt::UserRole).toInt());
@@ -978,14 +981,25 @@ bool TPruefForm::CheckPageEntry(int index)
     return true;
 }
 
+QList<TMaskBuffer> TPruefForm::snapshot() const
+{
+    // The time plan is not part of the event: it is saved on its own, and choosing a lot there
+    // changes no event.
+    QList<TMaskBuffer> pages;
+    for (int i = 0; i < m_sub->count(); ++i)
+        if (i != SubAuslosung)
+            pages << TMaskBuffer::Take(m_sub->widget(i));
+    return pages;
+}
+
 bool TPruefForm::changed() const
 {
-    return TMaskBuffer::Take(m_eventPage) != mOrgBuff;
+    return snapshot() != mOrgBuff;
 }
 
 void TPruefForm::takeSnapshot()
 {
-    mOrgBuff = TMaskBuffer::Take(m_eventPage);
+    mOrgBuff = snapshot();
 }
 
 bool TPruefForm::CheckVeranstaltung()

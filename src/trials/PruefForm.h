@@ -161,6 +161,7 @@ private:
     void fillPerson(PersonGroup& g, int key);
     void clearEventFields();
     void takeSnapshot();
+    QList<TMaskBuffer> snapshot() const;
     void selectActiveRow();
     void activeRowChanged();
     void rebuildTitle();
@@ -174,7 +175,7 @@ private:
     TdbForm& m_db;
     bool m_first = true;
     QStringList m_levels;
-    TMaskBuffer mOrgBuff;
+    QList<TMaskBuffer> mOrgBuff;
     QMap<int, std::function<bool()>> m_leaveChecks;
     std::function<int(QDialog&)> m_runDialog;
 

@@ -299,7 +299,8 @@ private Q_SLOTS:
         f->TagPosSpeichernBtnClick();
         QCOMPARE(scalar(QStringLiteral("select POS1ZEIT || '/' || POS3TAG || '/' || POS3ZEIT from TAGPOS where POSID = 2")).toString(),
                  QStringLiteral("08:20//"));
-        // The time plan's save is no change of the event.
+        // Neither choosing a lot nor saving the time plan changes the event.
+        f->SelectTagPos(4);
         QVERIFY(!f->changed());
         for (QCheckBox* b : f->findChildren<QCheckBox*>(QRegularExpression(QStringLiteral("^TagPosAktiv"))))
             b->setChecked(false);
@@ -334,7 +335,7 @@ private Q_SLOTS:
         if (dir.isEmpty())
             QSKIP("VELTO_SHOTS not set");
         auto f = window();
-        f->resize(1150, 740);
+        f->resize(880, 585); // the work space of the main window
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.get()));
         f->veranstGrid()->setCurrentIndex(f->veranstModel()->index(1, 0));
@@ -354,6 +355,24 @@ private Q_SLOTS:
         f->subPages()->setCurrentIndex(TPruefForm::SubPruefungen);
         QTest::qWait(50);
         f->grab().save(dir + QStringLiteral("/9-alt.png"));
+        {
+            programState().dataDir = m_copy->dataDir();
+            programState().programDir = m_copy->dataDir();
+            Settings settings;
+            TMainForm form(settings, false);
+            TPruefForm trial(*m_db);
+            form.setPruefArea(&trial);
+            form.resize(1280, 800);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.PruefungBtnClick();
+            trial.veranstGrid()->setCurrentIndex(trial.veranstModel()->index(2, 0));
+            QTest::qWait(100);
+            form.grab().save(dir + QStringLiteral("/11-hauptfenster.png"));
+            trial.NeuErfassenBtnClick();
+            QTest::qWait(50);
+            form.grab().save(dir + QStringLiteral("/12-neu.png"));
+        }
         TRHRichtForm d;
         d.show();
         QTest::qWait(50);
