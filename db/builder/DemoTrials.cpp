@@ -23,6 +23,13 @@ struct Event {
     QString andere;
 };
 
+// "insert into T (a,b,...) values (?,?,...)" for bound values in column order.
+QSqlQuery insertInto(DbConnection& db, const QString& table, const QStringList& cols)
+{
+    return db.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
+                          .arg(table, cols.join(QLatin1Char(',')), QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+}
+
 QList<int> keys(DbConnection& db, const QString& sql)
 {
     QList<int> out;
@@ -74,8 +81,7 @@ void insertEvent(DbConnection& db, const Event& e, const Persons& p, int judgeOf
         cols << f;
         values << (e.flags.contains(f) ? 1 : 0);
     }
-    QSqlQuery q = db.prepare(QStringLiteral("insert into VERANST (%1) values (%2)")
-                                 .arg(cols.join(QLatin1Char(',')), QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+    QSqlQuery q = insertInto(db, QStringLiteral("VERANST"), cols);
     db.execPrepared(q, values);
 }
 
@@ -166,8 +172,7 @@ void GenerateDemoTrials(DbConnection& db)
                         QStringLiteral("ZEITB"),  QStringLiteral("PKTC"),    QStringLiteral("NOTEC"),  QStringLiteral("TAGC"),
                         QStringLiteral("ZEITC"),  QStringLiteral("PKTTOT"),  QStringLiteral("NOTETOT"), QStringLiteral("BESTAND"),
                         QStringLiteral("TSB"),    QStringLiteral("PLATZSORT"), QStringLiteral("HFUEHROG"), QStringLiteral("RH1ART")};
-    QSqlQuery ins = db.prepare(QStringLiteral("insert into MELDERG (%1) values (%2)")
-                                   .arg(cols.join(QLatin1Char(',')), QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+    QSqlQuery ins = insertInto(db, QStringLiteral("MELDERG"), cols);
     int katNr[5] = {0, 0, 0, 0, 0};
     for (int i = 0; i < meldungen.size(); ++i) {
         const Meldung& m = meldungen[i];

@@ -32,6 +32,19 @@ private:
 
     QVariant scalar(const QString& sql) { return m_db->scalar(sql); }
     QLineEdit* edit(TPruefForm& f, const QString& name) { return f.input<QLineEdit>(name); }
+    // The main window with the trial area plugged in, as the program builds it.
+    struct InMainWindow {
+        Settings settings;
+        TMainForm form{settings, false};
+        TPruefForm trial;
+        explicit InMainWindow(TdbForm& db) : trial(db) { form.setPruefArea(&trial); }
+    };
+    std::unique_ptr<InMainWindow> inMainWindow()
+    {
+        programState().dataDir = m_copy->dataDir();
+        programState().programDir = m_copy->dataDir();
+        return std::make_unique<InMainWindow>(*m_db);
+    }
     std::unique_ptr<TPruefForm> window()
     {
         auto f = std::make_unique<TPruefForm>(*m_db);
@@ -356,13 +369,9 @@ private Q_SLOTS:
         QTest::qWait(50);
         f->grab().save(dir + QStringLiteral("/9-alt.png"));
         {
-            programState().dataDir = m_copy->dataDir();
-            programState().programDir = m_copy->dataDir();
-            Settings settings;
-            TMainForm form(settings, false);
-            TPruefForm trial(*m_db);
-            form.setPruefArea(&trial);
-            form.resize(1280, 800);
+            auto main = inMainWindow();
+            TMainForm& form = main->form;
+            TPruefForm& trial = main->trial;
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             form.PruefungBtnClick();
@@ -381,12 +390,9 @@ private Q_SLOTS:
 
     void inTheMainWindow()
     {
-        programState().dataDir = m_copy->dataDir();
-        programState().programDir = m_copy->dataDir();
-        Settings settings;
-        TMainForm form(settings, false);
-        TPruefForm trial(*m_db);
-        form.setPruefArea(&trial);
+        auto main = inMainWindow();
+        TMainForm& form = main->form;
+        TPruefForm& trial = main->trial;
         QObject::connect(&trial, &TPruefForm::beendenRequested, &form, &TMainForm::PruefungBtnClick);
         form.show();
         form.PruefungBtnClick();
