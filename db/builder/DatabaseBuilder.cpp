@@ -90,9 +90,11 @@ void DatabaseBuilder::build(const RegisterSize& size, const BuildSources& source
         DBerweitern(db, quiet);
         if (!quiet.log().isEmpty())
             throw DbError(quiet.texts().join(QLatin1Char('\n')));
-        report(QStringLiteral("Veranstaltungen der Saison werden angelegt..."));
-        GenerateDemoTrials(db);
-        db.commit();
+        if (sources.demoSeason) {
+            report(QStringLiteral("Veranstaltungen der Saison werden angelegt..."));
+            GenerateDemoTrials(db);
+            db.commit();
+        }
     }
     db.close();
 }

@@ -19,6 +19,8 @@ struct BuildSources {
     QString extraFile;
     // The content version written into the rule table; empty: none (an old file).
     QString databaseVersion = QStringLiteral("2026.01");
+    // The trial events of a club in mid-season (the demo); a delivered register has none.
+    bool demoSeason = false;
 };
 
 // Builds a delivered database file: the layout, the lookup tables and a register. The file

@@ -31,9 +31,10 @@ QTextStream& err()
 int usage()
 {
     err() << "Aufruf:\n"
-             "  velto-admin create-db DATEI [--dogs N] [--addresses N] [--seed N]\n"
+             "  velto-admin create-db DATEI [--dogs N] [--addresses N] [--seed N] [--demo-season]\n"
              "                       [--schema SQL] [--extra SQL] [--db-version TEXT]\n"
-             "      legt eine ausgelieferte Datenbank mit Nachschlagetabellen und Register an\n"
+             "      legt eine ausgelieferte Datenbank mit Nachschlagetabellen und Register an,\n"
+             "      mit --demo-season dazu die Prüfungen eines Vereins mitten in der Saison\n"
              "  velto-admin upgrade DATEI [--script Update.sql]\n"
              "      führt das Update-Script aus und bringt die Datenbank auf den heutigen Aufbau\n"
              "  velto-admin install --program-dir VERZ --data-dir VERZ\n"
@@ -57,6 +58,7 @@ int createDb(const QStringList& args)
     p.addOption({QStringLiteral("schema"), {}, QStringLiteral("file")});
     p.addOption({QStringLiteral("extra"), {}, QStringLiteral("file")});
     p.addOption({QStringLiteral("db-version"), {}, QStringLiteral("text")});
+    p.addOption(QCommandLineOption(QStringLiteral("demo-season")));
     if (!p.parse(args) || p.positionalArguments().size() != 2)
         return usage();
     RegisterSize size;
@@ -79,6 +81,7 @@ int createDb(const QStringList& args)
     BuildSources sources;
     sources.schemaFile = p.value(QStringLiteral("schema"));
     sources.extraFile = p.value(QStringLiteral("extra"));
+    sources.demoSeason = p.isSet(QStringLiteral("demo-season"));
     if (p.isSet(QStringLiteral("db-version")))
         sources.databaseVersion = p.value(QStringLiteral("db-version"));
     try {

@@ -10,6 +10,7 @@
 #include "platform/AppEvents.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "platform/widgets/DateEdit.h"
 #include "rules/RuleTable.h"
 #include "trials/KatNr.h"
 
@@ -38,8 +39,6 @@
 
 namespace {
 
-const QDate kNoDate(1900, 1, 1);
-
 QString u(const char* s)
 {
     return QString::fromUtf8(s);
@@ -54,23 +53,11 @@ QLineEdit* lineEdit(QWidget* parent, const QString& name, int maxLength)
     return e;
 }
 
-QDateEdit* dateEdit(QWidget* parent, const QString& name)
+TDateEdit* dateEdit(QWidget* parent, const QString& name)
 {
-    auto* d = new QDateEdit(parent);
+    auto* d = new TDateEdit(parent);
     d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setCalendarPopup(true);
-    // The lowest date stands for "no date yet" and shows as an empty field.
-    d->setMinimumDate(kNoDate);
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setDate(kNoDate);
-    d->setMinimumWidth(110);
     return d;
-}
-
-QDate dateOf(const QDateEdit* d)
-{
-    return d->date() == kNoDate ? QDate() : d->date();
 }
 
 QTimeEdit* timeEdit(QWidget* parent, const QString& name)
@@ -708,7 +695,7 @@ QMap<QString, QCheckBox*> TPruefForm::levelBoxes() const
 
 void TPruefForm::VerBeginnDatumExit()
 {
-    createLayout(UsesLayout2012(dateOf(m_beginn)));
+    createLayout(UsesLayout2012(m_beginn->value()));
     IstHGH = m_vtyp->currentIndex() == 0;
 }
 
@@ -930,7 +917,7 @@ void TPruefForm::ResetVeranst(bool bLeave, bool bMitFocus)
 void TPruefForm::LoadLevelList()
 {
     try {
-        m_levels = LevelList(m_db.db1(), dateOf(m_beginn), dateOf(m_ende), programState().bPruefStufenAktuell);
+        m_levels = LevelList(m_db.db1(), m_beginn->value(), m_ende->value(), programState().bPruefStufenAktuell);
     } catch (const DbError& e) {
         showError(e.message());
     }
@@ -1049,8 +1036,8 @@ void TPruefForm::clearEventFields()
         m_beg[d]->setTime(QTime(0, 0));
         m_end[d]->setTime(QTime(0, 0));
     }
-    m_beginn->setDate(kNoDate);
-    m_ende->setDate(kNoDate);
+    m_beginn->setValue(QDate());
+    m_ende->setValue(QDate());
 }
 
 void TPruefForm::NeuErfassenBtnClick()
@@ -1141,8 +1128,8 @@ void TPruefForm::FillVeranstFlds()
     m_verort->setText(r.verort);
     m_vergelaende->setText(r.vergelaende);
     m_verart->setCurrentIndex(m_verart->findData(r.verart));
-    m_beginn->setDate(r.start.isValid() ? r.start : kNoDate);
-    m_ende->setDate(r.ende.isValid() ? r.ende : kNoDate);
+    m_beginn->setValue(r.start);
+    m_ende->setValue(r.ende);
     iMerkLRAID = r.richterA;
     iMerkLRBID = r.richterB;
     iMerkLRCID = r.richterC;
@@ -1195,8 +1182,8 @@ VeranstRecord TPruefForm::record() const
     r.verort = m_verort->text();
     r.vergelaende = m_vergelaende->text();
     r.verart = m_verart->currentIndex() < 0 ? -1 : m_verart->currentData().toInt();
-    r.start = dateOf(m_beginn);
-    r.ende = dateOf(m_ende);
+    r.start = m_beginn->value();
+    r.ende = m_ende->value();
     r.verleiter = iMerkPruefLID;
     r.sidbeauf = iMerkSIDBID;
     r.richterA = iMerkLRAID;

@@ -10,7 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class TDateEdit;
 class QDialog;
 class QGroupBox;
 class QLabel;
@@ -199,8 +199,8 @@ private:
     QLineEdit* m_verort = nullptr;
     QLineEdit* m_vergelaende = nullptr;
     QComboBox* m_verart = nullptr;
-    QDateEdit* m_beginn = nullptr;
-    QDateEdit* m_ende = nullptr;
+    TDateEdit* m_beginn = nullptr;
+    TDateEdit* m_ende = nullptr;
     QGroupBox* m_grpRichter = nullptr;
     QLineEdit* m_richter[4] = {};
     QLineEdit* m_faehrtenl = nullptr;

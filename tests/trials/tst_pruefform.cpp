@@ -5,6 +5,7 @@
 #include "platform/AppEvents.h"
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
+#include "builder/DemoTrials.h"
 #include "support/TestDatabase.h"
 #include "trials/PruefForm.h"
 #include "trials/RHRichtForm.h"
@@ -57,6 +58,9 @@ private Q_SLOTS:
     {
         m_copy = std::make_unique<TestDatabase>();
         m_db = m_copy->openDbForm();
+        // The demo club's season: events, registrations, results and the time plan.
+        GenerateDemoTrials(m_db->db1());
+        m_db->db1().commit();
         m_prompter.clear();
         m_prompter.defaultAnswer = false;
         m_scope = std::make_unique<ScopedPrompter>(&m_prompter);
@@ -159,6 +163,27 @@ private Q_SLOTS:
         QVERIFY(!f->SaveVeranst());
         QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Bitte eine Veranstaltungsart auswählen ")});
         QCOMPARE(scalar(QStringLiteral("select count(*) from VERANST")).toInt(), 4);
+    }
+
+    void datesTypedIntoEmptyFields()
+    {
+        auto f = window();
+        f->show();
+        f->NeuErfassenBtnClick();
+        auto* beginn = f->input<QDateEdit>(QStringLiteral("VerBeginnDatum"));
+        QCOMPARE(beginn->text().trimmed(), QString());
+        beginn->setFocus();
+        QTest::keyClicks(beginn, QStringLiteral("12.06.2027"));
+        QCOMPARE(beginn->date(), QDate(2027, 6, 12));
+        // Without the dots, and after Delete emptied the field again.
+        auto* ende = f->input<QDateEdit>(QStringLiteral("VerEndeDatum"));
+        ende->setFocus();
+        QTest::keyClicks(ende, QStringLiteral("13062027"));
+        QCOMPARE(ende->date(), QDate(2027, 6, 13));
+        QTest::keyClick(ende, Qt::Key_Delete);
+        QCOMPARE(ende->text().trimmed(), QString());
+        QTest::keyClicks(ende, QStringLiteral("1.7.2027"));
+        QCOMPARE(ende->date(), QDate(2027, 7, 1));
     }
 
     void leaveChecks()

@@ -1,4 +1,5 @@
 #include "platform/Prompter.h"
+#include "builder/DemoTrials.h"
 #include "support/TestDatabase.h"
 #include "trials/KatNr.h"
 #include "trials/VeranstStore.h"
@@ -42,6 +43,9 @@ private Q_SLOTS:
     {
         m_copy = std::make_unique<TestDatabase>();
         m_db = m_copy->openDbForm();
+        // The demo club's season: events, registrations, results and the time plan.
+        GenerateDemoTrials(m_db->db1());
+        m_db->db1().commit();
         m_prompter.clear();
     }
     void cleanup()
