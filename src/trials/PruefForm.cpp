@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -268,6 +269,16 @@ QWidget* TPruefForm::buildEventPage()
     m_sub->addTab(buildAuslosungPage(), QStringLiteral("Auslosung"));
     for (int i = 0; i < m_sub->count(); ++i)
         m_sub->setTabToolTip(i, QStringLiteral("Strg+Tab: nächste Seite, Strg+Umschalt+Tab: vorige Seite"));
+    // The sub-pages by keyboard from wherever the focus is on the page (a date or time field
+    // would keep Ctrl+Tab to itself).
+    auto step = [this](int by) { m_sub->setCurrentIndex((m_sub->currentIndex() + by + m_sub->count()) % m_sub->count()); };
+    for (const auto& [keys, by] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1}, std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                   std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                   std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+        auto* shortcut = new QShortcut(keys, m_eventPage);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [step, by = by] { step(by); });
+    }
 
     auto* save = new QPushButton(QStringLiteral("&Speichern"), m_eventPage);
     save->setObjectName(QStringLiteral("SpeichernBtn"));

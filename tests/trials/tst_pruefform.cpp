@@ -165,10 +165,12 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("select count(*) from VERANST")).toInt(), 4);
     }
 
-    void datesTypedIntoEmptyFields()
+    void byKeyboard()
     {
         auto f = window();
         f->show();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
         f->NeuErfassenBtnClick();
         auto* beginn = f->input<QDateEdit>(QStringLiteral("VerBeginnDatum"));
         QCOMPARE(beginn->text().trimmed(), QString());
@@ -184,6 +186,19 @@ private Q_SLOTS:
         QCOMPARE(ende->text().trimmed(), QString());
         QTest::keyClicks(ende, QStringLiteral("1.7.2027"));
         QCOMPARE(ende->date(), QDate(2027, 7, 1));
+
+        // Ctrl+Tab walks the sub-pages; Enter in a judge field opens the judge search.
+        QTest::keyClick(ende, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(f->subPages()->currentIndex(), int(TPruefForm::SubRichter));
+        int searches = 0;
+        f->setDialogRunner([&searches](QDialog&) {
+            ++searches;
+            return int(QDialog::Rejected);
+        });
+        auto* richter = f->input<QLineEdit>(QStringLiteral("RichterA"));
+        richter->setFocus();
+        QTest::keyClick(richter, Qt::Key_Return);
+        QCOMPARE(searches, 1);
     }
 
     void leaveChecks()
