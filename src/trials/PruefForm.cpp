@@ -179,6 +179,16 @@ QWidget* TPruefForm::ergebnissePage() const
     return m_pages->widget(PageErgebnisse);
 }
 
+void TPruefForm::setPageWidget(int page, QWidget* widget)
+{
+    const QString title = m_pages->tabText(page);
+    QWidget* old = m_pages->widget(page);
+    m_pages->removeTab(page);
+    m_pages->insertTab(page, widget, title);
+    delete old;
+    ShowPruefPage(iActivePruefPage);
+}
+
 // --- Building ------------------------------------------------------------------------------
 
 QWidget* TPruefForm::buildOverview()
@@ -207,6 +217,7 @@ QWidget* TPruefForm::buildOverview()
     onEnter(m_veranstGrid, [this] { BearbeitenBtnClick(); });
 
     auto* buttons = new QHBoxLayout;
+    m_overviewButtons = buttons;
     auto add = [&](const QString& name, const QString& text, void (TPruefForm::*slot)()) {
         auto* b = new QPushButton(text, page);
         b->setObjectName(name);

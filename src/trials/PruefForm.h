@@ -13,6 +13,7 @@ class QComboBox;
 class TDateEdit;
 class QDialog;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -122,9 +123,12 @@ public:
     bool hasLayout() const { return m_flagFrame != nullptr; }
     QTableWidget* tagPosGrid() const { return m_tpGrid; }
     QPushButton* tagPosSaveButton() const { return m_tpSave; }
-    // The empty frames the registration and results pages fill.
+    // The empty frames the registration and results pages fill, or take the place of.
     QWidget* meldungenPage() const;
     QWidget* ergebnissePage() const;
+    void setPageWidget(int page, QWidget* widget);
+    // The overview's button row, where the registration and results pages add theirs.
+    QHBoxLayout* overviewButtons() const { return m_overviewButtons; }
     // The leave check of a page other than the event page (the registration and results pages).
     void setPageLeaveCheck(int page, std::function<bool()> check) { m_leaveChecks[page] = std::move(check); }
     // How the modal search dialogs and the address editor run (tests answer them).
@@ -181,6 +185,7 @@ private:
 
     QTabWidget* m_pages = nullptr;
     // Overview.
+    QHBoxLayout* m_overviewButtons = nullptr;
     QTableView* m_veranstGrid = nullptr;
     SqlGridModel* m_veranstModel = nullptr;
     QGroupBox* m_meldGroup = nullptr;

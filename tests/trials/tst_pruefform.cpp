@@ -88,6 +88,16 @@ private Q_SLOTS:
         QVERIFY(f->sVeranst.startsWith(QStringLiteral("17.10.2026 - Lindenau - Reguläre")));
         QCOMPARE(f->pages()->currentIndex(), 0);
         QVERIFY(!f->pages()->isTabVisible(1));
+
+        // The registration page takes the place of its frame, with the same tab; its leave check counts.
+        auto* meldungen = new QWidget;
+        f->setPageWidget(TPruefForm::PageMeldungen, meldungen);
+        QVERIFY(f->CheckPageEntry(TPruefForm::PageMeldungen));
+        f->ShowPruefPage(TPruefForm::PageMeldungen);
+        QCOMPARE(f->pages()->currentWidget(), meldungen);
+        QCOMPARE(f->pages()->tabText(TPruefForm::PageMeldungen), QStringLiteral("Meldungen"));
+        f->setPageLeaveCheck(TPruefForm::PageMeldungen, [] { return false; });
+        QVERIFY(!f->CheckLeave(false));
     }
 
     void newEventSavedAndListed()
