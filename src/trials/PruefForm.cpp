@@ -210,7 +210,11 @@ QWidget* TPruefForm::buildOverview()
     m_veranstGrid->verticalHeader()->hide();
     m_veranstGrid->verticalHeader()->setDefaultSectionSize(22);
     connect(m_veranstGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        m_veranstModel->sort(column);
+        try {
+            m_veranstModel->sort(column);
+        } catch (const DbError& e) {
+            showError(e.message());
+        }
         selectActiveRow();
     });
     connect(m_veranstGrid, &QTableView::doubleClicked, this, &TPruefForm::BearbeitenBtnClick);
@@ -247,7 +251,13 @@ QWidget* TPruefForm::buildOverview()
     m_meldGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_meldGrid->verticalHeader()->hide();
     m_meldGrid->verticalHeader()->setDefaultSectionSize(22);
-    connect(m_meldGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { m_meldModel->sort(column); });
+    connect(m_meldGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        try {
+            m_meldModel->sort(column);
+        } catch (const DbError& e) {
+            showError(e.message());
+        }
+    });
     auto* ml = new QVBoxLayout(m_meldGroup);
     ml->addWidget(m_meldGrid);
 
@@ -789,7 +799,7 @@ void TPruefForm::SetUpVeranstList()
         return;
     }
     const QList<QPair<QString, QString>> titles = {
-        {QStringLiteral("START"), QStringLiteral("Datum")},
+        {QStringLiteral("DATUM"), QStringLiteral("Datum")},
         {QStringLiteral("VERORT"), QStringLiteral("Prüfungsort")},
         {QStringLiteral("BEZ"), QStringLiteral("Prüfungsart")},
         {QStringLiteral("PRLEITER"), QStringLiteral("Prüfungsleiter/in")},

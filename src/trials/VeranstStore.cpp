@@ -98,7 +98,7 @@ bool IsHerdingBox(const QString& caption)
 QString VeranstListStatement()
 {
     return QStringLiteral(
-        "select v.\"START\", v.VERORT, a.BEZ,"
+        "select v.\"START\" \"DATUM\", v.VERORT, a.BEZ,"
         " trim(coalesce(trim(ad.vnam), '') || ' ' || coalesce(trim(ad.nnam), '')) \"PRLEITER\", v.veranstID, v.VERLEITER,"
         " v.BEGTAG1, v.ENDTAG1, v.BEGTAG2, v.ENDTAG2, v.BEGTAG3, v.ENDTAG3, v.VERSTECKP,"
         " v.ENDE, v.VTYP, v.VERART, v.VERANSTALTER, v.OGNAME"

@@ -86,6 +86,16 @@ private Q_SLOTS:
         QVERIFY(f->HasRegistrations());
         QCOMPARE(f->meldGroup()->title(), QStringLiteral("&Meldungen zur Veranstaltung vom ") + f->sVeranst);
         QVERIFY(f->sVeranst.startsWith(QStringLiteral("17.10.2026 - Lindenau - Reguläre")));
+        // Both lists sort by every column shown, the computed names included.
+        for (const char* name : {"VeranstGrid", "MeldGrid"}) {
+            auto* model = qobject_cast<SqlGridModel*>(f->findChild<QTableView*>(QString::fromLatin1(name))->model());
+            const int rows = model->rowCount();
+            for (int c = 0; c < 4; ++c) {
+                model->sort(c);
+                QCOMPARE(model->rowCount(), rows);
+            }
+        }
+        QVERIFY(m_prompter.log().isEmpty());
         QCOMPARE(f->pages()->currentIndex(), 0);
         QVERIFY(!f->pages()->isTabVisible(1));
 
