@@ -29,7 +29,7 @@ TfrDatensicherung::TfrDatensicherung(TdbForm& db, QWidget* parent) : QWidget(par
     };
     QPushButton* sicherung = button(QStringLiteral("&Sicherung"), QStringLiteral("Die ganze Datenbank in eine Sicherungsdatei schreiben"));
     QPushButton* ruecksicherung = button(QStringLiteral("&Rücksicherung"), QStringLiteral("Die Datenbank aus einer Sicherungsdatei wiederherstellen"));
-    QPushButton* reparatur = button(QStringLiteral("Re&paratur"), QStringLiteral("Verweise auf nicht mehr vorhandene Adressen bereinigen"));
+    QPushButton* reparatur = button(QStringLiteral("Repara&tur"), QStringLiteral("Verweise auf nicht mehr vorhandene Adressen bereinigen"));
     connect(sicherung, &QPushButton::clicked, this, &TfrDatensicherung::SicherungBtnClick);
     connect(ruecksicherung, &QPushButton::clicked, this, &TfrDatensicherung::RuecksicherungBtnClick);
     connect(reparatur, &QPushButton::clicked, this, &TfrDatensicherung::ReparaturBtnClick);

@@ -70,9 +70,12 @@ private:
 
 const char* const kInactiveStyle = "QToolButton { background: palette(button); border: 1px solid #9aa7b4; border-radius: 5px;"
                                    " padding: 4px; font-weight: bold; }"
-                                   "QToolButton:hover { border-color: #2f5d8a; }";
+                                   "QToolButton:hover { border-color: #2f5d8a; }"
+                                   // The keyboard focus stays visible whatever the style sheet does.
+                                   "QToolButton:focus { border: 2px dashed #1f4466; }";
 const char* const kActiveStyle = "QToolButton { background: palette(highlight); color: palette(highlighted-text);"
-                                 " border: 1px solid #1f4466; border-radius: 5px; padding: 4px; font-weight: bold; }";
+                                 " border: 1px solid #1f4466; border-radius: 5px; padding: 4px; font-weight: bold; }"
+                                 "QToolButton:focus { border: 2px dashed palette(highlighted-text); }";
 
 } // namespace
 
@@ -318,6 +321,7 @@ bool TMainForm::announcementRunning() const
 
 void TMainForm::ThreeSecAnnouncement(const QString& text)
 {
+    m_countShown = false;
     setStatusText(text);
     m_timer2->start();
 }
@@ -326,7 +330,12 @@ void TMainForm::ShowAnzRecsInStatusBar(int area, int count)
 {
     if (area != m_active || count <= 0)
         return;
+    // A running announcement of what just happened ("Änderung wurde gespeichert !") is not
+    // replaced by the count of the list that was refreshed along with it.
+    if (m_timer2->isActive() && !m_countShown && !statusText().isEmpty())
+        return;
     ThreeSecAnnouncement(count == 1 ? QStringLiteral("Die Liste enthält 1 Eintrag") : QStringLiteral("Die Liste enthält %1 Einträge").arg(count));
+    m_countShown = true;
 }
 
 void TMainForm::ClearStatusBar()
@@ -537,7 +546,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (!Prompter::current().question(Prompter::Kind::Confirmation, QStringLiteral("VELTO beenden"), closingQuestion())) {
+    if (!Prompter::current().questionDefaultNo(Prompter::Kind::Confirmation, QStringLiteral("VELTO beenden"), closingQuestion())) {
         event->ignore();
         return;
     }
@@ -562,12 +571,17 @@ void TMainForm::AnleitungClick()
         return;
     }
     Prompter::current().message(Prompter::Kind::Information, QStringLiteral("Anleitung"), manual);
-    m_openUrl(QUrl::fromLocalFile(manual));
+    if (!m_openUrl(QUrl::fromLocalFile(manual)))
+        Prompter::current().message(Prompter::Kind::Warning, QStringLiteral("Anleitung"),
+                                    QStringLiteral("Die Programmbeschreibung konnte nicht geöffnet werden:\n") + manual);
 }
 
 void TMainForm::OnlineClick()
 {
-    m_openUrl(QUrl(m_settings.valueOrDefault(Settings::VeltoOnlineUrl)));
+    const QString url = m_settings.valueOrDefault(Settings::VeltoOnlineUrl);
+    if (!m_openUrl(QUrl(url)))
+        Prompter::current().message(Prompter::Kind::Warning, QStringLiteral("VELTO Online"),
+                                    QStringLiteral("Es konnte kein Browser geöffnet werden. Die Seite ist:\n") + url);
 }
 
 void TMainForm::TippsClick()

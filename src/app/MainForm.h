@@ -136,5 +136,6 @@ private:
     THundeBearbForm* m_hundeBearb = nullptr;
     std::function<bool(const QUrl&)> m_openUrl;
     bool m_firstActivationPending = true;
+    bool m_countShown = false;
     bool m_inFirstActivation = false;
 };

@@ -87,7 +87,7 @@ TfrmPrintPreview::TfrmPrintPreview(TPrintForm& printForm, Settings& settings, QW
     cboZoom->setToolTip(QStringLiteral("Zoom"));
     row->addWidget(cboZoom);
     SaveBtn = button(QStringLiteral("&Speichern"), QStringLiteral("Dokument speichern"), "SaveBtn");
-    SavePdfBtn = button(QStringLiteral("P&DF"), QStringLiteral("Als PDF speichern"), "SavePdfBtn");
+    SavePdfBtn = button(QStringLiteral("PD&F"), QStringLiteral("Als PDF speichern"), "SavePdfBtn");
     ExpBtn = button(QStringLiteral("&QZ-Export"), QStringLiteral("QZ-Export Datei erstellen (bitte als eMailanhang an QZ senden)."), "ExpBtn");
     btnCSVExport = button(QStringLiteral("&CSV"), QStringLiteral("CSV-Exportdatei erstellen"), "btnCSVExport");
     row->addStretch();

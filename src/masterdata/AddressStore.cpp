@@ -324,7 +324,7 @@ bool DeleteAddress(DbConnection& db, Prompter& prompter, int key)
               "Adresse wird in einer Schaumeldung verwendet - löschen nicht möglich !");
     if (used)
         return false;
-    if (!prompter.question(Prompter::Kind::Warning, QStringLiteral("Achtung"), QStringLiteral("Achtung - Soll die Adresse wirklich gelöscht werden ?")))
+    if (!prompter.questionDefaultNo(Prompter::Kind::Warning, QStringLiteral("Achtung"), QStringLiteral("Achtung - Soll die Adresse wirklich gelöscht werden ?")))
         return false;
     TransactionGuard tx(db);
     db.exec(QStringLiteral("delete from ADR where adnr = ") + k);

@@ -65,7 +65,6 @@ TAdrBearbForm::TAdrBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(paren
     m_titel = new QComboBox(adr);
     // Typing selects the first entry beginning with the typed letters.
     m_land = new CodeComboBox(adr);
-    m_land->setFixedWidth(150);
     auto label = [](QWidget* parent, const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, parent);
         l->setBuddy(buddy);
@@ -94,7 +93,7 @@ TAdrBearbForm::TAdrBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(paren
     hnr->setFixedWidth(60);
     strRow->addWidget(hnr);
     ag->addLayout(strRow, 4, 1, 1, 3);
-    ag->addWidget(label(adr, QStringLiteral("&L/Plz/Ort"), m_land), 5, 0);
+    ag->addWidget(label(adr, QStringLiteral("L/&Plz/Ort"), m_land), 5, 0);
     auto* placeRow = new QHBoxLayout;
     placeRow->addWidget(m_land);
     plz->setFixedWidth(70);
@@ -118,6 +117,7 @@ TAdrBearbForm::TAdrBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(paren
     mg->addWidget(mtnr, 0, 1);
     mg->addWidget(label(mtg, QStringLiteral("&Geb.-Datum"), m_gebdat), 0, 2);
     mg->addWidget(m_gebdat, 0, 3);
+    QList<QWidget*> memberChain{mtnr, m_gebdat};
     auto searchRow = [&](int row, const QString& text, QLineEdit* edit, void (TAdrBearbForm::*find)(), bool foreign) {
         mg->addWidget(label(mtg, text, edit), row, 0);
         auto* h = new QHBoxLayout;
@@ -125,20 +125,22 @@ TAdrBearbForm::TAdrBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(paren
         QPushButton* s = smallButton(mtg, QStringLiteral("…"), QStringLiteral("In Liste suchen"));
         QPushButton* c = smallButton(mtg, QStringLiteral("×"), QStringLiteral("Feld leeren"));
         connect(s, &QPushButton::clicked, this, find);
-        connect(edit, &QLineEdit::returnPressed, this, find);
+        SearchOnEnter(edit, [this, find] { (this->*find)(); });
         connect(c, &QPushButton::clicked, edit, &QLineEdit::clear);
         h->addWidget(s);
         h->addWidget(c);
+        memberChain << edit << s << c;
         if (foreign) {
             QPushButton* f = smallButton(mtg, QStringLiteral("Fremde Ortsgruppe"), QStringLiteral("Ortsgruppe, die nicht im Register steht"));
             connect(f, &QPushButton::clicked, this, &TAdrBearbForm::FremdeOrtsgruppe);
             h->addWidget(f);
+            memberChain << f;
         }
         mg->addLayout(h, row, 1, 1, 3);
     };
     searchRow(1, QStringLiteral("&Ortsgruppe"), og, &TAdrBearbForm::OrtsgruppeSuchen, true);
-    searchRow(2, QStringLiteral("Landes&gruppe"), lg, &TAdrBearbForm::LandesgruppeSuchen, false);
-    searchRow(3, QStringLiteral("Ver&band"), vb, &TAdrBearbForm::VerbandSuchen, false);
+    searchRow(2, QStringLiteral("Lan&desgruppe"), lg, &TAdrBearbForm::LandesgruppeSuchen, false);
+    searchRow(3, QStringLiteral("V&erband"), vb, &TAdrBearbForm::VerbandSuchen, false);
     mg->setColumnStretch(1, 1);
 
     // Offices and remarks.
@@ -147,14 +149,14 @@ TAdrBearbForm::TAdrBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(paren
     m_funktionen = new QListWidget(zus);
     m_funktionen->setMinimumHeight(70);
     connect(m_funktionen, &QListWidget::currentRowChanged, this, &TAdrBearbForm::SelectFunction);
-    QPushButton* addF = smallButton(zus, QStringLiteral("Funktion hinzufügen"), QStringLiteral("Funktion aus der Liste wählen"));
+    QPushButton* addF = smallButton(zus, QStringLiteral("Funktion hin&zufügen"), QStringLiteral("Funktion aus der Liste wählen"));
     QPushButton* delF = smallButton(zus, QStringLiteral("Funktion entfernen"), QStringLiteral("Gewählte Funktion entfernen"));
     connect(addF, &QPushButton::clicked, this, &TAdrBearbForm::FunktionHinzufuegenBtnClick);
     connect(delF, &QPushButton::clicked, this, &TAdrBearbForm::FunktionEntfernenBtnClick);
     QLineEdit* rlg = addLine(zus, QStringLiteral("Richter LG"), 2);
     rlg->setValidator(new QIntValidator(0, 99, rlg));
     rlg->setFixedWidth(50);
-    connect(rlg, &QLineEdit::returnPressed, this, &TAdrBearbForm::RichterLgSuchen);
+    SearchOnEnter(rlg, [this] { RichterLgSuchen(); });
     m_memo = new QPlainTextEdit(zus);
     m_memo->setTabChangesFocus(true);
     m_memo->setMaximumHeight(60);
@@ -172,14 +174,14 @@ TAdrBearbForm::TAdrBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(paren
     connect(rlgFind, &QPushButton::clicked, this, &TAdrBearbForm::RichterLgSuchen);
     rlgRow->addWidget(rlgFind);
     rlgRow->addStretch();
-    zg->addWidget(label(zus, QStringLiteral("Richter &LG"), rlg), 2, 0);
+    zg->addWidget(label(zus, QStringLiteral("Ric&hter LG"), rlg), 2, 0);
     zg->addLayout(rlgRow, 2, 1);
     zg->addWidget(label(zus, QStringLiteral("Bemerk&ungen"), m_memo), 3, 0, Qt::AlignTop);
     zg->addWidget(m_memo, 3, 1, 1, 2);
     zg->setColumnStretch(1, 1);
 
     // Communication.
-    auto* com = new QGroupBox(QStringLiteral("Kommunikation"), this);
+    auto* com = new QGroupBox(QStringLiteral("&Kommunikation"), this);
     auto* cg = new QGridLayout(com);
     const struct {
         const char* text;
@@ -188,9 +190,11 @@ TAdrBearbForm::TAdrBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(paren
     } comm[] = {{"Tel.privat", 1, 30}, {"Tel.gesch.", 2, 30}, {"Fax privat", 3, 30}, {"Fax gesch.", 4, 30},
                 {"Mobil", 5, 30},      {"Pager", 9, 30},      {"eMail", 6, 80},      {"Homepage", 8, 80}};
     int i = 0;
+    QList<QWidget*> commChain;
     for (const auto& c : comm) {
         QLineEdit* e = addLine(com, QString::fromUtf8(c.text), c.limit);
         m_comm[c.typ] = e;
+        commChain << e;
         cg->addWidget(label(com, QString::fromUtf8(c.text), e), i / 2, (i % 2) * 2);
         cg->addWidget(e, i / 2, (i % 2) * 2 + 1);
         ++i;
@@ -198,11 +202,14 @@ TAdrBearbForm::TAdrBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(paren
     cg->setColumnStretch(1, 1);
     cg->setColumnStretch(3, 1);
     connect(m_comm[6], &QLineEdit::editingFinished, this, &TAdrBearbForm::CheckEmail);
+    // A refused address is not saved by the same Enter that found it wrong.
+    CheckOnEnter(m_comm[6], [this] { return CheckEmail(); });
 
     auto* save = new QPushButton(QStringLiteral("&Speichern"), this);
     auto* del = new QPushButton(QStringLiteral("&Löschen"), this);
     auto* cancel = new QPushButton(QStringLiteral("Ab&bruch"), this);
-    save->setAutoDefault(false);
+    // Enter saves; the fields with a search search instead (see SearchOnEnter).
+    save->setDefault(true);
     del->setAutoDefault(false);
     cancel->setAutoDefault(false);
     connect(save, &QPushButton::clicked, this, &TAdrBearbForm::SpeichernBtnClick);
@@ -227,6 +234,12 @@ TAdrBearbForm::TAdrBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(paren
     layout->addLayout(columns, 1);
     layout->addLayout(buttons);
     resize(980, 560);
+
+    // Reading order, group by group: the left column, then the right one.
+    QList<QWidget*> chain{m_anrede, m_titel, vnam, nnam, inst, str, hnr, m_land, plz, ort};
+    chain << memberChain << m_funktionen << addF << delF << rlg << rlgFind << m_memo << commChain << save << del << cancel;
+    SetTabChain(chain);
+    m_firstField = m_anrede;
 }
 
 QLineEdit* TAdrBearbForm::addLine(QWidget* parent, const QString& label, int limit)
@@ -294,6 +307,8 @@ void TAdrBearbForm::Fill()
     }
     m_original = record();
     m_focus.clear();
+    // Typing starts in the first field, not on a button.
+    m_firstField->setFocus();
 }
 
 void TAdrBearbForm::setRecord(const AddressRecord& r)
@@ -398,7 +413,7 @@ void TAdrBearbForm::SpeichernBtnClick()
         return;
     }
     iAdrID = result.key;
-    Q_EMIT searchAgain(r.nachname, r.ort, r.institut, r.richterLG.isEmpty() ? 1 : 0);
+    Q_EMIT saved(iAdrID, r.nachname, r.ort, r.institut);
     if (!bFromExt)
         Q_EMIT AppEvents::instance().masterDataChanged(true);
     Q_EMIT AppEvents::instance().announce(QStringLiteral("Änderung wurde gespeichert !"));
@@ -416,12 +431,13 @@ void TAdrBearbForm::LoeschenBtnClick()
     } catch (const DbError& e) {
         Prompter::current().message(Prompter::Kind::Error, QStringLiteral("Achtung"), e.message());
     }
-    bSaved = true;
     Q_EMIT listAll();
-    if (deleted) {
-        iAdrID = 0;
-        QDialog::done(QDialog::Accepted);
-    }
+    if (!deleted)
+        return; // what was typed since is asked about on closing, as any other change
+    bSaved = true;
+    iAdrID = 0;
+    Q_EMIT AppEvents::instance().announce(QStringLiteral("Adresse wurde gelöscht !"));
+    QDialog::done(QDialog::Accepted);
 }
 
 void TAdrBearbForm::AddFunction(const QString& name)

@@ -70,8 +70,9 @@ public:
     TOtherOGForm* otherOG() const { return m_otherOG; }
 
 Q_SIGNALS:
-    // After a save: the browser searches again for the saved address.
-    void searchAgain(const QString& lastName, const QString& place, const QString& institution, int filter);
+    // After a save: the browser shows the saved address (key) selected, found by its last
+    // name, town and institution when the list on screen does not hold it.
+    void saved(int key, const QString& lastName, const QString& place, const QString& institution);
     // After a deletion (or its refusal): the browser lists all addresses.
     void listAll();
 
@@ -98,6 +99,7 @@ private:
     QPlainTextEdit* m_memo;
     QLineEdit* m_gebdat;
     QString m_focus;
+    QWidget* m_firstField = nullptr;
     TSearchOgrForm* m_ogSearch;
     TSearchLgrForm* m_lgSearch;
     TSearchVBForm* m_vbSearch;

@@ -38,19 +38,19 @@ TfrAdressen::TfrAdressen(TdbForm& db, TAdrBearbForm& editor, QWidget* parent) : 
     m_institut->setToolTip(QStringLiteral("z.B.(xx | *xx | xx* | *xx*) "));
     m_filter = new QComboBox(criteria);
     m_filter->addItems({QStringLiteral("Alle Adressen"), QStringLiteral("Richter"), QStringLiteral("Eigene Adressen")});
-    auto* lName = new QLabel(QStringLiteral("&Nachname"), criteria);
+    auto* lName = new QLabel(QStringLiteral("Nachna&me"), criteria);
     lName->setBuddy(m_nachname);
     auto* hint = new QLabel(QStringLiteral("(Gross-/Kleinschreibung beachten)"), criteria);
     hint->setStyleSheet(QStringLiteral("color: #666;"));
     auto* lOrt = new QLabel(QStringLiteral("&Ort"), criteria);
     lOrt->setBuddy(m_ort);
-    m_institutLabel = new QLabel(QStringLiteral("&Institut"), criteria);
+    m_institutLabel = new QLabel(QStringLiteral("Ins&titut"), criteria);
     m_institutLabel->setBuddy(m_institut);
-    auto* lFilter = new QLabel(QStringLiteral("&Filter"), criteria);
+    auto* lFilter = new QLabel(QStringLiteral("Filte&r"), criteria);
     lFilter->setBuddy(m_filter);
     auto* clear = new QPushButton(QStringLiteral("Felder &leeren"), criteria);
     clear->setObjectName(QStringLiteral("löschen"));
-    auto* show = new QPushButton(QStringLiteral("Aus&wahl anzeigen"), criteria);
+    auto* show = new QPushButton(QStringLiteral("Au&swahl anzeigen"), criteria);
     show->setDefault(true);
     g->addWidget(lName, 0, 0);
     g->addWidget(m_nachname, 0, 1);
@@ -59,15 +59,19 @@ TfrAdressen::TfrAdressen(TdbForm& db, TAdrBearbForm& editor, QWidget* parent) : 
     g->addWidget(m_ort, 1, 1);
     g->addWidget(m_institutLabel, 2, 0);
     g->addWidget(m_institut, 2, 1);
-    g->addWidget(lFilter, 0, 3);
-    g->addWidget(m_filter, 0, 4);
-    g->addWidget(clear, 1, 4);
-    g->addWidget(show, 2, 4);
+    // Filter and buttons below the fields, so that Tab goes on as the eye reads.
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(lFilter);
+    actions->addWidget(m_filter);
+    actions->addStretch();
+    actions->addWidget(clear);
+    actions->addWidget(show);
+    g->addLayout(actions, 3, 0, 1, 3);
     g->setColumnStretch(1, 2);
     g->setColumnStretch(2, 1);
 
     auto* edit = new QPushButton(QStringLiteral("&Bearbeiten"), this);
-    auto* neu = new QPushButton(QStringLiteral("Neu &erfassen"), this);
+    auto* neu = new QPushButton(QStringLiteral("Ne&u erfassen"), this);
     connect(clear, &QPushButton::clicked, this, &TfrAdressen::FelderLeerenBtnClick);
     connect(show, &QPushButton::clicked, this, &TfrAdressen::AuswahlAnzeigenBtnClick);
     connect(edit, &QPushButton::clicked, this, &TfrAdressen::BearbeitenBtnClick);
@@ -80,9 +84,12 @@ TfrAdressen::TfrAdressen(TdbForm& db, TAdrBearbForm& editor, QWidget* parent) : 
     ConfigureGrid(m_grid);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     connect(m_grid, &QTableView::doubleClicked, this, &TfrAdressen::BearbeitenBtnClick);
-    connect(&editor, &TAdrBearbForm::searchAgain, this,
-            [this](const QString& name, const QString& place, const QString& inst, int filter) { SearchAdr(false, filter, inst, place, name); });
-    connect(&editor, &TAdrBearbForm::listAll, this, [this] { SearchAdr(false, 0, QString(), QString(), QString()); });
+    connect(&editor, &TAdrBearbForm::saved, this, &TfrAdressen::ShowSaved);
+    connect(&editor, &TAdrBearbForm::listAll, this, [this] {
+        // The criteria on screen say what the list holds: none, all addresses.
+        setCriteria(QString(), QString(), QString(), 0);
+        AuswahlAnzeigenBtnClick();
+    });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -93,7 +100,44 @@ TfrAdressen::TfrAdressen(TdbForm& db, TAdrBearbForm& editor, QWidget* parent) : 
     layout->addWidget(criteria);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
+    SetTabChain({m_nachname, m_ort, m_institut, m_filter, clear, show, m_grid, edit, neu});
     SearchAdr(true, 0, QString(), QString(), QString());
+}
+
+void TfrAdressen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Opening the area: typing starts in the first search field.
+    m_nachname->setFocus();
+}
+
+void TfrAdressen::setCriteria(const QString& lastName, const QString& place, const QString& institution, int filter)
+{
+    m_nachname->setText(lastName);
+    m_ort->setText(place);
+    m_institut->setText(institution);
+    const QSignalBlocker block(m_filter);
+    m_filter->setCurrentIndex(filter);
+    m_institutLabel->setText(filter == 1 ? QStringLiteral("    Am&t") : QStringLiteral("Ins&titut"));
+}
+
+bool TfrAdressen::selectKey(int key)
+{
+    return SelectRowByKey(m_grid, m_model, QStringLiteral("ADNR"), key);
+}
+
+void TfrAdressen::ShowSaved(int key, const QString& lastName, const QString& place, const QString& institution)
+{
+    // The list on screen is kept when it holds the saved address; otherwise the address is
+    // looked up by what was saved, among all addresses, and the criteria say so.
+    if (!m_emptyShown) {
+        AuswahlAnzeigenBtnClick();
+        if (selectKey(key))
+            return;
+    }
+    setCriteria(lastName, place, institution, 0);
+    AuswahlAnzeigenBtnClick();
+    selectKey(key);
 }
 
 void TfrAdressen::setUpColumns()
@@ -102,7 +146,7 @@ void TfrAdressen::setUpColumns()
         const char* field;
         const char* title;
         int width;
-    } columns[] = {{"NNAM", "Name", 140}, {"VNAM", "Vorname", 90}, {"LKZ", "LKZ", 30}, {"PLZ", "PLZ", 50},
+    } columns[] = {{"NNAM", "Name", 140}, {"VNAM", "Vorname", 90}, {"LKZ", "Land", 30}, {"PLZ", "PLZ", 50},
                    {"ORT", "Ort", 140},   {"STR", "Strasse", 120}, {"HNR", "Nr.", 34}};
     const QSqlRecord rec = m_model->record();
     for (int c = 0; c < m_model->columnCount(); ++c)
@@ -126,10 +170,12 @@ void TfrAdressen::setUpColumns()
         m_grid->setColumnWidth(last, 170);
         m_grid->horizontalHeader()->moveSection(m_grid->horizontalHeader()->visualIndex(last), visual);
     }
+    FitColumns(m_grid);
 }
 
 void TfrAdressen::SearchAdr(bool empty, int filter, const QString& institution, const QString& place, const QString& lastName)
 {
+    m_emptyShown = empty;
     const QString sql = SearchAdrStatement(empty, filter, institution, place, lastName);
     m_model->setStatement(sql);
     if (empty) {
@@ -175,7 +221,7 @@ void TfrAdressen::FelderLeerenBtnClick()
 
 void TfrAdressen::FilterChanged(int index)
 {
-    m_institutLabel->setText(index == 1 ? QStringLiteral("    Amt") : QStringLiteral("&Institut"));
+    m_institutLabel->setText(index == 1 ? QStringLiteral("    Am&t") : QStringLiteral("Ins&titut"));
     AuswahlAnzeigenBtnClick();
 }
 
@@ -195,20 +241,14 @@ void TfrAdressen::openEditor(bool searchAgain)
     m_editor.bNeuErfassen = false;
     m_editor.bFromExt = false;
     m_editor.setBrowserRow(key, amt.isNull() || amt.toInt() == 0 ? QString() : amt.toString());
-    m_editor.exec();
-    if (!searchAgain)
+    // A save or a deletion has put the list right already (ShowSaved, listAll).
+    if (m_editor.exec() == QDialog::Accepted || !searchAgain) {
+        m_grid->setFocus();
         return;
+    }
     AuswahlAnzeigenBtnClick();
     // Back on the edited address.
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (m_model->value(r, QStringLiteral("ADNR")).toInt() == key) {
-            m_grid->selectRow(r);
-            m_grid->scrollTo(m_model->index(r, 0), QAbstractItemView::PositionAtCenter);
-            break;
-        }
-        if (r == m_model->rowCount() - 1 && m_model->canFetchMore())
-            m_model->fetchMore();
-    }
+    selectKey(key);
     m_grid->setFocus();
 }
 

@@ -23,6 +23,8 @@ public:
     void BearbeitenBtnClick();
     void NeuErfassenBtnClick();
     void FilterChanged(int index);
+    // After the editor saved an address: the list shows it selected.
+    void ShowSaved(int key, const QString& lastName, const QString& place, const QString& institution);
 
     QLineEdit* nachname() const { return m_nachname; }
     QLineEdit* ort() const { return m_ort; }
@@ -36,9 +38,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void setUpColumns();
+    void setCriteria(const QString& lastName, const QString& place, const QString& institution, int filter);
+    bool selectKey(int key);
     void openEditor(bool searchAgain);
 
     TdbForm& m_db;
@@ -51,4 +56,5 @@ private:
     QTableView* m_grid;
     SqlGridModel* m_model;
     int m_count = 0;
+    bool m_emptyShown = true;
 };

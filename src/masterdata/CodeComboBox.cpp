@@ -58,9 +58,13 @@ void CodeComboBox::fill(DbConnection& db, const QString& datasetName, const QStr
     clear();
     addItems(entries);
     int widest = 0;
-    for (const QString& e : entries)
+    m_widestShown = 0;
+    for (const QString& e : entries) {
         widest = std::max(widest, 62 + fontMetrics().horizontalAdvance(e.section(QLatin1Char(';'), 1, 1)));
+        m_widestShown = std::max(m_widestShown, fontMetrics().horizontalAdvance(shown(e)));
+    }
     view()->setMinimumWidth(widest + 40);
+    updateGeometry();
     setCurrentIndex(-1);
 }
 
@@ -81,6 +85,28 @@ bool CodeComboBox::selectCode(const QString& code)
     return false;
 }
 
+QString CodeComboBox::shown(const QString& entry)
+{
+    return entry.section(QLatin1Char(';'), 0, 0) + QStringLiteral("   ") + entry.section(QLatin1Char(';'), 1, 1);
+}
+
+QSize CodeComboBox::minimumSizeHint() const
+{
+    QSize s = QComboBox::minimumSizeHint();
+    if (m_widestShown > 0) {
+        QStyleOptionComboBox o;
+        initStyleOption(&o);
+        const QSize content(m_widestShown, fontMetrics().height());
+        s.setWidth(std::max(s.width(), style()->sizeFromContents(QStyle::CT_ComboBox, &o, content, this).width()));
+    }
+    return s;
+}
+
+QSize CodeComboBox::sizeHint() const
+{
+    return QComboBox::sizeHint().expandedTo(minimumSizeHint());
+}
+
 void CodeComboBox::paintEvent(QPaintEvent*)
 {
     // Closed, the box shows code and description, not the stored "code;description;".
@@ -88,7 +114,7 @@ void CodeComboBox::paintEvent(QPaintEvent*)
     QStyleOptionComboBox o;
     initStyleOption(&o);
     const QString entry = currentText();
-    o.currentText = entry.section(QLatin1Char(';'), 0, 0) + QStringLiteral("   ") + entry.section(QLatin1Char(';'), 1, 1);
+    o.currentText = shown(entry);
     p.drawComplexControl(QStyle::CC_ComboBox, o);
     p.drawControl(QStyle::CE_ComboBoxLabel, o);
 }

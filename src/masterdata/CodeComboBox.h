@@ -20,6 +20,14 @@ public:
     // selection stays as it is. Returns whether one was found.
     bool selectCode(const QString& code);
 
+    // Never narrower than the widest entry as the closed box shows it, so no text is cut off.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    static QString shown(const QString& entry);
+    int m_widestShown = 0;
 };

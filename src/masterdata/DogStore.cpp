@@ -378,7 +378,7 @@ bool DeleteHund(DbConnection& db, Prompter& prompter, int id)
         attention(prompter, QStringLiteral("Hund bereits in einer Schau als Teilnehmer gemeldet."), refused);
         return false;
     }
-    if (!prompter.question(Prompter::Kind::Warning, QStringLiteral("Achtung"), QStringLiteral("Achtung - Soll der Hund wirklich gelöscht werden ?")))
+    if (!prompter.questionDefaultNo(Prompter::Kind::Warning, QStringLiteral("Achtung"), QStringLiteral("Achtung - Soll der Hund wirklich gelöscht werden ?")))
         return false;
     db.exec(QStringLiteral("delete from HUND where lfnr = %1").arg(id));
     db.commit();

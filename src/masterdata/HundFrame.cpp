@@ -49,28 +49,32 @@ TfrHUnd::TfrHUnd(TdbForm& db, THundeBearbForm& editor, QWidget* parent) : QWidge
         l->setBuddy(buddy);
         return l;
     };
-    g->addWidget(label(QStringLiteral("&Name"), m_name), 0, 0);
+    g->addWidget(label(QStringLiteral("Na&me"), m_name), 0, 0);
     g->addWidget(m_name, 0, 1);
     auto* hint = new QLabel(QStringLiteral("(Gross-/Kleinschreibung beachten)"), criteria);
     hint->setStyleSheet(QStringLiteral("color: #666;"));
     g->addWidget(hint, 0, 2, 1, 2);
     g->addWidget(label(QStringLiteral("SZ-N&r."), m_zbnr), 1, 0);
     g->addWidget(m_zbnr, 1, 1);
-    g->addWidget(label(QStringLiteral("&Täto-Nr."), m_tato), 1, 2);
+    g->addWidget(label(QStringLiteral("Tät&o-Nr."), m_tato), 1, 2);
     g->addWidget(m_tato, 1, 3);
     g->addWidget(label(QStringLiteral("Z&üchter"), m_zuechter), 2, 0);
     g->addWidget(m_zuechter, 2, 1);
-    g->addWidget(label(QStringLiteral("&ID-Nr."), m_chip), 2, 2);
+    g->addWidget(label(QStringLiteral("&Chip/ID-Nr."), m_chip), 2, 2);
     g->addWidget(m_chip, 2, 3);
     g->addWidget(label(QStringLiteral("&Wurftag"), m_wtag), 3, 0);
     g->addWidget(m_wtag, 3, 1);
-    g->addWidget(label(QStringLiteral("&Filter"), m_filter), 0, 4);
-    g->addWidget(m_filter, 0, 5);
     auto* clear = new QPushButton(QStringLiteral("Felder &leeren"), criteria);
     clear->setObjectName(QStringLiteral("löschen"));
-    auto* show = new QPushButton(QStringLiteral("Aus&wahl anzeigen"), criteria);
-    g->addWidget(clear, 1, 5);
-    g->addWidget(show, 2, 5);
+    auto* show = new QPushButton(QStringLiteral("Au&swahl anzeigen"), criteria);
+    // Filter and buttons below the fields, so that Tab goes on as the eye reads.
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(label(QStringLiteral("Fil&ter"), m_filter));
+    actions->addWidget(m_filter);
+    actions->addStretch();
+    actions->addWidget(clear);
+    actions->addWidget(show);
+    g->addLayout(actions, 4, 0, 1, 4);
     g->setColumnStretch(1, 2);
     g->setColumnStretch(3, 1);
     connect(clear, &QPushButton::clicked, this, &TfrHUnd::LoeschenBtnClick);
@@ -88,11 +92,13 @@ TfrHUnd::TfrHUnd(TdbForm& db, THundeBearbForm& editor, QWidget* parent) : QWidge
     connect(m_grid, &QTableView::doubleClicked, this, &TfrHUnd::BearbeitenBtnClick);
     connect(&editor, &THundeBearbForm::searchAgain, this,
             [this](const QString& n, const QString& z, const QString& s, const QString& t, const QString& c, const QString& w) {
+                // The criteria on screen say what the list holds.
+                setCriteria({n, z, s, t, c, w});
                 SearchHund(false, n, z, s, t, c, w, 0);
             });
 
     auto* edit = new QPushButton(QStringLiteral("&Bearbeiten"), this);
-    auto* neu = new QPushButton(QStringLiteral("Neu &erfassen"), this);
+    auto* neu = new QPushButton(QStringLiteral("Ne&u erfassen"), this);
     connect(edit, &QPushButton::clicked, this, &TfrHUnd::BearbeitenBtnClick);
     connect(neu, &QPushButton::clicked, this, &TfrHUnd::NeuErfassenBtnClick);
     auto* buttons = new QHBoxLayout;
@@ -104,7 +110,41 @@ TfrHUnd::TfrHUnd(TdbForm& db, THundeBearbForm& editor, QWidget* parent) : QWidge
     layout->addWidget(criteria);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
+    SetTabChain({m_name, m_zbnr, m_tato, m_zuechter, m_chip, m_wtag, m_filter, clear, show, m_grid, edit, neu});
     SearchHund(true, QString(), QString(), QString(), QString(), QString(), QString(), 0);
+}
+
+void TfrHUnd::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Opening the area: typing starts in the first search field.
+    m_name->setFocus();
+}
+
+void TfrHUnd::setCriteria(const QStringList& values)
+{
+    // Name, breeder, studbook number, tattoo, chip, whelping date; the filter back to all dogs.
+    const QList<QLineEdit*> fields{m_name, m_zuechter, m_zbnr, m_tato, m_chip, m_wtag};
+    for (int i = 0; i < fields.size(); ++i)
+        fields.at(i)->setText(values.value(i));
+    m_filter->setCurrentIndex(0);
+}
+
+void TfrHUnd::ShowDog(int lfnr, const QString& name)
+{
+    // The list on screen is kept when it holds the dog; otherwise the dog is looked up by its
+    // name among all dogs, and the criteria say so.
+    searchWithCriteria();
+    if (selectDog(lfnr))
+        return;
+    setCriteria({name});
+    searchWithCriteria();
+    selectDog(lfnr);
+}
+
+bool TfrHUnd::selectDog(int lfnr)
+{
+    return SelectRowByKey(m_grid, m_model, QStringLiteral("LFNR"), lfnr);
 }
 
 QLineEdit* TfrHUnd::field(const QString& name) const
@@ -138,6 +178,7 @@ void TfrHUnd::setUpColumns()
     show(m_model->columnCount() - 1, QStringLiteral("Züchter"), 130);
     show(rec.indexOf(QStringLiteral("PLZ")), QStringLiteral("Plz"), 50);
     show(rec.indexOf(QStringLiteral("ORT")), QStringLiteral("Ort"), 110);
+    FitColumns(m_grid);
 }
 
 void TfrHUnd::SearchHund(bool bLeer, const QString& name, const QString& zuechter, const QString& sznr, const QString& tato,
@@ -165,6 +206,11 @@ void TfrHUnd::SearchHund(bool bLeer, const QString& name, const QString& zuechte
 void TfrHUnd::AuswahlAnzeigenBtnClick()
 {
     Q_EMIT AppEvents::instance().announce(QString());
+    searchWithCriteria();
+}
+
+void TfrHUnd::searchWithCriteria()
+{
     SearchHund(false, m_name->text().trimmed(), m_zuechter->text().trimmed(), m_zbnr->text().trimmed(), m_tato->text().trimmed(),
                m_chip->text().trimmed(), m_wtag->text().trimmed(), m_filter->currentIndex());
 }
@@ -186,8 +232,13 @@ void TfrHUnd::BearbeitenBtnClick()
     const int row = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0;
     m_editor.bNeuErfassen = false;
     m_editor.bFromExt = false;
-    m_editor.iHundID = m_model->value(row, QStringLiteral("LFNR")).toInt();
-    m_editor.exec();
+    const int lfnr = m_model->value(row, QStringLiteral("LFNR")).toInt();
+    m_editor.iHundID = lfnr;
+    const bool saved = m_editor.exec() == QDialog::Accepted && m_editor.iHundID > 0;
+    // After a save the list shows what was saved (a deletion has set the list already).
+    if (saved)
+        ShowDog(lfnr, m_editor.field(QStringLiteral("Hund_Name"))->text().trimmed());
+    m_grid->setFocus();
 }
 
 void TfrHUnd::NeuErfassenBtnClick()
@@ -195,8 +246,9 @@ void TfrHUnd::NeuErfassenBtnClick()
     Q_EMIT AppEvents::instance().announce(QString());
     m_editor.bNeuErfassen = true;
     m_editor.bFromExt = false;
-    m_editor.exec();
-    if (!m_name->text().trimmed().isEmpty())
+    if (m_editor.exec() == QDialog::Accepted && m_editor.iHundID > 0)
+        ShowDog(m_editor.iHundID, m_editor.field(QStringLiteral("Hund_Name"))->text().trimmed());
+    else if (!m_name->text().trimmed().isEmpty())
         AuswahlAnzeigenBtnClick();
 }
 

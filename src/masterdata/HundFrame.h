@@ -21,6 +21,8 @@ public:
     void LoeschenBtnClick();
     void BearbeitenBtnClick();
     void NeuErfassenBtnClick();
+    // After the editor saved a dog: the list shows it selected.
+    void ShowDog(int lfnr, const QString& name);
 
     QLineEdit* field(const QString& name) const;
     QComboBox* filter() const { return m_filter; }
@@ -29,9 +31,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void setUpColumns();
+    void setCriteria(const QStringList& values);
+    // The search with what the fields say (the status bar keeps its text).
+    void searchWithCriteria();
+    bool selectDog(int lfnr);
     TdbForm& m_db;
     THundeBearbForm& m_editor;
     QLineEdit* m_name;

@@ -72,7 +72,7 @@ THundeBearbForm::THundeBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(p
     connect(rasse, &QComboBox::activated, this, &THundeBearbForm::BreedChosen);
     hg->addWidget(label(hund, QStringLiteral("&Name"), name), 0, 0);
     hg->addWidget(name, 0, 1, 1, 3);
-    hg->addWidget(label(hund, QStringLiteral("SZ-&Nr."), sz), 1, 0);
+    hg->addWidget(label(hund, QStringLiteral("S&Z-Nr."), sz), 1, 0);
     hg->addWidget(sz, 1, 1);
     hg->addWidget(label(hund, QStringLiteral("&Täto-Nr."), tato), 1, 2);
     hg->addWidget(tato, 1, 3);
@@ -82,21 +82,24 @@ THundeBearbForm::THundeBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(p
     hg->addWidget(wt, 2, 3);
     hg->addWidget(label(hund, QStringLiteral("A&KZ"), akz), 3, 0);
     hg->addWidget(akz, 3, 1, 1, 3);
+    // The breed gets a row of its own: its names are long.
     hg->addWidget(label(hund, QStringLiteral("&Rasse"), rasse), 4, 0);
-    hg->addWidget(rasse, 4, 1);
-    hg->addWidget(label(hund, QStringLiteral("&Geschlecht"), m_sex), 4, 2);
-    hg->addWidget(m_sex, 4, 3);
+    hg->addWidget(rasse, 4, 1, 1, 3);
     hg->addWidget(label(hund, QStringLiteral("&Haarart"), haar), 5, 0);
     hg->addWidget(haar, 5, 1);
-    hg->addWidget(label(hund, QStringLiteral("Kö&rklasse"), m_koer), 5, 2);
-    hg->addWidget(m_koer, 5, 3);
+    hg->addWidget(label(hund, QStringLiteral("&Geschlecht"), m_sex), 5, 2);
+    hg->addWidget(m_sex, 5, 3);
+    hg->addWidget(label(hund, QStringLiteral("K&örklasse"), m_koer), 6, 0);
+    hg->addWidget(m_koer, 6, 1);
     hg->setColumnStretch(1, 1);
     hg->setColumnStretch(3, 1);
+
+    QList<QWidget*> chain{name, sz, tato, chip, wt, akz, rasse, haar, m_sex, m_koer};
 
     // Sire and dam.
     auto parentBox = [&](bool sire) {
         const QString p = sire ? QStringLiteral("Vater") : QStringLiteral("Mutter");
-        auto* box = new QGroupBox(p, this);
+        auto* box = new QGroupBox(QLatin1Char('&') + p, this);
         auto* g = new QGridLayout(box);
         QLineEdit* n = line(box, QStringLiteral("Hund_%1Name").arg(p), 60);
         QLineEdit* s = line(box, QStringLiteral("Hund_%1SZ").arg(p), 20);
@@ -112,11 +115,11 @@ THundeBearbForm::THundeBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(p
         connect(find, &QPushButton::clicked, this, [this, sire] { SearchParentByName(sire); });
         connect(clear, &QPushButton::clicked, this, [this, sire] { ClearParent(sire); });
         connect(byNr, &QPushButton::clicked, this, [this, sire] { SearchParentByNumber(sire); });
-        connect(n, &QLineEdit::returnPressed, this, [this, sire, find] {
+        SearchOnEnter(n, [this, sire, find] {
             if (find->isEnabled())
                 SearchParentByName(sire);
         });
-        connect(s, &QLineEdit::returnPressed, this, [this, sire] { SearchParentByNumber(sire); });
+        SearchOnEnter(s, [this, sire] { SearchParentByNumber(sire); });
         connect(n, &QLineEdit::textEdited, this, &THundeBearbForm::updateButtons);
         connect(s, &QLineEdit::textEdited, this, &THundeBearbForm::updateButtons);
         g->addWidget(label(box, QStringLiteral("Name"), n), 0, 0);
@@ -129,20 +132,21 @@ THundeBearbForm::THundeBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(p
         auto* nrRow = new QHBoxLayout;
         nrRow->addWidget(s, 1);
         nrRow->addWidget(byNr);
-        g->addLayout(nrRow, 1, 1);
-        g->addWidget(label(box, QStringLiteral("Rasse"), r), 1, 2);
-        g->addWidget(r, 1, 3);
-        g->addWidget(label(box, QStringLiteral("AKZ"), a), 2, 0);
-        g->addWidget(a, 2, 1, 1, 3);
+        g->addLayout(nrRow, 1, 1, 1, 3);
+        g->addWidget(label(box, QStringLiteral("Rasse"), r), 2, 0);
+        g->addWidget(r, 2, 1, 1, 3);
+        g->addWidget(label(box, QStringLiteral("AKZ"), a), 3, 0);
+        g->addWidget(a, 3, 1, 1, 3);
         g->setColumnStretch(1, 1);
         g->setColumnStretch(3, 1);
+        chain << n << find << clear << s << byNr << r << a;
         return box;
     };
     QGroupBox* vater = parentBox(true);
     QGroupBox* mutter = parentBox(false);
 
     // Breeder.
-    auto* zb = new QGroupBox(QStringLiteral("Züchter/in"), this);
+    auto* zb = new QGroupBox(QStringLiteral("Züchter/&in"), this);
     auto* zg = new QGridLayout(zb);
     QLineEdit* zv = line(zb, QStringLiteral("Hund_ZuechtVName"), 20);
     QLineEdit* zn = line(zb, QStringLiteral("Hund_ZuechtNName"), 20);
@@ -152,13 +156,12 @@ THundeBearbForm::THundeBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(p
     QLineEdit* zo = line(zb, QStringLiteral("Hund_ZuechtOrt"), 40);
     QLineEdit* zm = line(zb, QStringLiteral("Hund_ZuechtMGlNr"), 20);
     auto* zl = new CodeComboBox(zb);
-    zl->setFixedWidth(150);
     m_combos[QStringLiteral("Hund_ZuechtLkz")] = zl;
     QPushButton* zfind = small(zb, QStringLiteral("SearchZuechterNameBtn"), QStringLiteral("…"), QStringLiteral("Züchter in Liste suchen"));
     QPushButton* znew = small(zb, QStringLiteral("ZuechterNewBtn"), QStringLiteral("Neu"), QStringLiteral("Züchter neu anlegen"));
     QPushButton* zclear = small(zb, QStringLiteral("DelZuechterNameBtn"), QStringLiteral("×"), QStringLiteral("Felder leeren"));
     connect(zfind, &QPushButton::clicked, this, &THundeBearbForm::SearchBreeder);
-    connect(zn, &QLineEdit::returnPressed, this, &THundeBearbForm::SearchBreeder);
+    SearchOnEnter(zn, [this] { SearchBreeder(); });
     connect(znew, &QPushButton::clicked, this, &THundeBearbForm::NewBreeder);
     connect(zclear, &QPushButton::clicked, this, &THundeBearbForm::ClearBreeder);
     connect(zn, &QLineEdit::textEdited, this, &THundeBearbForm::updateButtons);
@@ -196,6 +199,8 @@ THundeBearbForm::THundeBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(p
     m_buttons[QStringLiteral("LoeschenBtn")] = del;
     for (QPushButton* b : {save, del, cancel})
         b->setAutoDefault(false);
+    // Enter saves; the fields with a search search instead.
+    save->setDefault(true);
     connect(save, &QPushButton::clicked, this, &THundeBearbForm::SaveBtnClick);
     connect(del, &QPushButton::clicked, this, &THundeBearbForm::LoeschenBtnClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -216,6 +221,9 @@ THundeBearbForm::THundeBearbForm(TdbForm& db, QWidget* parent) : TEditorDialog(p
     layout->addWidget(zb);
     layout->addLayout(buttons);
     resize(1000, 520);
+
+    chain << zv << zn << zfind << znew << zclear << zs << zh << zm << zl << zp << zo << save << del << cancel;
+    SetTabChain(chain);
 }
 
 QLineEdit* THundeBearbForm::line(QWidget* parent, const QString& name, int limit)
@@ -587,9 +595,12 @@ void THundeBearbForm::LoeschenBtnClick()
     } catch (const DbError& e) {
         Prompter::current().message(Prompter::Kind::Error, QStringLiteral("Achtung"), e.message());
     }
-    if (deleted)
-        Q_EMIT AppEvents::instance().announce(QStringLiteral("Hund wurde gelöscht !"));
     bSaved = true;
     Q_EMIT searchAgain(d.name, d.zuechter.nachname, d.zbnr, d.tato, d.chip, field(QStringLiteral("Hund_WurfTag"))->text().trimmed());
+    // After the list's own "nothing found", so that the confirmation is what stays on screen.
+    if (deleted) {
+        iHundID = 0;
+        Q_EMIT AppEvents::instance().announce(QStringLiteral("Hund wurde gelöscht !"));
+    }
     QDialog::done(deleted ? QDialog::Accepted : QDialog::Rejected);
 }

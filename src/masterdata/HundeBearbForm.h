@@ -54,6 +54,7 @@ public:
     QPushButton* button(const QString& name) const { return m_buttons.value(name); }
     QString focusedField() const { return m_focus; }
     TSearchDogForm* dogSearch() const { return m_dogSearch; }
+    TsearchAdrForm* breederSearch() const { return m_adrSearch; }
 
 Q_SIGNALS:
     // After a deletion: the browser searches again with the dog's own values.

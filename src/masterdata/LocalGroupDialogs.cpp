@@ -2,6 +2,7 @@
 
 #include "data/dbForm.h"
 #include "masterdata/AddressServices.h"
+#include "masterdata/EditorDialog.h"
 #include "masterdata/SearchDialogs.h"
 #include "platform/AppEvents.h"
 #include "platform/Prompter.h"
@@ -43,6 +44,9 @@ TOtherOGForm::TOtherOGForm(TdbForm& db, QWidget* parent) : QDialog(parent), m_db
             accept();
         }
     });
+    save->setDefault(true);
+    for (QPushButton* b : {neu, del, m_take, cancel})
+        b->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {neu, save, del})
         buttons->addWidget(b);
@@ -161,15 +165,17 @@ TEigeneOGForm::TEigeneOGForm(TdbForm& db, QWidget* parent) : QDialog(parent), m_
     label->setBuddy(m_name);
     auto* find = new QPushButton(QStringLiteral("In &Liste suchen"), group);
     connect(find, &QPushButton::clicked, this, &TEigeneOGForm::SuchenBtnClick);
-    connect(m_name, &QLineEdit::returnPressed, this, &TEigeneOGForm::SuchenBtnClick);
+    // Enter in the field searches; Enter anywhere else saves, never cancels.
+    SearchOnEnter(m_name, [this] { SuchenBtnClick(); });
     auto* row = new QHBoxLayout(group);
     row->addWidget(label);
     row->addWidget(m_name, 1);
     row->addWidget(find);
     auto* save = new QPushButton(QStringLiteral("&Speichern"), this);
     auto* cancel = new QPushButton(QStringLiteral("&Abbruch"), this);
-    save->setAutoDefault(false);
+    save->setDefault(true);
     find->setAutoDefault(false);
+    cancel->setAutoDefault(false);
     connect(save, &QPushButton::clicked, this, &TEigeneOGForm::SpeichernBtnClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;

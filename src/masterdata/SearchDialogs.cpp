@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -25,6 +27,7 @@ TSearchDialog::TSearchDialog(TdbForm& db, const QString& caption, const QString&
     ConfigureGrid(m_grid);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setAlternatingRowColors(true);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         SortByColumn(m_model->record().fieldName(section));
@@ -41,6 +44,7 @@ TSearchDialog::TSearchDialog(TdbForm& db, const QString& caption, const QString&
     m_take = new QPushButton(QStringLiteral("&Übernehmen"), this);
     auto* cancel = new QPushButton(QStringLiteral("&Abbruch"), this);
     m_take->setDefault(true);
+    cancel->setAutoDefault(false);
     connect(m_take, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -78,6 +82,8 @@ void TSearchDialog::rerun()
         return;
     }
     SetUpColumns();
+    FitColumns(m_grid);
+    widenToColumns();
     const bool empty = m_model->rowCount() == 0;
     m_nothingFound->setVisible(empty && m_showNothingFound);
     m_take->setEnabled(!empty);
@@ -85,6 +91,21 @@ void TSearchDialog::rerun()
         m_grid->selectRow(0);
     Locate();
     AfterOpen();
+}
+
+void TSearchDialog::widenToColumns()
+{
+    // Wide enough for every column, as far as the screen allows.
+    int need = m_grid->verticalScrollBar()->sizeHint().width() + 2 * m_grid->frameWidth() + 2;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!m_grid->isColumnHidden(c))
+            need += m_grid->columnWidth(c);
+    const int extra = width() - m_grid->width();
+    const QScreen* screen = this->screen();
+    const int most = screen ? screen->availableGeometry().width() - 20 : need + extra;
+    const int wanted = std::min(need + extra, most);
+    if (width() < wanted)
+        resize(wanted, height());
 }
 
 void TSearchDialog::SortByColumn(const QString& column)
@@ -122,13 +143,22 @@ void TSearchDialog::setColumn(const QString& field, const QString& title, int wi
     if (c < 0)
         return;
     m_model->setHeaderData(c, Qt::Horizontal, title);
+    showColumn(c, width);
+}
+
+void TSearchDialog::showColumn(int c, int width)
+{
     m_grid->setColumnHidden(c, false);
     if (width > 0)
         m_grid->setColumnWidth(c, width);
+    // Shown in the order they are set up.
+    QHeaderView* header = m_grid->horizontalHeader();
+    header->moveSection(header->visualIndex(c), m_nextVisual++);
 }
 
 void TSearchDialog::hideAllColumns()
 {
+    m_nextVisual = 0;
     for (int c = 0; c < m_model->columnCount(); ++c)
         m_grid->setColumnHidden(c, true);
 }
@@ -161,15 +191,15 @@ void TsearchAdrForm::SetUpColumns()
     hideAllColumns();
     setColumn(QStringLiteral("NNAM"), QStringLiteral("Nachname"), 140);
     setColumn(QStringLiteral("VNAM"), QStringLiteral("Vorname"), 93);
-    if (flag == AdrSearchFlag::None)
-        setColumn(QStringLiteral("INST"), QStringLiteral("Institut"), 128);
-    else
-        setColumn(QStringLiteral("BEZ"), flag == AdrSearchFlag::NurZuechter ? QStringLiteral("Funktion") : QStringLiteral("Amt"), 128);
-    setColumn(QStringLiteral("LKZ"), QStringLiteral("LKZ"), 40);
+    setColumn(QStringLiteral("LKZ"), QStringLiteral("Land"), 40);
     setColumn(QStringLiteral("PLZ"), QStringLiteral("PLZ"), 45);
     setColumn(QStringLiteral("ORT"), QStringLiteral("Ort"), 134);
     setColumn(QStringLiteral("STR"), QStringLiteral("Strasse"), 130);
     setColumn(QStringLiteral("HNR"), QStringLiteral("Nr."), 40);
+    if (flag == AdrSearchFlag::None)
+        setColumn(QStringLiteral("INST"), QStringLiteral("Institut"), 128);
+    else
+        setColumn(QStringLiteral("BEZ"), flag == AdrSearchFlag::NurZuechter ? QStringLiteral("Funktion") : QStringLiteral("Amt"), 128);
 }
 
 void TsearchAdrForm::Locate()
@@ -217,7 +247,7 @@ TSearchLgrForm::TSearchLgrForm(TdbForm& db, QWidget* parent) : TSearchDialog(db,
 void TSearchLgrForm::SetUpColumns()
 {
     hideAllColumns();
-    setColumn(QStringLiteral("LGNR"), QStringLiteral("LGNR"), 48);
+    setColumn(QStringLiteral("LGNR"), QStringLiteral("LG-Nr."), 48);
     setColumn(QStringLiteral("LGNAME"), QStringLiteral("Landesgruppe"), 225);
 }
 
@@ -231,8 +261,8 @@ TSearchVBForm::TSearchVBForm(TdbForm& db, QWidget* parent) : TSearchDialog(db, Q
 void TSearchVBForm::SetUpColumns()
 {
     hideAllColumns();
-    setColumn(QStringLiteral("ABK"), QStringLiteral("ABK"), 40);
-    setColumn(QStringLiteral("BEZ"), QStringLiteral("BEZ"), 260);
+    setColumn(QStringLiteral("ABK"), QStringLiteral("Kürzel"), 40);
+    setColumn(QStringLiteral("BEZ"), QStringLiteral("Verband"), 260);
 }
 
 TSearchAmtForm::TSearchAmtForm(TdbForm& db, QWidget* parent) : TSearchDialog(db, QStringLiteral("Funktion suchen"), QStringLiteral("AmtQu"), parent)
@@ -245,7 +275,7 @@ TSearchAmtForm::TSearchAmtForm(TdbForm& db, QWidget* parent) : TSearchDialog(db,
 void TSearchAmtForm::SetUpColumns()
 {
     hideAllColumns();
-    setColumn(QStringLiteral("BEZ"), QStringLiteral("BEZ"), 300);
+    setColumn(QStringLiteral("BEZ"), QStringLiteral("Funktion"), 300);
 }
 
 // --- Dogs ------------------------------------------------------------------------------------
@@ -282,16 +312,11 @@ void TSearchDogForm::SetUpColumns()
     setColumn(QStringLiteral("NAME"), QStringLiteral("Name"), 220);
     setColumn(QStringLiteral("ZBNR"), QStringLiteral("SZ-Nr."), 100);
     setColumn(QStringLiteral("TATO"), QStringLiteral("Täto-Nr."), 70);
-    setColumn(QStringLiteral("SEX"), QStringLiteral("Sex"), 35);
+    setColumn(QStringLiteral("SEX"), QStringLiteral("Ges"), 35);
     setColumn(QStringLiteral("CHIP"), QStringLiteral("Chip"), 120);
     setColumn(QStringLiteral("WUDT"), QStringLiteral("Wurftag"), 80);
+    showColumn(model()->columnCount() - 1, 150); // the breeder's name, calculated
     setColumn(QStringLiteral("ORT"), QStringLiteral("Ort"), 110);
-    const int calc = model()->columnCount() - 1;
-    grid()->setColumnHidden(calc, false);
-    grid()->setColumnWidth(calc, 150);
-    grid()->horizontalHeader()->moveSection(grid()->horizontalHeader()->visualIndex(calc), grid()->horizontalHeader()->count() - 1);
-    grid()->horizontalHeader()->moveSection(grid()->horizontalHeader()->visualIndex(model()->record().indexOf(QStringLiteral("ORT"))),
-                                            grid()->horizontalHeader()->count() - 1);
 }
 
 void TSearchDogForm::AfterOpen()

@@ -44,6 +44,8 @@ protected:
     // After the rows are there (the dog search closes itself when there are none).
     virtual void AfterOpen() {}
     void setColumn(const QString& field, const QString& title, int width);
+    // A column by its number (a calculated one), next in the visual order.
+    void showColumn(int column, int width);
     void hideAllColumns();
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -51,6 +53,8 @@ protected:
 
 private:
     void rerun();
+    void widenToColumns();
+    int m_nextVisual = 0;
     TdbForm& m_db;
     SqlGridModel* m_model;
     QTableView* m_grid;

@@ -45,6 +45,13 @@ bool RecordingPrompter::question(Kind kind, const QString& caption, const QStrin
     return answer;
 }
 
+bool RecordingPrompter::questionDefaultNo(Kind kind, const QString& caption, const QString& text)
+{
+    const bool answer = question(kind, caption, text);
+    m_log.last().defaultNo = true;
+    return answer;
+}
+
 QStringList RecordingPrompter::texts() const
 {
     QStringList out;

@@ -13,6 +13,9 @@ public:
     virtual void message(Kind kind, const QString& caption, const QString& text) = 0;
     // A yes/no question; true for "Ja".
     virtual bool question(Kind kind, const QString& caption, const QString& text) = 0;
+    // The same for a question whose Yes destroys or ends something (delete, quit): Enter
+    // answers "Nein".
+    virtual bool questionDefaultNo(Kind kind, const QString& caption, const QString& text) { return question(kind, caption, text); }
 
     // The Prompter in force. Until a program installs its own, messages go to the debug log
     // and questions are answered No, which is the safe answer for an unattended run.
@@ -30,10 +33,12 @@ public:
         QString caption;
         QString text;
         bool answer = false;
+        bool defaultNo = false; // the question was asked with "Nein" as its default
     };
 
     void message(Kind kind, const QString& caption, const QString& text) override;
     bool question(Kind kind, const QString& caption, const QString& text) override;
+    bool questionDefaultNo(Kind kind, const QString& caption, const QString& text) override;
 
     // The answers the next questions get, in order; after them, defaultAnswer.
     void setNextAnswer(bool answer) { m_answers.append(answer); }

@@ -28,10 +28,20 @@ void MessageBoxPrompter::message(Kind kind, const QString& caption, const QStrin
 
 bool MessageBoxPrompter::question(Kind kind, const QString& caption, const QString& text)
 {
+    return ask(kind, caption, text, false);
+}
+
+bool MessageBoxPrompter::questionDefaultNo(Kind kind, const QString& caption, const QString& text)
+{
+    return ask(kind, caption, text, true);
+}
+
+bool MessageBoxPrompter::ask(Kind kind, const QString& caption, const QString& text, bool defaultNo)
+{
     QMessageBox box(iconOf(kind), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
     QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(defaultNo ? no : yes);
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;

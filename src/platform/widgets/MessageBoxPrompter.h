@@ -9,4 +9,8 @@ class MessageBoxPrompter : public Prompter {
 public:
     void message(Kind kind, const QString& caption, const QString& text) override;
     bool question(Kind kind, const QString& caption, const QString& text) override;
+    bool questionDefaultNo(Kind kind, const QString& caption, const QString& text) override;
+
+private:
+    bool ask(Kind kind, const QString& caption, const QString& text, bool defaultNo);
 };

@@ -1,0 +1,369 @@
+// Every window built so far, as a person at the keyboard meets it: no Alt+letter twice, the Tab
+// key walks the editors and areas in reading order, typing starts where it should, and what the
+// windows say after a save or a deletion.
+#include "app/AboutDialog.h"
+#include "app/MainForm.h"
+#include "app/TipsForm.h"
+#include "data/ProgramState.h"
+#include "documents/PageDlg.h"
+#include "documents/PrintForm.h"
+#include "documents/PrintPreview.h"
+#include "masterdata/AdrBearbForm.h"
+#include "masterdata/AdressenFrame.h"
+#include "masterdata/HundFrame.h"
+#include "data/SqlGridModel.h"
+#include "masterdata/HundeBearbForm.h"
+#include "masterdata/LocalGroupDialogs.h"
+#include "masterdata/SearchDialogs.h"
+#include "platform/Prompter.h"
+#include "platform/Settings.h"
+#include "support/KeyboardCheck.h"
+#include "support/TestDatabase.h"
+#include "trials/KatalForm.h"
+#include "trials/PruefungsstufenForm.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QPushButton>
+#include <QtTest>
+
+class TestKeyboard : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestDatabase> m_copy;
+    std::unique_ptr<TdbForm> m_db;
+    std::unique_ptr<Settings> m_settings;
+    RecordingPrompter m_prompter;
+    std::unique_ptr<ScopedPrompter> m_scope;
+
+    static void check(QWidget* window, const QString& name, QStringList& faults)
+    {
+        for (const QString& line : KeyboardCheck::duplicateMnemonics(window))
+            faults << name + QStringLiteral(": ") + line;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_copy = std::make_unique<TestDatabase>();
+        m_db = m_copy->openDbForm();
+        m_settings = std::make_unique<Settings>();
+        m_prompter.clear();
+        m_scope = std::make_unique<ScopedPrompter>(&m_prompter);
+        programState().dataDir = m_copy->dataDir();
+        programState().programDir = m_copy->dataDir();
+    }
+    void cleanup()
+    {
+        m_scope.reset();
+        m_settings.reset();
+        m_db.reset();
+        m_copy.reset();
+    }
+
+    void helperFindsClashes()
+    {
+        QWidget w;
+        auto* a = new QPushButton(QStringLiteral("&Ende"), &w);
+        auto* b = new QPushButton(QStringLiteral("Neu &erfassen"), &w);
+        auto* hidden = new QPushButton(QStringLiteral("&Egal"), &w);
+        hidden->hide();
+        auto* text = new QLabel(QStringLiteral("&Ohne Partner"), &w); // no buddy: no mnemonic
+        auto* amp = new QPushButton(QStringLiteral("Hund && &Halter"), &w);
+        Q_UNUSED(a);
+        Q_UNUSED(b);
+        Q_UNUSED(text);
+        Q_UNUSED(amp);
+        const QStringList faults = KeyboardCheck::duplicateMnemonics(&w);
+        QCOMPARE(faults.size(), 1);
+        QVERIFY2(faults.first().startsWith(QStringLiteral("Alt+E: \"&Ende\"")), qPrintable(faults.first()));
+        QVERIFY(faults.first().contains(QStringLiteral("\"Neu &erfassen\"")));
+        QCOMPARE(KeyboardCheck::mnemonics(&w).size(), 3);
+
+        // A row walked from right to left is reported, the same row walked the other way not.
+        QWidget row;
+        auto* layout = new QHBoxLayout(&row);
+        QLineEdit* edits[3];
+        for (QLineEdit*& e : edits) {
+            e = new QLineEdit(&row);
+            layout->addWidget(e);
+        }
+        row.show();
+        QWidget::setTabOrder(edits[0], edits[2]);
+        QCOMPARE(KeyboardCheck::tabOrderProblems(&row).size(), 1);
+        QWidget::setTabOrder(edits[1], edits[2]);
+        QVERIFY(KeyboardCheck::tabOrderProblems(&row).isEmpty());
+    }
+
+    void noWindowHasAMnemonicTwice()
+    {
+        TMainForm form(*m_settings, false);
+        form.show();
+        QStringList faults;
+        check(&form, QStringLiteral("Hauptfenster"), faults);
+        const struct {
+            void (TMainForm::*click)();
+            const char* name;
+        } areas[] = {{&TMainForm::PruefungBtnClick, "Prüfung"}, {&TMainForm::SchauBtnClick, "Zuchtschau"}, {&TMainForm::HundeBtnClick, "Hunde"},
+                     {&TMainForm::AdressBtnClick, "Adressen"}, {&TMainForm::ListenBtnClick, "Formulare"}, {&TMainForm::DienstprgBtnClick, "Dienste"}};
+        for (const auto& area : areas) {
+            (form.*area.click)();
+            check(&form, QStringLiteral("Hauptfenster mit ") + QString::fromUtf8(area.name), faults);
+        }
+
+        TAdrBearbForm* adr = form.adrBearbForm();
+        check(adr, QStringLiteral("Adresse bearbeiten"), faults);
+        check(adr->ogSearch(), QStringLiteral("Ortsgruppe suchen"), faults);
+        check(adr->lgSearch(), QStringLiteral("Landesgruppe suchen"), faults);
+        check(adr->vbSearch(), QStringLiteral("Verband suchen"), faults);
+        check(adr->amtSearch(), QStringLiteral("Funktion suchen"), faults);
+        check(adr->otherOG(), QStringLiteral("Fremde Ortsgruppen"), faults);
+        THundeBearbForm* hund = form.hundeBearbForm();
+        check(hund, QStringLiteral("Hundedaten bearbeiten"), faults);
+        check(hund->dogSearch(), QStringLiteral("Hund suchen"), faults);
+        check(hund->breederSearch(), QStringLiteral("Adresse suchen"), faults);
+        TEigeneOGForm eigene(*m_db);
+        check(&eigene, QStringLiteral("Eigene Ortsgruppe"), faults);
+        check(eigene.search(), QStringLiteral("Ortsgruppe suchen (eigene)"), faults);
+        check(form.tipsForm(), QStringLiteral("Tipps"), faults);
+        check(form.aboutDialog(), QStringLiteral("Über Velto"), faults);
+        check(form.statisticsForm(), QStringLiteral("Statistik"), faults);
+        TKatalForm katal(*m_settings);
+        check(&katal, QStringLiteral("Katalognummer-Format"), faults);
+        TPruefungsstufenForm stufen(m_db->db1());
+        check(&stufen, QStringLiteral("Prüfungsstufen"), faults);
+
+        TPrintForm printForm(QStringLiteral(VELTO_PROGRAM_DIR "/"));
+        printForm.setSettings(m_settings.get());
+        TfrmPrintPreview preview(printForm, *m_settings);
+        check(&preview, QStringLiteral("Vorschau"), faults);
+        TfrmPageDlg page(printForm, *m_settings);
+        check(&page, QStringLiteral("Seite einrichten"), faults);
+
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void editorsAndAreasTabInReadingOrder()
+    {
+        TMainForm form(*m_settings, false);
+        form.show();
+        QStringList faults;
+        auto walk = [&](QWidget* container, const QString& name) {
+            QCoreApplication::processEvents();
+            for (const QString& line : KeyboardCheck::tabOrderProblems(container))
+                faults << name + QStringLiteral(": ") + line;
+        };
+        form.AdressBtnClick();
+        walk(form.frame(TMainForm::AreaAdressen), QStringLiteral("Adressen"));
+        form.HundeBtnClick();
+        walk(form.frame(TMainForm::AreaHunde), QStringLiteral("Hunde"));
+
+        TAdrBearbForm* adr = form.adrBearbForm();
+        adr->bNeuErfassen = true;
+        adr->show();
+        walk(adr, QStringLiteral("Adresse neu anlegen"));
+        // The complaint that started it: the country list jumped ahead of the names.
+        const QStringList chain = KeyboardCheck::tabChain(adr);
+        QVERIFY2(chain.indexOf(QStringLiteral("CodeComboBox \"&L/Plz/Ort\"")) > chain.indexOf(QStringLiteral("QLineEdit \"&Vorname\"")) ||
+                     chain.indexOf(QStringLiteral("CodeComboBox \"L/&Plz/Ort\"")) > chain.indexOf(QStringLiteral("QLineEdit \"&Vorname\"")),
+                 qPrintable(chain.join(QStringLiteral(" -> "))));
+        adr->hide();
+
+        THundeBearbForm* hund = form.hundeBearbForm();
+        hund->bNeuErfassen = true;
+        hund->show();
+        walk(hund, QStringLiteral("Hund neu anlegen"));
+        hund->hide();
+
+        TEigeneOGForm eigene(*m_db);
+        eigene.show();
+        walk(&eigene, QStringLiteral("Eigene Ortsgruppe"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void typingStartsInTheFirstField()
+    {
+        TMainForm form(*m_settings, false);
+        form.show();
+        form.AdressBtnClick();
+        auto* adressen = qobject_cast<TfrAdressen*>(form.frame(TMainForm::AreaAdressen));
+        QCOMPARE(form.focusWidget(), adressen->nachname());
+        form.HundeBtnClick();
+        auto* hunde = qobject_cast<TfrHUnd*>(form.frame(TMainForm::AreaHunde));
+        QCOMPARE(form.focusWidget(), hunde->field(QStringLiteral("HundName")));
+
+        TAdrBearbForm* adr = form.adrBearbForm();
+        adr->bNeuErfassen = true;
+        adr->show();
+        QCOMPARE(adr->focusWidget(), static_cast<QWidget*>(adr->anrede()));
+        adr->hide();
+        THundeBearbForm* hund = form.hundeBearbForm();
+        hund->bNeuErfassen = true;
+        hund->show();
+        QCOMPARE(hund->focusWidget(), static_cast<QWidget*>(hund->field(QStringLiteral("Hund_Name"))));
+        hund->hide();
+    }
+
+    void enterSearchesAndNeverCancels()
+    {
+        TEigeneOGForm eigene(*m_db);
+        eigene.show();
+        const QString group = m_db->scalar(QStringLiteral("select first 1 BEZ from OG where OG > 0 and LG > 0 order by BEZ")).toString().trimmed();
+        eigene.nameField()->setText(group.left(4));
+        // Enter in the field searches; Enter in the search takes the group (done here by accept).
+        QTimer::singleShot(0, eigene.search(), [&] { eigene.search()->accept(); });
+        QTest::keyClick(eigene.nameField(), Qt::Key_Return);
+        QVERIFY(eigene.isVisible());
+        QCOMPARE(eigene.result(), 0);
+        QCOMPARE(eigene.nameField()->text().left(4), group.left(4));
+        const QString chosen = eigene.nameField()->text();
+        // Enter elsewhere saves.
+        QTest::keyClick(&eigene, Qt::Key_Return);
+        QCOMPARE(eigene.result(), int(QDialog::Accepted));
+        QCOMPARE(m_db->scalar(QStringLiteral("select MEMO from ADR where ADNR = 2")).toString().trimmed(), chosen);
+
+        // A wrong e-mail address is not saved by the Enter that showed it wrong; a right one is.
+        {
+            TAdrBearbForm editor(*m_db);
+            editor.bNeuErfassen = true;
+            editor.show();
+            editor.field(QStringLiteral("Nachname"))->setText(QStringLiteral("Enterich"));
+            QLineEdit* mail = editor.field(QStringLiteral("eMail"));
+            mail->setText(QStringLiteral("anna.@beispiel.de"));
+            m_prompter.clear();
+            QTest::keyClick(mail, Qt::Key_Return);
+            QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("E-Mail ist falsch !")});
+            QVERIFY(editor.isVisible());
+            mail->setText(QStringLiteral("anna@beispiel.de"));
+            QTest::keyClick(mail, Qt::Key_Return);
+            QCOMPARE(editor.result(), int(QDialog::Accepted));
+            QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from ADR where NNAM = 'Enterich'")).toInt(), 1);
+        }
+
+        // The editors: Enter saves, "Abbruch" is never the default.
+        TMainForm form(*m_settings, false);
+        for (QDialog* d : std::initializer_list<QDialog*>{form.adrBearbForm(), form.hundeBearbForm(), &eigene, form.adrBearbForm()->otherOG()}) {
+            QStringList defaults;
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->window() == d && (b->isDefault() || (b->autoDefault() && b->text().contains(QLatin1String("Abbruch")))))
+                    defaults << b->text();
+            QCOMPARE(defaults, QStringList{QStringLiteral("&Speichern")});
+        }
+    }
+
+    void newAddressStaysInSight()
+    {
+        TMainForm form(*m_settings, false);
+        form.show();
+        form.AdressBtnClick();
+        auto* frame = qobject_cast<TfrAdressen*>(form.frame(TMainForm::AreaAdressen));
+        TAdrBearbForm* editor = form.adrBearbForm();
+        editor->bNeuErfassen = true;
+        editor->bFromExt = false;
+        editor->Fill();
+        editor->field(QStringLiteral("Nachname"))->setText(QStringLiteral("Zwiebelmann"));
+        editor->field(QStringLiteral("Ort"))->setText(QStringLiteral("Neustadt"));
+        editor->SpeichernBtnClick();
+        QCOMPARE(frame->currentKey(), editor->iAdrID);
+        QCOMPARE(frame->nachname()->text(), QStringLiteral("Zwiebelmann"));
+        QCOMPARE(frame->ort()->text(), QStringLiteral("Neustadt"));
+        QCOMPARE(frame->filter()->currentIndex(), 0);
+        // The list's count does not push the confirmation off the status bar.
+        QCOMPARE(form.statusText(), QStringLiteral("Änderung wurde gespeichert !"));
+
+        // A list that holds the saved address is kept as it is.
+        frame->nachname()->setText(QStringLiteral("Zw"));
+        frame->ort()->clear();
+        frame->AuswahlAnzeigenBtnClick();
+        const int listed = frame->resultCount();
+        editor->bNeuErfassen = false;
+        editor->setBrowserRow(editor->iAdrID, QString());
+        editor->Fill();
+        editor->field(QStringLiteral("Ort"))->setText(QStringLiteral("Altstadt"));
+        editor->SpeichernBtnClick();
+        QCOMPARE(frame->nachname()->text(), QStringLiteral("Zw"));
+        QCOMPARE(frame->resultCount(), listed);
+        QCOMPARE(frame->currentKey(), editor->iAdrID);
+
+        // A deletion is confirmed, and Nein is what Enter answers.
+        m_prompter.setNextAnswer(true);
+        editor->Fill();
+        editor->LoeschenBtnClick();
+        QVERIFY(m_prompter.log().last().defaultNo);
+        QCOMPARE(m_prompter.log().last().text, QStringLiteral("Achtung - Soll die Adresse wirklich gelöscht werden ?"));
+        QCOMPARE(form.statusText(), QStringLiteral("Adresse wurde gelöscht !"));
+        QVERIFY(frame->nachname()->text().isEmpty());
+    }
+
+    void refusedDeletionStillAsksAboutChanges()
+    {
+        TAdrBearbForm editor(*m_db);
+        editor.bFromExt = true;
+        editor.iAdrID = 1001; // from the register
+        editor.Fill();
+        editor.LoeschenBtnClick();
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Löschen von mitgelieferten Adressen nicht möglich !")});
+        editor.field(QStringLiteral("Ort"))->setText(QStringLiteral("Neustadt"));
+        editor.reject();
+        QCOMPARE(m_prompter.texts().last(), QStringLiteral("Änderungen speichern ?"));
+    }
+
+    void dogListShowsWhatWasSaved()
+    {
+        TMainForm form(*m_settings, false);
+        form.show();
+        form.HundeBtnClick();
+        auto* frame = qobject_cast<TfrHUnd*>(form.frame(TMainForm::AreaHunde));
+        THundeBearbForm* editor = form.hundeBearbForm();
+        const QString name = m_db->scalar(QStringLiteral("select NAME from HUND where LFNR = 100030")).toString().trimmed();
+        frame->field(QStringLiteral("HundName"))->setText(name);
+        frame->AuswahlAnzeigenBtnClick();
+        QVERIFY(frame->model()->rowCount() > 0);
+        QTimer::singleShot(0, editor, [&] {
+            editor->field(QStringLiteral("Hund_Chip"))->setText(QStringLiteral("276098999999999"));
+            editor->SaveBtnClick();
+        });
+        frame->BearbeitenBtnClick();
+        const int row = frame->grid()->currentIndex().row();
+        QCOMPARE(frame->model()->value(row, QStringLiteral("CHIP")).toString().trimmed(), QStringLiteral("276098999999999"));
+        QCOMPARE(form.statusText(), QStringLiteral("Änderung wurde gespeichert !"));
+
+        // A new dog is shown too, the criteria saying how it was found.
+        editor->bNeuErfassen = true;
+        QTimer::singleShot(0, editor, [&] {
+            editor->field(QStringLiteral("Hund_Name"))->setText(QStringLiteral("Zora vom Zwiebelhof"));
+            editor->SaveBtnClick();
+        });
+        frame->NeuErfassenBtnClick();
+        QCOMPARE(frame->field(QStringLiteral("HundName"))->text(), QStringLiteral("Zora vom Zwiebelhof"));
+        QCOMPARE(frame->model()->value(frame->grid()->currentIndex().row(), QStringLiteral("NAME")).toString().trimmed(),
+                 QStringLiteral("Zora vom Zwiebelhof"));
+
+        // Its deletion is confirmed after the list says it found nothing.
+        m_prompter.setNextAnswer(true);
+        editor->bNeuErfassen = false;
+        QTimer::singleShot(0, editor, [&] { editor->LoeschenBtnClick(); });
+        frame->BearbeitenBtnClick();
+        QVERIFY(m_prompter.log().last().defaultNo);
+        QCOMPARE(form.statusText(), QStringLiteral("Hund wurde gelöscht !"));
+    }
+
+    void onlineSaysWhenNoBrowserOpened()
+    {
+        TMainForm form(*m_settings, false);
+        form.setUrlOpener([](const QUrl&) { return false; });
+        form.OnlineClick();
+        QCOMPARE(m_prompter.log().size(), 1);
+        QCOMPARE(m_prompter.log().first().caption, QStringLiteral("VELTO Online"));
+        // Quitting is asked with Nein as the default.
+        form.close();
+        QVERIFY(m_prompter.log().last().isQuestion);
+        QVERIFY(m_prompter.log().last().defaultNo);
+    }
+};
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"
