@@ -5,6 +5,7 @@
 #include "data/SqlGridModel.h"
 #include "data/SqlHelpers.h"
 #include "data/dbForm.h"
+#include "masterdata/AddressLink.h"
 #include "masterdata/AddressServices.h"
 #include "masterdata/SearchDialogs.h"
 #include "platform/AppEvents.h"
@@ -1404,7 +1405,12 @@ void TPruefForm::PersonSuchen(bool sid)
 
 void TPruefForm::PersonNeu(bool sid)
 {
-    Q_UNUSED(sid);
+    AdrDatenBig big;
+    const int key = GetNewAdrBig(m_db, this, big);
+    if (key <= 0)
+        return;
+    (sid ? iMerkSIDBID : iMerkPruefLID) = key;
+    fillPerson(sid ? m_sid : m_leiter, key);
 }
 
 void TPruefForm::PersonLeeren(bool sid)

@@ -1,6 +1,8 @@
 #include "app/MainForm.h"
 #include "data/ProgramState.h"
 #include "data/SqlGridModel.h"
+#include "masterdata/AddressLink.h"
+#include "masterdata/AdrBearbForm.h"
 #include "masterdata/SearchDialogs.h"
 #include "platform/AppEvents.h"
 #include "platform/Prompter.h"
@@ -348,6 +350,22 @@ private Q_SLOTS:
         f->PersonLeeren(false);
         QCOMPARE(f->iMerkPruefLID, 0);
         QVERIFY(edit(*f, QStringLiteral("Leiter_Vorname"))->text().isEmpty());
+
+        // "Adresse neu anlegen": the new address becomes the officer; cancelling changes nothing.
+        SetNextAdrEditorAction([](TAdrBearbForm& editor) {
+            editor.field(QStringLiteral("Vorname"))->setText(QStringLiteral("Lena"));
+            editor.field(QStringLiteral("Nachname"))->setText(QStringLiteral("Sommerfeld"));
+            editor.field(QStringLiteral("Ort"))->setText(QStringLiteral("Lindenau"));
+            editor.SpeichernBtnClick();
+        });
+        f->PersonNeu(true);
+        QCOMPARE(scalar(QStringLiteral("select NNAM from ADR where ADNR = %1").arg(f->iMerkSIDBID)).toString().trimmed(), QStringLiteral("Sommerfeld"));
+        QCOMPARE(edit(*f, QStringLiteral("SID_Nachname"))->text(), QStringLiteral("Sommerfeld"));
+        QCOMPARE(edit(*f, QStringLiteral("SID_Vorname"))->text(), QStringLiteral("Lena"));
+        const int officer = f->iMerkSIDBID;
+        SetNextAdrEditorAction([](TAdrBearbForm& editor) { editor.reject(); });
+        f->PersonNeu(true);
+        QCOMPARE(f->iMerkSIDBID, officer);
 
         // A cancelled search keeps what was typed and forgets the key.
         f->setDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
