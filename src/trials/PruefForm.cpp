@@ -615,14 +615,14 @@ QWidget* TPruefForm::buildAuslosungPage()
     const QString parts[] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
     for (int p = 0; p < 3; ++p) {
         auto* label = new QLabel(QStringLiteral("Abt. ") + parts[p], edit);
-        m_tpAktiv[p] = new QCheckBox(QStringLiteral("aktiv"), edit);
-        m_tpAktiv[p]->setObjectName(QStringLiteral("TagPosAktiv") + parts[p]);
-        m_tpAktiv[p]->setChecked(true);
         m_tpTag[p] = new QComboBox(edit);
         m_tpTag[p]->setObjectName(QStringLiteral("TagPosTag") + parts[p]);
         m_tpTag[p]->addItems(Wochentage());
         m_tpTag[p]->setCurrentIndex(-1);
         m_tpZeit[p] = timeEdit(edit, QStringLiteral("TagPosZeit") + parts[p]);
+        m_tpAktiv[p] = new QCheckBox(QStringLiteral("aktiv"), edit);
+        m_tpAktiv[p]->setObjectName(QStringLiteral("TagPosAktiv") + parts[p]);
+        m_tpAktiv[p]->setChecked(true);
         label->setBuddy(m_tpTag[p]);
         el->addWidget(label, p + 1, 0);
         el->addWidget(m_tpTag[p], p + 1, 1);
@@ -679,13 +679,17 @@ void TPruefForm::createLayout(bool layout2012)
     auto* grid = new QGridLayout(m_flagFrame);
     const QList<LevelBox>& boxes = layout2012 ? LevelBoxes2012() : LevelBoxesOld();
     const int perColumn = (boxes.size() + 1) / 2;
-    for (int i = 0; i < boxes.size(); ++i) {
+    // Two columns as on the application form, created row by row so that Tab reads across.
+    for (int n = 0; n < boxes.size(); ++n) {
+        const int r = n / 2;
+        const int i = (n % 2) * perColumn + r;
+        if (i >= boxes.size())
+            continue;
         const QString caption = u(boxes[i].caption);
         const QString column = u(boxes[i].column);
         auto* box = new QCheckBox(caption, m_flagFrame);
         box->setObjectName(QStringLiteral("cb") + column);
-        const int r = i % perColumn;
-        const int c = (i / perColumn) * 2;
+        const int c = (n % 2) * 2;
         if (column == QLatin1String("PRANDERE")) {
             m_andereBox = box;
             m_andereText = lineEdit(m_flagFrame, QStringLiteral("PrAndere"), 30);

@@ -8,6 +8,7 @@
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
 #include "builder/DemoTrials.h"
+#include "support/KeyboardCheck.h"
 #include "support/TestDatabase.h"
 #include "trials/PruefForm.h"
 #include "trials/RHRichtForm.h"
@@ -497,6 +498,29 @@ private Q_SLOTS:
         trial.findChild<QPushButton*>(QStringLiteral("BeendenBtn"))->click();
         QCOMPARE(form.activeArea(), TMainForm::NoArea);
         QVERIFY(form.pictureShown());
+    }
+
+    void mnemonicsAndTabOrder()
+    {
+        auto main = inMainWindow();
+        main->form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main->form));
+        main->form.PruefungBtnClick();
+        QStringList faults = KeyboardCheck::duplicateMnemonics(&main->form);
+        faults << KeyboardCheck::tabOrderProblems(main->trial.pages()->currentWidget());
+        main->trial.veranstGrid()->setCurrentIndex(main->trial.veranstModel()->index(2, 0));
+        main->trial.BearbeitenBtnClick();
+        for (int i = 0; i < main->trial.subPages()->count(); ++i) {
+            main->trial.subPages()->setCurrentIndex(i);
+            const QString page = main->trial.subPages()->tabText(i) + QStringLiteral(": ");
+            for (const QString& line : KeyboardCheck::duplicateMnemonics(&main->form))
+                faults << page + line;
+            for (const QString& line : KeyboardCheck::tabOrderProblems(main->trial.subPages()->currentWidget()))
+                faults << page + line;
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        TRHRichtForm rh;
+        QVERIFY(KeyboardCheck::duplicateMnemonics(&rh).isEmpty());
     }
 
     void judgeKindDialog()
