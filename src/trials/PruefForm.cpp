@@ -122,6 +122,9 @@ public:
         QStyledItemDelegate::initStyleOption(option, index);
         if (index.column() == m_katNr && !index.data().isNull())
             option->text = FormatKatNr(index.data().toInt());
+        // No lot number is shown as none, not as 0.
+        if (index.column() == m_katNr + 1 && m_katNr >= 0 && index.data().toInt() == 0)
+            option->text.clear();
     }
 
 private:
