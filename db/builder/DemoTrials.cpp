@@ -66,7 +66,9 @@ void insertEvent(DbConnection& db, const Event& e, const Persons& p, int judgeOf
                         QStringLiteral("ANTRNR"),    QStringLiteral("BEGTAG1"),  QStringLiteral("ENDTAG1"),      QStringLiteral("BEGTAG2"),
                         QStringLiteral("ENDTAG2"),   QStringLiteral("BEGTAG3"),  QStringLiteral("ENDTAG3"),      QStringLiteral("MEMO"),
                         QStringLiteral("PRANDERE")};
-    const int kind = db.scalar(QStringLiteral("select VERARTID from VERART where BEZ = %1").arg(SqlText(e.kind))).toInt();
+    QSqlQuery k = db.prepare(QStringLiteral("select VERARTID from VERART where BEZ = ?"));
+    db.execPrepared(k, {e.kind});
+    const int kind = k.next() ? k.value(0).toInt() : 0;
     const bool twoDays = e.ende > e.start;
     auto judge = [&](int i) { return i < p.judges.size() ? p.judges.at((i + judgeOffset) % p.judges.size()) : 0; };
     QVariantList values = {e.key, e.typ, QStringLiteral("OG"), p.lg, p.og, p.ogName, e.start, e.ende, e.ort, e.gelaende, kind,

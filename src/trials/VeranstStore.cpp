@@ -218,7 +218,9 @@ VeranstSaveResult SaveVeranst(DbConnection& db, Prompter& prompter, const Verans
         return result;
     }
     // An event whose kind does not exist would vanish from the list, which needs the kind.
-    if (!db.exists(QStringLiteral("select 1 from VERART where VERARTID = %1").arg(r.verart))) {
+    QSqlQuery kind = db.prepare(QStringLiteral("select 1 from VERART where VERARTID = ?"));
+    db.execPrepared(kind, {r.verart});
+    if (!kind.next()) {
         attention(prompter, QStringLiteral("Bitte eine Veranstaltungsart auswählen "));
         result.focus = QStringLiteral("Art");
         return result;
