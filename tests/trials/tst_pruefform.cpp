@@ -7,7 +7,7 @@
 #include "platform/AppEvents.h"
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
-#include "builder/DemoTrials.h"
+#include "DemoSeason.h"
 #include "support/KeyboardCheck.h"
 #include "support/TestDatabase.h"
 #include "trials/PruefForm.h"
@@ -29,8 +29,9 @@
 class TestPruefForm : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<TestDatabase> m_copy;
-    std::unique_ptr<TdbForm> m_db;
+    std::unique_ptr<DemoSeason> m_season;
+    TestDatabase* m_copy = nullptr;
+    TdbForm* m_db = nullptr;
     RecordingPrompter m_prompter;
     std::unique_ptr<ScopedPrompter> m_scope;
 
@@ -59,11 +60,9 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_copy = std::make_unique<TestDatabase>();
-        m_db = m_copy->openDbForm();
-        // The demo club's season: events, registrations, results and the time plan.
-        GenerateDemoTrials(m_db->db1());
-        m_db->db1().commit();
+        m_season = std::make_unique<DemoSeason>();
+        m_copy = m_season->copy.get();
+        m_db = m_season->db.get();
         m_prompter.clear();
         m_prompter.defaultAnswer = false;
         m_scope = std::make_unique<ScopedPrompter>(&m_prompter);
@@ -71,8 +70,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_scope.reset();
-        m_db.reset();
-        m_copy.reset();
+        m_season.reset();
     }
 
     void overviewListsTheSeason()

@@ -1,5 +1,5 @@
 #include "platform/Prompter.h"
-#include "builder/DemoTrials.h"
+#include "DemoSeason.h"
 #include "support/TestDatabase.h"
 #include "trials/KatNr.h"
 #include "trials/VeranstStore.h"
@@ -10,8 +10,9 @@
 class TestTrialStore : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<TestDatabase> m_copy;
-    std::unique_ptr<TdbForm> m_db;
+    std::unique_ptr<DemoSeason> m_season;
+    TestDatabase* m_copy = nullptr;
+    TdbForm* m_db = nullptr;
     RecordingPrompter m_prompter;
 
     DbConnection& db() { return m_db->db1(); }
@@ -41,17 +42,14 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_copy = std::make_unique<TestDatabase>();
-        m_db = m_copy->openDbForm();
-        // The demo club's season: events, registrations, results and the time plan.
-        GenerateDemoTrials(m_db->db1());
-        m_db->db1().commit();
+        m_season = std::make_unique<DemoSeason>();
+        m_copy = m_season->copy.get();
+        m_db = m_season->db.get();
         m_prompter.clear();
     }
     void cleanup()
     {
-        m_db.reset();
-        m_copy.reset();
+        m_season.reset();
     }
 
     void formatAndParse_data()
