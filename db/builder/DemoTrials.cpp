@@ -71,7 +71,9 @@ void insertEvent(DbConnection& db, const Event& e, const Persons& p, int judgeOf
     const int kind = k.next() ? k.value(0).toInt() : 0;
     const bool twoDays = e.ende > e.start;
     auto judge = [&](int i) { return i < p.judges.size() ? p.judges.at((i + judgeOffset) % p.judges.size()) : 0; };
-    QVariantList values = {e.key, e.typ, QStringLiteral("OG"), p.lg, p.og, p.ogName, e.start, e.ende, e.ort, e.gelaende, kind,
+    // The club's own trials take place at home.
+    const QString ort = e.ort.isEmpty() ? p.ogName : e.ort;
+    QVariantList values = {e.key, e.typ, QStringLiteral("OG"), p.lg, p.og, p.ogName, e.start, e.ende, ort, e.gelaende, kind,
                            p.leader, p.sid, judge(0), twoDays ? judge(1) : 0, 0, 0,
                            QStringLiteral("Jonas Brenner, Mia Kessler"), QStringLiteral("Stefan Wild"), QStringLiteral("Stefan Wild"),
                            1, QStringLiteral("Volksbank Mittelland"), QStringLiteral("DE12 5206 0410"), QStringLiteral("0004 7110 815"),
@@ -139,13 +141,13 @@ void GenerateDemoTrials(DbConnection& db)
 
     const QStringList igp = {QStringLiteral("PRSCHHA"), QStringLiteral("PRAD"), QStringLiteral("PRFH")};
     const QList<Event> events = {
-        {1, QStringLiteral("P"), QStringLiteral("Reguläre Veranstaltung"), QDate(2011, 9, 24), QDate(2011, 9, 24), QStringLiteral("Lindenau"),
+        {1, QStringLiteral("P"), QStringLiteral("Reguläre Veranstaltung"), QDate(2011, 9, 24), QDate(2011, 9, 24), QString(),
          QStringLiteral("Vereinsgelände Am Mühlbach"), {QStringLiteral("PRSCHHA"), QStringLiteral("PRAGSEN")}, QStringLiteral("Ausdauerprüfung")},
-        {2, QStringLiteral("P"), QStringLiteral("Reguläre Veranstaltung"), QDate(2026, 10, 17), QDate(2026, 10, 18), QStringLiteral("Lindenau"),
+        {2, QStringLiteral("P"), QStringLiteral("Reguläre Veranstaltung"), QDate(2026, 10, 17), QDate(2026, 10, 18), QString(),
          QStringLiteral("Vereinsgelände Am Mühlbach"), igp, QString()},
         {3, QStringLiteral("P"), QStringLiteral("Fährtenhundprüfung"), QDate(2027, 1, 16), QDate(2027, 1, 16), QStringLiteral("Hohenbrück"),
          QStringLiteral("Feldmark Hohenbrück"), {QStringLiteral("PRFH"), QStringLiteral("PRBH")}, QString()},
-        {4, QStringLiteral("P"), QStringLiteral("Reguläre Veranstaltung"), QDate(2027, 4, 24), QDate(2027, 4, 25), QStringLiteral("Lindenau"),
+        {4, QStringLiteral("P"), QStringLiteral("Reguläre Veranstaltung"), QDate(2027, 4, 24), QDate(2027, 4, 25), QString(),
          QStringLiteral("Vereinsgelände Am Mühlbach"), igp, QString()},
     };
     for (int i = 0; i < events.size(); ++i)

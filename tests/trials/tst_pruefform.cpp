@@ -86,7 +86,8 @@ private Q_SLOTS:
         QCOMPARE(f->iActiveVeranst, 2);
         QVERIFY(f->HasRegistrations());
         QCOMPARE(f->meldGroup()->title(), QStringLiteral("&Meldungen zur Veranstaltung vom ") + f->sVeranst);
-        QVERIFY(f->sVeranst.startsWith(QStringLiteral("17.10.2026 - Lindenau - Reguläre")));
+        QCOMPARE(f->sVeranst, QStringLiteral("17.10.2026 - ") + f->EventPlace() + QStringLiteral(" - Reguläre Veranstaltung"));
+        QVERIFY(!f->EventPlace().isEmpty());
         // Both lists sort by every column shown, the computed names included.
         for (const char* name : {"VeranstGrid", "MeldGrid"}) {
             auto* model = qobject_cast<SqlGridModel*>(f->findChild<QTableView*>(QString::fromLatin1(name))->model());
