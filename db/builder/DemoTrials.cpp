@@ -106,8 +106,9 @@ void GenerateDemoTrials(DbConnection& db)
     const QList<int> members = keys(db, QStringLiteral("select first 40 m.adnr from MTG m, ADR a where m.adnr = a.adnr and a.nnam <> ''"
                                                        " and m.ognr > 0 and not exists (select 1 from AMTSTR s where s.adnr = m.adnr"
                                                        " and s.amt >= 300 and s.amt < 400) order by m.adnr"));
-    const QList<int> dogs = keys(db, QStringLiteral("select first 24 lfnr from HUND where name <> '' and wudt < '01.01.2025'"
-                                                    " and wudt > '01.01.2017' order by lfnr desc"));
+    // Dogs of different names: litters share the kennel name and often the first letter.
+    const QList<int> dogs = keys(db, QStringLiteral("select first 24 max(lfnr) from HUND where name <> '' and wudt < '01.01.2025'"
+                                                    " and wudt > '01.01.2017' group by name order by 1 desc"));
     if (p.judges.isEmpty() || members.size() < 16 || dogs.size() < 14)
         return; // a register too small for a demo season
     p.leader = members.at(0);

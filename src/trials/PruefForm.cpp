@@ -267,9 +267,9 @@ QWidget* TPruefForm::buildOverview()
 
     auto* l = new QVBoxLayout(page);
     l->addWidget(label);
-    l->addWidget(m_veranstGrid, 3);
+    l->addWidget(m_veranstGrid, 1);
     l->addLayout(buttons);
-    l->addWidget(m_meldGroup, 2);
+    l->addWidget(m_meldGroup, 1);
     return page;
 }
 
