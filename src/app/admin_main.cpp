@@ -31,10 +31,10 @@ QTextStream& err()
 int usage()
 {
     err() << "Aufruf:\n"
-             "  velto-admin create-db DATEI [--dogs N] [--addresses N] [--seed N]\n"
-             "                       [--schema SQL] [--extra SQL] [--db-version TEXT] [--demo]\n"
-             "      legt eine ausgelieferte Datenbank mit Nachschlagetabellen und Register an\n"
-             "      (--demo: dazu die Veranstaltungen des Demovereins)\n"
+             "  velto-admin create-db DATEI [--dogs N] [--addresses N] [--seed N] [--demo]\n"
+             "                       [--schema SQL] [--extra SQL] [--db-version TEXT]\n"
+             "      legt eine ausgelieferte Datenbank mit Nachschlagetabellen und Register an,\n"
+             "      mit --demo dazu die Prüfungen und Schauen eines Vereins mitten in der Saison\n"
              "  velto-admin upgrade DATEI [--script Update.sql]\n"
              "      führt das Update-Script aus und bringt die Datenbank auf den heutigen Aufbau\n"
              "  velto-admin install --program-dir VERZ --data-dir VERZ\n"
@@ -58,7 +58,7 @@ int createDb(const QStringList& args)
     p.addOption({QStringLiteral("schema"), {}, QStringLiteral("file")});
     p.addOption({QStringLiteral("extra"), {}, QStringLiteral("file")});
     p.addOption({QStringLiteral("db-version"), {}, QStringLiteral("text")});
-    p.addOption({QStringLiteral("demo"), {}});
+    p.addOption(QCommandLineOption(QStringLiteral("demo")));
     if (!p.parse(args) || p.positionalArguments().size() != 2)
         return usage();
     RegisterSize size;
@@ -81,7 +81,7 @@ int createDb(const QStringList& args)
     BuildSources sources;
     sources.schemaFile = p.value(QStringLiteral("schema"));
     sources.extraFile = p.value(QStringLiteral("extra"));
-    sources.demoEvents = p.isSet(QStringLiteral("demo"));
+    sources.demo = p.isSet(QStringLiteral("demo"));
     if (p.isSet(QStringLiteral("db-version")))
         sources.databaseVersion = p.value(QStringLiteral("db-version"));
     try {
