@@ -123,7 +123,11 @@ int upgrade(const QStringList& args)
                 err() << "Fehler: " << script.fileName() << " kann nicht gelesen werden." << Qt::endl;
                 return 1;
             }
-            const UpdateScriptResult r = RunUpdateScript(db, DecodeAnsi(script.readAll()));
+            const UpdateScriptResult r = RunUpdateScript(db, DecodeScript(script.readAll()));
+            if (!r.refused.isEmpty()) {
+                err() << "Fehler: " << script.fileName() << " wurde nicht ausgeführt: " << r.refused << Qt::endl;
+                return 1;
+            }
             db.commit();
             out() << "Update-Script: " << r.executed << " ausgeführt, " << r.failed << " abgelehnt, " << r.skipped
                   << " übersprungen; Version " << r.versionBefore << " -> " << r.versionAfter << Qt::endl;

@@ -246,6 +246,31 @@ private Q_SLOTS:
         QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from TAGPOS")).toInt(), 2);
     }
 
+    void refusedCommitLeavesNoLockedRows()
+    {
+        TdbForm& db = *m_db;
+        db.exec(QStringLiteral("insert into TAGPOS (POSID, POS1TAG) values (1, 'Sa')"));
+        db.exec(QStringLiteral("insert into TAGPOS (POSID, POS1TAG) values (2, 'Sa')"));
+        db.commit();
+        // The engine checks a unique index over duplicate rows only when the transaction commits.
+        db.exec(QStringLiteral("update TAGPOS set POS1ZEIT = '08:00' where POSID = 1"));
+        db.exec(QStringLiteral("create unique index TAGPOSTAGU on TAGPOS (POS1TAG)"));
+        QVERIFY_THROWS_EXCEPTION(DbError, db.commit());
+        QVERIFY(!db.db1().inTransaction());
+        // The next save of the same row goes through, and the refused work is gone.
+        db.exec(QStringLiteral("update TAGPOS set POS1ZEIT = '09:00' where POSID = 1"));
+        db.commit();
+        DbConnection other(QStringLiteral("other"));
+        other.open(m_copy->params());
+        QCOMPARE(other.scalar(QStringLiteral("select POS1ZEIT from TAGPOS where POSID = 1")).toString(), QStringLiteral("09:00"));
+        QVERIFY(!other.exists(QStringLiteral("select * from rdb$indices where rdb$index_name = 'TAGPOSTAGU'")));
+        // An ordinary commit still commits.
+        db.exec(QStringLiteral("update TAGPOS set POS1ZEIT = '10:00' where POSID = 2"));
+        db.commit();
+        other.commit();
+        QCOMPARE(other.scalar(QStringLiteral("select POS1ZEIT from TAGPOS where POSID = 2")).toString(), QStringLiteral("10:00"));
+    }
+
     void failedStatementCarriesEngineMessage()
     {
         try {

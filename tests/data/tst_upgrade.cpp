@@ -65,6 +65,28 @@ QString indexColumns(DbConnection& db, const QString& index)
     return out.join(QLatin1Char(','));
 }
 
+// Layout, keys, indices and every row but the key map's: two files that agree here are the same
+// to the program.
+QStringList fingerprint(DbConnection& db)
+{
+    QStringList out;
+    const auto layout = layoutOf(db);
+    for (auto it = layout.begin(); it != layout.end(); ++it)
+        out << it.key() + QLatin1Char(' ') + it.value().join(QLatin1Char(' '));
+    QSqlQuery q = db.exec(QStringLiteral(
+        "select i.rdb$relation_name, i.rdb$index_name, coalesce(i.rdb$unique_flag, 0), coalesce(i.rdb$index_inactive, 0), "
+        "coalesce(c.rdb$constraint_type, '') from rdb$indices i left join rdb$relation_constraints c on c.rdb$index_name = "
+        "i.rdb$index_name where coalesce(i.rdb$system_flag, 0) = 0 order by 1, 2"));
+    while (q.next())
+        out << QStringLiteral("index %1 %2 %3 %4 %5 %6").arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
+                                                           q.value(2).toString(), q.value(3).toString(), q.value(4).toString().trimmed(),
+                                                           indexColumns(db, q.value(1).toString().trimmed()));
+    for (const QString& t : userTables(db))
+        if (t != QLatin1String("ABGLEICH"))
+            out << t + QLatin1Char(' ') + QString::fromLatin1(contentOf(db, t));
+    return out;
+}
+
 QString readAll(const QString& path)
 {
     QFile f(path);
@@ -243,12 +265,80 @@ private Q_SLOTS:
         QCOMPARE(count(db, QStringLiteral("select count(*) from KLASSENBEZ")), 68);
     }
 
+    // A crash right after any commit of the upgrade: the next run finishes the work, and the
+    // file ends up as if the first run had gone through.
+    void interruptedUpgradeIsFinishedByTheNextRun()
+    {
+        TestDatabase reference(TestDatabase::Older);
+        QStringList expected;
+        int commits = 0;
+        {
+            DbConnection db(QStringLiteral("reference"));
+            db.open(reference.params());
+            db.setAfterCommit([&] { ++commits; });
+            upgrade(db, false);
+            db.setAfterCommit({});
+            expected = fingerprint(db);
+        }
+        QVERIFY(commits > 20);
+        for (int stopAt = 1; stopAt <= commits; ++stopAt) {
+            TestDatabase older(TestDatabase::Older);
+            {
+                DbConnection db(QStringLiteral("interrupted"));
+                db.open(older.params());
+                int n = 0;
+                db.setAfterCommit([&] {
+                    if (++n == stopAt)
+                        throw std::runtime_error("killed");
+                });
+                QVERIFY_THROWS_EXCEPTION(std::runtime_error, upgrade(db, false));
+            }
+            DbConnection db(QStringLiteral("rerun"));
+            db.open(older.params());
+            upgrade(db, false);
+            const QStringList got = fingerprint(db);
+            for (int i = 0; i < qMax(got.size(), expected.size()); ++i)
+                QVERIFY2(got.value(i) == expected.value(i),
+                         qPrintable(QStringLiteral("stopped after commit %1: %2 instead of %3").arg(stopAt).arg(got.value(i), expected.value(i))));
+        }
+    }
+
+    void startWithNothingToUpgradeChangesNoMetadata()
+    {
+        TestDatabase current;
+        DbConnection db(QStringLiteral("current"));
+        db.open(current.params());
+        RebuildAbgleich(db);
+        DBerweitern(db, m_prompter);
+        db.exec(QStringLiteral("insert into ABGLEICH (ID, TN) values (7, 'HUND')"));
+        db.commit();
+        // A table made anew gets a new relation id, an altered one a new format version.
+        const QString formats = QStringLiteral("select list(rdb$relation_name || ':' || rdb$relation_id || ':' || rdb$format) "
+                                               "from rdb$relations where rdb$system_flag = 0");
+        const QString before = db.scalar(formats).toString();
+        RebuildAbgleich(db);
+        DBerweitern(db, m_prompter);
+        QCOMPARE(db.scalar(formats).toString(), before);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from ABGLEICH")).toInt(), 0);
+        QVERIFY(PrimaryKeyExists(db, QStringLiteral("ABGLEICH")));
+        // A key map left without its primary key by an interrupted creation gets it.
+        db.exec(QStringLiteral("drop table ABGLEICH"));
+        db.commit();
+        db.exec(QStringLiteral("create table ABGLEICH (ID integer NOT NULL, TN VARCHAR(20), KEYNAME VARCHAR(20), KEYALT INTEGER , "
+                               "KEYNEU INTEGER, STAT SMALLINT,FEHLER VARCHAR(20))"));
+        db.commit();
+        RebuildAbgleich(db);
+        QVERIFY(PrimaryKeyExists(db, QStringLiteral("ABGLEICH")));
+    }
+
     void expertTestTableAloneAddsNoFlag()
     {
         TestDatabase older(TestDatabase::Older);
         DbConnection db(QStringLiteral("older"));
         db.open(older.params());
-        db.exec(QStringLiteral("create table SACHKUNDE (SKID integer not null)"));
+        // A complete table from elsewhere (it has its primary key); one without the key is an
+        // interrupted run of the upgrade's own and gets the rest of the step.
+        db.exec(QStringLiteral("create table SACHKUNDE (SKID integer not null primary key)"));
         db.commit();
         DBerweitern(db, m_prompter);
         QVERIFY(!ColumnExists(db, QStringLiteral("VERANST"), QStringLiteral("PRSK")));
