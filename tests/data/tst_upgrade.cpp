@@ -411,6 +411,19 @@ private Q_SLOTS:
             << QStringLiteral("VERSION 2020.01|insert into TAGPOS (POSID) values (6)|insert into TAGPOS (POSID) values (7)") << QStringList{QStringLiteral("6")} << "2020.01";
         QTest::newRow("lower-case marker") << "0"
             << QStringLiteral("VERSION version 2020.02|insert into TAGPOS (POSID) values (8)|") << QStringList{QStringLiteral("8")} << "2020.02";
+        // The engine checks a unique index over duplicates only at COMMIT: that block's work is
+        // dropped like a refused statement, and the script goes on.
+        QTest::newRow("refused commit") << "0"
+            << QStringLiteral("VERSION 2020.01|insert into TAGPOS (POSID, POS1TAG) values (1, 'Sa')|insert into TAGPOS (POSID, POS1TAG) values (2, 'Sa')|"
+                              "create unique index TAGPOSU on TAGPOS (POS1TAG)|COMMIT|VERSION 2020.02|insert into TAGPOS (POSID) values (3)|COMMIT|")
+            << QStringList{QStringLiteral("3")} << "2020.02";
+        QTest::newRow("refused last commit") << "0"
+            << QStringLiteral("VERSION 2020.01|insert into TAGPOS (POSID, POS1TAG) values (1, 'Sa')|insert into TAGPOS (POSID, POS1TAG) values (2, 'Sa')|"
+                              "create unique index TAGPOSU on TAGPOS (POS1TAG)|")
+            << QStringList{} << "2020.01";
+        QTest::newRow("comment lines") << "0"
+            << QStringLiteral("-- Lieferung 2020\nVERSION 2020.01|\n-- neue Zeile\ninsert into TAGPOS (POSID)\n  -- Kommentar\nvalues (9)|")
+            << QStringList{QStringLiteral("9")} << "2020.01";
     }
     void updateScript()
     {
@@ -478,6 +491,44 @@ private Q_SLOTS:
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 1);
         QVERIFY(QString::fromUtf8(p.readAllStandardError()).startsWith(QStringLiteral("Fehler: ")));
+    }
+
+    void scriptFileEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expectedText"); // empty: nothing written
+        QTest::addColumn<QString>("expectedVersion");
+        QTest::addColumn<bool>("kept");
+        const QByteArray utf8 = QByteArrayLiteral("VERSION 2030.01|insert into TAGPOS (POSID, POS1ZEIT) values (1, 'Grü€')|");
+        QTest::newRow("UTF-8 with byte-order mark") << QByteArrayLiteral("\xEF\xBB\xBF") + utf8 << "Grü€" << "2030.01" << false;
+        QTest::newRow("UTF-8") << utf8 << "Grü€" << "2030.01" << false;
+        QTest::newRow("Windows-1252") << QByteArrayLiteral("VERSION 2030.01|insert into TAGPOS (POSID, POS1ZEIT) values (1, 'Gr\xfc\x80')|")
+                                      << "Grü€" << "2030.01" << false;
+        QTest::newRow("version not digits and dots") << QByteArrayLiteral("VERSION 2030.01a|insert into TAGPOS (POSID, POS1ZEIT) values (1, 'x')|")
+                                                    << QString() << "2026.01" << true;
+        QTest::newRow("mark inside the script") << QByteArrayLiteral("VERSION 2030.01|insert into TAGPOS (POSID, POS1ZEIT) values (1, 'x')|VERSION \xEF\xBB\xBF2030.02|")
+                                               << QString() << "2026.01" << true;
+    }
+    void scriptFileEncodings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expectedText);
+        QFETCH(QString, expectedVersion);
+        QFETCH(bool, kept);
+        TestDatabase current;
+        DbConnection db(QStringLiteral("current"));
+        db.open(current.params());
+        const QString path = current.dataDir() + QStringLiteral("Update.sql");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        UpdateScriptResult r;
+        QVERIFY(RunUpdateScriptFile(db, path, &r));
+        QCOMPARE(QFile::exists(path), kept);
+        QCOMPARE(r.refused.isEmpty(), !kept);
+        QCOMPARE(DatabaseVersion(db), expectedVersion);
+        QCOMPARE(db.scalar(QStringLiteral("select POS1ZEIT from TAGPOS where POSID = 1")).toString(), expectedText);
     }
 
     void ansiText()
