@@ -141,6 +141,82 @@ private Q_SLOTS:
         QCOMPARE(db->scalar(QStringLiteral("select POS1TAG from TAGPOS where POSID = 1")).toString(), QStringLiteral("Sa"));
     }
 
+    void refusedCommitInTheScriptDoesNotStopTheStart()
+    {
+        TestDatabase copy;
+        Settings settings;
+        installedOn(settings, copy);
+        QFile script(copy.dataDir() + QStringLiteral("Update.sql"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        // A unique index over duplicate rows is refused only when the block commits.
+        script.write("VERSION 2030.01|insert into TAGPOS (POSID, POS1TAG) values (1, 'Sa')|insert into TAGPOS (POSID, POS1TAG) values (2, 'Sa')|"
+                     "create unique index TAGPOSU on TAGPOS (POS1TAG)|COMMIT|VERSION 2030.02|insert into TAGPOS (POSID, POS1TAG) values (3, 'So')|COMMIT|");
+        script.close();
+        StartupSequence s(settings, recorder(), TransferData);
+        const auto out = s.run();
+        QVERIFY2(out.ok, qPrintable(out.failure));
+        QCOMPARE(out.databaseVersion, QStringLiteral("2030.02"));
+        QVERIFY(out.notices.isEmpty());
+        QVERIFY(!QFile::exists(script.fileName()));
+        auto db = copy.openDbForm();
+        QCOMPARE(db->scalar(QStringLiteral("select list(POSID) from TAGPOS")).toString(), QStringLiteral("3"));
+    }
+
+    void refusedScriptIsKeptAndTheStartGoesOn()
+    {
+        TestDatabase copy;
+        Settings settings;
+        installedOn(settings, copy);
+        QFile script(copy.dataDir() + QStringLiteral("Update.sql"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("VERSION 2030.01 neu|insert into TAGPOS (POSID) values (1)|");
+        script.close();
+        StartupSequence s(settings, recorder(), TransferData);
+        const auto out = s.run();
+        QVERIFY2(out.ok, qPrintable(out.failure));
+        QVERIFY(QFile::exists(script.fileName()));
+        QCOMPARE(out.notices.size(), 1);
+        QVERIFY(out.notices.first().contains(QStringLiteral("\"2030.01 neu\"")));
+        QVERIFY(out.databaseVersion != QStringLiteral("2030.01 neu"));
+    }
+
+    void brokenDeliveredFileLeavesTheUsersDatabaseInUse_data()
+    {
+        QTest::addColumn<int>("size"); // bytes of a real database kept; 0: empty file
+        QTest::newRow("empty") << 0;
+        QTest::newRow("cut short") << 65536;
+    }
+    void brokenDeliveredFileLeavesTheUsersDatabaseInUse()
+    {
+        QFETCH(int, size);
+        TestDatabase copy;
+        mark(copy.databaseFile(), QStringLiteral("alt"));
+        QFile whole(TestDatabase::templateFile());
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        QFile delivered(copy.dataDir() + QStringLiteral("VELTOU.FDB"));
+        QVERIFY(delivered.open(QIODevice::WriteOnly));
+        delivered.write(whole.read(size));
+        delivered.close();
+        Settings settings;
+        installedOn(settings, copy);
+
+        bool transferred = false;
+        StartupSequence s(settings, recorder(), [&](DbConnection&, DbConnection&, const StartupSequence::Status&) {
+            transferred = true;
+            return true;
+        });
+        const auto out = s.run();
+        QVERIFY2(out.ok, qPrintable(out.failure));
+        QVERIFY(!transferred);
+        QCOMPARE(fdbFiles(copy.dataDir()), (QStringList{QStringLiteral("VELTO.FDB"), QStringLiteral("VELTOU.FDB")}));
+        QCOMPARE(markerOf(copy.databaseFile()), QStringLiteral("alt"));
+        QCOMPARE(out.notices.size(), 1);
+        const QString notice = out.notices.first();
+        QVERIFY2(notice.contains(copy.dataDir() + QStringLiteral("VELTOU.FDB")), qPrintable(notice));
+        QVERIFY(notice.contains(QStringLiteral("Bitte entfernen Sie die Datei VELTOU.FDB oder ersetzen Sie sie")));
+        QVERIFY(notice.count(QLatin1Char('\n')) >= 3); // the engine's reason stands between our sentences
+    }
+
     void takeoverOfADeliveredDatabase()
     {
         TestDatabase copy;

@@ -292,6 +292,62 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(p.databaseFile));
     }
 
+    // A file the engine cannot open is named, with what to do in German and the engine's words below.
+    void openFailuresSayWhatToDo_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: no file; "-": the test's database without rights
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("empty file") << QByteArray("\0", 0) << "ist beschädigt";
+        QTest::newRow("not a database") << QByteArray(4096, 'x') << "ist keine Velto-Datenbank";
+        QTest::newRow("missing") << QByteArray() << "wurde nicht gefunden";
+    }
+    void openFailuresSayWhatToDo()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, sentence);
+        ConnectionParams p = m_copy->params();
+        p.databaseFile = m_copy->dataDir() + QStringLiteral("KAPUTT.FDB");
+        if (!content.isNull()) {
+            QFile f(p.databaseFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        DbConnection c(QStringLiteral("broken"));
+        try {
+            c.open(p);
+            QFAIL("opened");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Die Datenbank ") + p.databaseFile), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(sentence), qPrintable(e.message()));
+            QVERIFY(e.message().endsWith(QStringLiteral("\n\n") + e.engineText()));
+        }
+    }
+
+    void openFailureTexts_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("other engine instance") << "Database already opened with engine instance, incompatible with current" << "von einem anderen Programm benutzt";
+        QTest::newRow("lock") << "lock time-out on wait transaction" << "von einem anderen Programm benutzt";
+        QTest::newRow("rights") << "I/O error during \"open\" operation for file \"/x/VELTO.FDB\"\n-Error while trying to open file\n-Permission denied" << "Lese- und Schreibrechte";
+        QTest::newRow("corrupt") << "page 0 is of wrong type (expected index root, found database header)" << "ist beschädigt";
+        QTest::newRow("newer engine") << "unsupported on-disk structure for file /x/VELTO.FDB; found 13.0, support 12.0" << "anderen Firebird-Version";
+        QTest::newRow("password") << "Your user name and password are not defined. Ask your database administrator to set up a Firebird login." << "DBPassword";
+        QTest::newRow("unknown stays as it is") << "connection rejected by remote interface" << "";
+    }
+    void openFailureTexts()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, sentence);
+        const QString text = OpenFailureText(QStringLiteral("/x/VELTO.FDB"), engine);
+        if (sentence.isEmpty()) {
+            QCOMPARE(text, engine);
+        } else {
+            QVERIFY2(text.startsWith(QStringLiteral("Die Datenbank /x/VELTO.FDB ")) && text.contains(sentence), qPrintable(text));
+            QVERIFY(text.endsWith(QStringLiteral("\n\n") + engine));
+        }
+    }
+
     void gridModelSortsAndCalculates()
     {
         AccessTimeLog::instance().clear();
