@@ -114,6 +114,11 @@ bool Settings::setValue(const QString& name, const QString& value)
         if (create.open(QIODevice::WriteOnly, own))
             create.close();
     }
+    // Writing rewrites the whole file: a value read as a list would come back as "0, 7".
+    if (file)
+        for (const QString& key : m_store->allKeys())
+            if (m_store->value(key).typeId() == QMetaType::QStringList)
+                m_store->setValue(key, this->value(key));
     m_store->setValue(name, value);
     m_store->sync();
     if (file)

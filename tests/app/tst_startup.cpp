@@ -11,8 +11,10 @@
 #include "support/TestDatabase.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QtTest>
+#include <unistd.h>
 
 namespace {
 
@@ -370,6 +372,25 @@ private Q_SLOTS:
         QVERIFY(form.statusText().isEmpty());
         TMainForm lite(settings, true);
         QVERIFY(lite.windowTitle().endsWith(QStringLiteral(" LITE")));
+    }
+
+    // The lock is the user's own: $USER plays no part, and a lock planted in the shared
+    // temporary folder under the old name does not keep the program from starting.
+    void singleInstanceLockIsTheUsersOwn()
+    {
+        const QString key = QStringLiteral("VeltoPlanted%1").arg(QCoreApplication::applicationPid());
+        const QByteArray user = qgetenv("USER");
+        qputenv("USER", "x");
+        QLockFile planted(QDir::temp().filePath(key + QStringLiteral("-x.lock")));
+        QVERIFY(planted.tryLock(0));
+        SingleInstance first(key);
+        const QString path = first.lockFilePath();
+        QVERIFY(first.acquire());
+        qputenv("USER", "");
+        QCOMPARE(SingleInstance(key).lockFilePath(), path);
+        qputenv("USER", user);
+        QVERIFY(path.endsWith(QLatin1Char('-') + QString::number(getuid()) + QStringLiteral(".lock")));
+        QVERIFY(!path.startsWith(QDir::tempPath() + QLatin1Char('/')));
     }
 
     void secondCopyAsksTheFirstToComeForward()

@@ -323,6 +323,36 @@ private Q_SLOTS:
         }
     }
 
+    // The embedded engine's lock files: in a directory of the user's own, never in one that
+    // someone else made first (a fresh process, as the engine reads the setting once).
+    void engineLockDirectoryIsTheUsersOwn()
+    {
+        const QString admin = QString::fromLocal8Bit(qgetenv("VELTO_ADMIN"));
+        if (admin.isEmpty())
+            QSKIP("VELTO_ADMIN not set");
+        TestDatabase copy;
+        QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("FIREBIRD_LOCK"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(admin, {QStringLiteral("upgrade"), copy.databaseFile()});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString lockDir = runtime.path() + QStringLiteral("/velto/firebird");
+        QCOMPARE(QFile::permissions(lockDir) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(!QDir(lockDir).isEmpty());
+
+        // Open to everyone: refused with a German message that names it; the file is not touched.
+        QFile::setPermissions(lockDir, QFileDevice::Permissions(0x7777));
+        p.start(admin, {QStringLiteral("upgrade"), copy.databaseFile()});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Das Verzeichnis ") + lockDir));
+    }
+
     void openFailureTexts_data()
     {
         QTest::addColumn<QString>("engine");
