@@ -222,16 +222,24 @@ void RebuildAbgleich(DbConnection& db)
     // Emptied, not dropped and made anew: a process killed while the engine commits the drop
     // of a table can leave the whole file unopenable. A start with nothing to upgrade thus
     // changes no metadata at all.
+    // Made with its key in one statement: a crash in between cannot leave a table without it.
     if (TableExists(db, QStringLiteral("ABGLEICH"))) {
         db.exec(QStringLiteral("delete from ABGLEICH"));
     } else {
         db.exec(QStringLiteral("create table ABGLEICH (ID integer NOT NULL, TN VARCHAR(20), KEYNAME VARCHAR(20), KEYALT INTEGER , "
-                               "KEYNEU INTEGER, STAT SMALLINT,FEHLER VARCHAR(20))"));
+                               "KEYNEU INTEGER, STAT SMALLINT,FEHLER VARCHAR(20), constraint PK_ABGLEICH_1 primary key (ID))"));
     }
     db.commit();
+    // A key map of an earlier version, or one whose creation a crash cut short, gets its key.
+    // The engine can refuse that for good on a file left so: the start goes on without the
+    // key, which only guards against a duplicate the transfer never writes.
     if (!PrimaryKeyExists(db, QStringLiteral("ABGLEICH"))) {
-        db.exec(QStringLiteral("alter table ABGLEICH add constraint PK_ABGLEICH_1 primary key (ID)"));
-        db.commit();
+        try {
+            db.exec(QStringLiteral("alter table ABGLEICH add constraint PK_ABGLEICH_1 primary key (ID)"));
+            db.commit();
+        } catch (const DbError&) {
+            db.rollback();
+        }
     }
 }
 

@@ -58,6 +58,15 @@ void installedOn(Settings& settings, const TestDatabase& copy)
     settings.setValue(Settings::DBPath, copy.dataDir());
 }
 
+// An update script in the copy's data directory.
+QString placeScript(const TestDatabase& copy, const QByteArray& content)
+{
+    QFile script(copy.dataDir() + QStringLiteral("Update.sql"));
+    if (script.open(QIODevice::WriteOnly))
+        script.write(content);
+    return script.fileName();
+}
+
 QStringList fdbFiles(const QString& dir)
 {
     QStringList files = QDir(dir).entryList({QStringLiteral("*.FDB")}, QDir::Files, QDir::Name);
@@ -118,17 +127,14 @@ private Q_SLOTS:
         TestDatabase copy;
         Settings settings;
         installedOn(settings, copy);
-        QFile script(copy.dataDir() + QStringLiteral("Update.sql"));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("VERSION 2030.01|insert into TAGPOS (POSID, POS1TAG) values (1, 'Sa')|COMMIT|");
-        script.close();
+        const QString script = placeScript(copy, "VERSION 2030.01|insert into TAGPOS (POSID, POS1TAG) values (1, 'Sa')|COMMIT|");
 
         StartupSequence s(settings, recorder(), TransferData);
         const auto out = s.run();
         QVERIFY2(out.ok, qPrintable(out.failure));
         QCOMPARE(out.databaseVersion, QStringLiteral("2030.01"));
         QVERIFY(!out.reducedDatabase);
-        QVERIFY(!QFile::exists(copy.dataDir() + QStringLiteral("Update.sql")));
+        QVERIFY(!QFile::exists(script));
         QCOMPARE(m_status, (QStringList{QStringLiteral("Verzeichnisse werden geprüft..."), QStringLiteral("VELTO-Datenbank wird geprüft..."),
                                         QStringLiteral("Versionen werden verglichen..."), QStringLiteral("Update-Script läuft..."),
                                         QStringLiteral("DB-Version wird geschrieben...")}));
@@ -148,18 +154,15 @@ private Q_SLOTS:
         TestDatabase copy;
         Settings settings;
         installedOn(settings, copy);
-        QFile script(copy.dataDir() + QStringLiteral("Update.sql"));
-        QVERIFY(script.open(QIODevice::WriteOnly));
         // A unique index over duplicate rows is refused only when the block commits.
-        script.write("VERSION 2030.01|insert into TAGPOS (POSID, POS1TAG) values (1, 'Sa')|insert into TAGPOS (POSID, POS1TAG) values (2, 'Sa')|"
+        const QString script = placeScript(copy, "VERSION 2030.01|insert into TAGPOS (POSID, POS1TAG) values (1, 'Sa')|insert into TAGPOS (POSID, POS1TAG) values (2, 'Sa')|"
                      "create unique index TAGPOSU on TAGPOS (POS1TAG)|COMMIT|VERSION 2030.02|insert into TAGPOS (POSID, POS1TAG) values (3, 'So')|COMMIT|");
-        script.close();
         StartupSequence s(settings, recorder(), TransferData);
         const auto out = s.run();
         QVERIFY2(out.ok, qPrintable(out.failure));
         QCOMPARE(out.databaseVersion, QStringLiteral("2030.02"));
         QVERIFY(out.notices.isEmpty());
-        QVERIFY(!QFile::exists(script.fileName()));
+        QVERIFY(!QFile::exists(script));
         auto db = copy.openDbForm();
         QCOMPARE(db->scalar(QStringLiteral("select list(POSID) from TAGPOS")).toString(), QStringLiteral("3"));
     }
@@ -169,14 +172,11 @@ private Q_SLOTS:
         TestDatabase copy;
         Settings settings;
         installedOn(settings, copy);
-        QFile script(copy.dataDir() + QStringLiteral("Update.sql"));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("VERSION 2030.01 neu|insert into TAGPOS (POSID) values (1)|");
-        script.close();
+        const QString script = placeScript(copy, "VERSION 2030.01 neu|insert into TAGPOS (POSID) values (1)|");
         StartupSequence s(settings, recorder(), TransferData);
         const auto out = s.run();
         QVERIFY2(out.ok, qPrintable(out.failure));
-        QVERIFY(QFile::exists(script.fileName()));
+        QVERIFY(QFile::exists(script));
         QCOMPARE(out.notices.size(), 1);
         QVERIFY(out.notices.first().contains(QStringLiteral("\"2030.01 neu\"")));
         QVERIFY(out.databaseVersion != QStringLiteral("2030.01 neu"));

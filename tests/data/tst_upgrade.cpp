@@ -465,6 +465,11 @@ private Q_SLOTS:
         if (admin.isEmpty())
             QSKIP("VELTO_ADMIN not set");
         TestDatabase older(TestDatabase::Older);
+        // Left by a run that was killed: the work copy is made anew, and gone afterwards.
+        QFile leftover(older.databaseFile() + QStringLiteral(".upgrade"));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.write("halb");
+        leftover.close();
         QProcess p;
         p.start(admin, {QStringLiteral("upgrade"), older.databaseFile(), QStringLiteral("--script"),
                         TestDatabase::sourceFile(QStringLiteral("db/Update.sql"))});
@@ -473,6 +478,7 @@ private Q_SLOTS:
         QCOMPARE(p.exitCode(), 0);
         QVERIFY2(output.contains(QStringLiteral("HUND.HAAR angelegt")), qPrintable(output));
         QVERIFY(output.contains(QStringLiteral("Version 2015.01 -> 2026.01")));
+        QVERIFY(!QFile::exists(leftover.fileName()));
         // The script given on the command line belongs to the caller and stays.
         QVERIFY(QFile::exists(TestDatabase::sourceFile(QStringLiteral("db/Update.sql"))));
 

@@ -40,7 +40,7 @@ random_below() { awk -v w="$1" -v r="$RANDOM$RANDOM" 'BEGIN { srand(r); printf "
 # How long an undisturbed run takes: the kills fall anywhere inside it.
 cp "$work/current.fdb" "$work/data/VELTO.FDB"
 t0=$(seconds); "$admin" upgrade "$work/data/VELTO.FDB" >/dev/null; t1=$(seconds)
-start_window=$(awk -v d="$(elapsed "$t0" "$t1")" 'BEGIN { printf "%.3f", 1.2 * d + 0.3 }')
+start_window=$(awk -v d="$(elapsed "$t0" "$t1")" 'BEGIN { printf "%.3f", 1.5 * d + 0.5 }')
 cp "$work/older.fdb" "$work/probe.fdb"
 t0=$(seconds); "$admin" upgrade "$work/probe.fdb" --script "$repo/db/Update.sql" >/dev/null; t1=$(seconds)
 upgrade_window=$(awk -v d="$(elapsed "$t0" "$t1")" 'BEGIN { printf "%.3f", 1.2 * d }')
