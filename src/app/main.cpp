@@ -57,6 +57,9 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    for (const QString& notice : outcome.notices)
+        prompter.message(Prompter::Kind::Warning, QStringLiteral("Achtung"), notice);
+
     ProgramState& state = programState();
     state.programDir = Paths::programDir();
     state.dataDir = outcome.dataDir;
