@@ -2,6 +2,7 @@
 
 #include "builder/DemoRegister.h"
 #include "builder/DemoShows.h"
+#include "builder/DemoTrials.h"
 #include "platform/Clock.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlScript.h"
@@ -91,8 +92,12 @@ void DatabaseBuilder::build(const RegisterSize& size, const BuildSources& source
         DBerweitern(db, quiet);
         if (!quiet.log().isEmpty())
             throw DbError(quiet.texts().join(QLatin1Char('\n')));
-        if (sources.demoEvents)
+        if (sources.demo) {
+            report(QStringLiteral("Veranstaltungen der Saison werden angelegt..."));
+            GenerateDemoTrials(db);
             GenerateDemoShows(db, Clock::today());
+            db.commit();
+        }
     }
     db.close();
 }

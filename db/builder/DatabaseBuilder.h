@@ -19,8 +19,9 @@ struct BuildSources {
     QString extraFile;
     // The content version written into the rule table; empty: none (an old file).
     QString databaseVersion = QStringLiteral("2026.01");
-    // The demo club's events around today (today's layout only).
-    bool demoEvents = false;
+    // The demo club in mid-season: its local group, trials with the time plan, registrations and
+    // results, and two breed shows around today. A delivered register has no events.
+    bool demo = false;
 };
 
 // Builds a delivered database file: the layout, the lookup tables and a register. The file

@@ -20,6 +20,8 @@ public:
     bool acquire();
     // A second copy asks the first to come to the front.
     void requestActivation();
+    // Where the lock lives: a directory of the user's own, the numeric user id in the name.
+    QString lockFilePath() const;
 
 Q_SIGNALS:
     // Another copy was started and asks this one to come to the front.

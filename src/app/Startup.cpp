@@ -115,6 +115,23 @@ bool StartupSequence::takeOverDeliveredDatabase()
     if (!QFileInfo::exists(dir + kDelivered))
         return true;
 
+    // A delivered file the engine cannot open (an interrupted download, an empty copy) must not
+    // take the user's own database out of use: it stays untouched, and so do the user's files.
+    try {
+        DbConnection probe(QStringLiteral("delivered"));
+        probe.open(ConnectionParams::fromSettings(m_settings, dir + kDelivered));
+        DatabaseVersion(probe);
+    } catch (const DbError& e) {
+        const QString text = QStringLiteral("Die neu gelieferte Datenbank ") + dir + kDelivered
+                             + QStringLiteral(" kann nicht geöffnet werden und wurde nicht übernommen:\n") + e.engineText()
+                             + QStringLiteral("\n\nBitte entfernen Sie die Datei ") + kDelivered
+                             + QStringLiteral(" oder ersetzen Sie sie durch eine vollständige Lieferung. Bis dahin arbeitet "
+                                              "Velto mit Ihrer bisherigen Datenbank weiter.");
+        m_out.notices << text;
+        m_status(text);
+        return true;
+    }
+
     const QString found = SystemInfo::findEarlierDatabase();
     if (!found.isEmpty() && !QFileInfo::exists(dir + kVelto) && !QFile::copy(found, dir + kVelto))
         return fail(QStringLiteral("Die Datei - ") + found + QStringLiteral(" konnte nicht in ") + dir + QStringLiteral(" kopiert werden !"));
@@ -141,7 +158,9 @@ bool StartupSequence::openDatabase()
 {
     const QString dir = m_out.dataDir;
     if (!QFileInfo::exists(m_out.databaseFile) && m_settings.value(Settings::DBServer).isEmpty())
-        return fail(QStringLiteral("Die Datenbank - ") + m_out.databaseFile + QStringLiteral(" wurde nicht gefunden !"));
+        return fail((QStringList{QStringLiteral("Die Datenbank - ") + m_out.databaseFile + QStringLiteral(" wurde nicht gefunden !")}
+                     + m_out.notices)
+                        .join(QStringLiteral("\n\n")));
 
     // Both start-up connections are closed on every way out of this function.
     auto database = std::make_unique<DbConnection>(QStringLiteral("startup"));
@@ -162,9 +181,7 @@ bool StartupSequence::openDatabase()
         }
 
         m_status(QStringLiteral("Update-Script läuft..."));
-        UpdateScriptResult script;
-        if (RunUpdateScriptFile(*database, dir + QStringLiteral("Update.sql"), &script))
-            m_out.databaseVersion = script.versionAfter;
+        runUpdateScript(*database);
         if (earlier) {
             ok = m_transfer(*database, *earlier, m_status);
             m_status(QStringLiteral("Download-Datei wird gestartet..."));
@@ -206,6 +223,30 @@ bool StartupSequence::openDatabase()
         // The version row only serves backups; a start does not fail for it.
     }
     return true;
+}
+
+void StartupSequence::runUpdateScript(DbConnection& database)
+{
+    // The script cannot fail the start: what the engine refuses is skipped, and a script that is
+    // refused as a whole stays for the delivery to mend.
+    const QString path = m_out.dataDir + QStringLiteral("Update.sql");
+    UpdateScriptResult script;
+    QString problem;
+    try {
+        if (!RunUpdateScriptFile(database, path, &script))
+            return;
+        if (script.refused.isEmpty())
+            m_out.databaseVersion = script.versionAfter;
+        else
+            problem = script.refused;
+    } catch (const DbError& e) {
+        database.rollback();
+        problem = e.message();
+    }
+    if (!problem.isEmpty())
+        m_out.notices << QStringLiteral("Das Update-Script ") + path + QStringLiteral(" wurde nicht ausgeführt:\n") + problem
+                             + QStringLiteral("\n\nDie Datei bleibt erhalten; bitte ersetzen Sie sie durch eine "
+                                              "berichtigte Fassung.");
 }
 
 bool StartupSequence::restoreAfterFailedTakeover()

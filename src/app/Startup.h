@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class DbConnection;
@@ -24,6 +25,9 @@ public:
         QString databaseFile;
         QString databaseVersion;
         bool reducedDatabase = false;
+        // Things the user must know although the start went on (a delivered file that could
+        // not be taken over, an update script that was not run), in German.
+        QStringList notices;
     };
 
     StartupSequence(Settings& settings, Status status, Transfer transfer);
@@ -43,6 +47,7 @@ private:
     bool takeOverDeliveredDatabase();
     bool openDatabase();
     bool restoreAfterFailedTakeover();
+    void runUpdateScript(DbConnection& database);
 
     Settings& m_settings;
     Status m_status;

@@ -13,6 +13,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
+#ifdef Q_OS_UNIX
+#include <cstdio>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -31,10 +35,10 @@ QTextStream& err()
 int usage()
 {
     err() << "Aufruf:\n"
-             "  velto-admin create-db DATEI [--dogs N] [--addresses N] [--seed N]\n"
-             "                       [--schema SQL] [--extra SQL] [--db-version TEXT] [--demo]\n"
-             "      legt eine ausgelieferte Datenbank mit Nachschlagetabellen und Register an\n"
-             "      (--demo: dazu die Veranstaltungen des Demovereins)\n"
+             "  velto-admin create-db DATEI [--dogs N] [--addresses N] [--seed N] [--demo]\n"
+             "                       [--schema SQL] [--extra SQL] [--db-version TEXT]\n"
+             "      legt eine ausgelieferte Datenbank mit Nachschlagetabellen und Register an,\n"
+             "      mit --demo dazu die Prüfungen und Schauen eines Vereins mitten in der Saison\n"
              "  velto-admin upgrade DATEI [--script Update.sql]\n"
              "      führt das Update-Script aus und bringt die Datenbank auf den heutigen Aufbau\n"
              "  velto-admin install --program-dir VERZ --data-dir VERZ\n"
@@ -58,7 +62,7 @@ int createDb(const QStringList& args)
     p.addOption({QStringLiteral("schema"), {}, QStringLiteral("file")});
     p.addOption({QStringLiteral("extra"), {}, QStringLiteral("file")});
     p.addOption({QStringLiteral("db-version"), {}, QStringLiteral("text")});
-    p.addOption({QStringLiteral("demo"), {}});
+    p.addOption(QCommandLineOption(QStringLiteral("demo")));
     if (!p.parse(args) || p.positionalArguments().size() != 2)
         return usage();
     RegisterSize size;
@@ -81,7 +85,7 @@ int createDb(const QStringList& args)
     BuildSources sources;
     sources.schemaFile = p.value(QStringLiteral("schema"));
     sources.extraFile = p.value(QStringLiteral("extra"));
-    sources.demoEvents = p.isSet(QStringLiteral("demo"));
+    sources.demo = p.isSet(QStringLiteral("demo"));
     if (p.isSet(QStringLiteral("db-version")))
         sources.databaseVersion = p.value(QStringLiteral("db-version"));
     try {
@@ -106,6 +110,33 @@ public:
     }
 };
 
+// The update script when given, the key map and the upgrade steps, on one open file.
+int upgradeOpenFile(DbConnection& db, const QString& scriptFile, ConsolePrompter& prompter)
+{
+    if (!scriptFile.isEmpty()) {
+        QFile script(scriptFile);
+        if (!script.open(QIODevice::ReadOnly)) {
+            err() << "Fehler: " << script.fileName() << " kann nicht gelesen werden." << Qt::endl;
+            return 1;
+        }
+        const UpdateScriptResult r = RunUpdateScript(db, DecodeScript(script.readAll()));
+        if (!r.refused.isEmpty()) {
+            err() << "Fehler: " << script.fileName() << " wurde nicht ausgeführt: " << r.refused << Qt::endl;
+            return 1;
+        }
+        db.commit();
+        out() << "Update-Script: " << r.executed << " ausgeführt, " << r.failed << " abgelehnt, " << r.skipped
+              << " übersprungen; Version " << r.versionBefore << " -> " << r.versionAfter << Qt::endl;
+    }
+    RebuildAbgleich(db);
+    UpgradeLog log;
+    DBerweitern(db, prompter, &log);
+    for (const QString& line : log)
+        out() << line << Qt::endl;
+    out() << "Datenbank ist auf dem aktuellen Stand (Version " << DatabaseVersion(db) << ")." << Qt::endl;
+    return 0;
+}
+
 int upgrade(const QStringList& args)
 {
     QCommandLineParser p;
@@ -116,32 +147,54 @@ int upgrade(const QStringList& args)
         return usage();
     Settings settings;
     const QString file = QDir().absoluteFilePath(p.positionalArguments().at(1));
-    DbConnection db(QStringLiteral("upgrade"));
     ConsolePrompter prompter;
+    // An embedded file is upgraded as a copy that replaces it only once complete: the engine can
+    // leave a file whose change of layout was cut short (a kill, a power cut) in a state that
+    // the next change of layout trips over. Killed at any moment, the file is as it was or done.
+    // A server's file is out of reach and is upgraded where it is.
+#ifdef Q_OS_UNIX
+    const bool onCopy = settings.value(Settings::DBServer).trimmed().isEmpty();
+#else
+    const bool onCopy = false;
+#endif
+    const QString work = onCopy ? file + QStringLiteral(".upgrade") : file;
+    int rc = 1;
     try {
-        db.open(ConnectionParams::fromSettings(settings, file));
-        if (p.isSet(QStringLiteral("script"))) {
-            QFile script(p.value(QStringLiteral("script")));
-            if (!script.open(QIODevice::ReadOnly)) {
-                err() << "Fehler: " << script.fileName() << " kann nicht gelesen werden." << Qt::endl;
+        // Opened first: a broken file, or one that another program has open, is refused here.
+        DbConnection original(QStringLiteral("original"));
+        original.open(ConnectionParams::fromSettings(settings, file));
+        if (onCopy) {
+            QFile::remove(work); // left by a run that was killed
+            if (!QFile::copy(file, work)) {
+                err() << "Fehler: " << work << " kann nicht angelegt werden." << Qt::endl;
                 return 1;
             }
-            const UpdateScriptResult r = RunUpdateScript(db, DecodeAnsi(script.readAll()));
-            db.commit();
-            out() << "Update-Script: " << r.executed << " ausgeführt, " << r.failed << " abgelehnt, " << r.skipped
-                  << " übersprungen; Version " << r.versionBefore << " -> " << r.versionAfter << Qt::endl;
         }
-        RebuildAbgleich(db);
-        UpgradeLog log;
-        DBerweitern(db, prompter, &log);
-        for (const QString& line : log)
-            out() << line << Qt::endl;
-        out() << "Datenbank ist auf dem aktuellen Stand (Version " << DatabaseVersion(db) << ")." << Qt::endl;
+        {
+            DbConnection db(QStringLiteral("upgrade"));
+            db.open(ConnectionParams::fromSettings(settings, work));
+            rc = upgradeOpenFile(db, p.value(QStringLiteral("script")), prompter);
+        }
+        original.close();
+        if (onCopy && rc == 0) {
+#ifdef Q_OS_UNIX
+            QFile done(work);
+            if (done.open(QIODevice::ReadOnly))
+                ::fsync(done.handle());
+            done.close();
+            if (::rename(QFile::encodeName(work).constData(), QFile::encodeName(file).constData()) != 0) {
+                err() << "Fehler: " << file << " kann nicht ersetzt werden." << Qt::endl;
+                rc = 1;
+            }
+#endif
+        }
     } catch (const DbError& e) {
         err() << "Fehler: " << e.message() << Qt::endl;
-        return 1;
+        rc = 1;
     }
-    return 0;
+    if (onCopy)
+        QFile::remove(work);
+    return rc;
 }
 
 int install(const QStringList& args)

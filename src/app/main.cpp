@@ -12,6 +12,7 @@
 #include "platform/Settings.h"
 #include "platform/widgets/MessageBoxPrompter.h"
 #include "shows/SchauForm.h"
+#include "trials/PruefForm.h"
 
 #include <QApplication>
 
@@ -56,6 +57,9 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    for (const QString& notice : outcome.notices)
+        prompter.message(Prompter::Kind::Warning, QStringLiteral("Achtung"), notice);
+
     ProgramState& state = programState();
     state.programDir = Paths::programDir();
     state.dataDir = outcome.dataDir;
@@ -73,6 +77,10 @@ int main(int argc, char* argv[])
         prompter.message(Prompter::Kind::Error, QStringLiteral("Achtung"), e.message());
         return 1;
     }
+    // The trial area lives as long as the data module it reads through.
+    TPruefForm pruefForm(db);
+    mainForm.setPruefArea(&pruefForm);
+    QObject::connect(&pruefForm, &TPruefForm::beendenRequested, &mainForm, &TMainForm::PruefungBtnClick);
     TSchauForm schauForm(db);
     mainForm.setSchauArea(&schauForm);
     // The version page arrives in the background; a newer announced version shows the notice.

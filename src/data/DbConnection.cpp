@@ -1,13 +1,11 @@
 #include "data/DbConnection.h"
 
+#include "platform/Paths.h"
 #include "platform/Settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 #include <QSqlRecord>
 #include <ibase.h>
 
@@ -22,20 +20,24 @@ QString engineText(const QSqlError& error)
 
 // The embedded engine keeps its lock files in one directory for all users of the machine
 // (/tmp/firebird), created with the rights of whoever came first; everyone else is then
-// refused. A directory per user avoids that. It must be set before the engine starts.
-void useOwnEngineLockDirectory()
+// refused, and whoever made it can plant links there that the engine follows. A directory of
+// the user's own avoids both. It must be set before the engine starts; a caller who set
+// FIREBIRD_LOCK chose it on purpose. Returns the refusal, empty when all is well.
+QString useOwnEngineLockDirectory()
 {
 #ifdef Q_OS_UNIX
-    static const bool done = [] {
-        if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
-            const QString dir = QDir::temp().filePath(QStringLiteral("velto-firebird-%1").arg(getuid()));
-            QDir().mkpath(dir);
-            QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    static const QString refusal = [] {
+        if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+            return QString();
+        QString error;
+        const QString dir = Paths::privateDir(QStringLiteral("firebird"), &error);
+        if (!dir.isEmpty())
             qputenv("FIREBIRD_LOCK", QFile::encodeName(dir));
-        }
-        return true;
+        return error;
     }();
-    Q_UNUSED(done);
+    return refusal;
+#else
+    return {};
 #endif
 }
 
@@ -46,9 +48,40 @@ QString hostPath(const ConnectionParams& p)
 
 } // namespace
 
-DbError::DbError(const QString& message, const QString& statement)
-    : std::runtime_error(message.toStdString()), m_message(message), m_statement(statement)
+DbError::DbError(const QString& message, const QString& statement, const QString& engineText)
+    : std::runtime_error(message.toStdString()), m_message(message), m_statement(statement), m_engineText(engineText)
 {
+}
+
+QString OpenFailureText(const QString& databaseFile, const QString& engineText)
+{
+    const auto has = [&](const char* words) { return engineText.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    const QString file = QStringLiteral("Die Datenbank ") + databaseFile;
+    QString sentence;
+    if (has("incompatible with current") || has("lock time-out") || has("is in use") || has("being used by another process")
+        || has("Device or resource busy"))
+        sentence = file + QStringLiteral(" wird gerade von einem anderen Programm benutzt (etwa einem Firebird-Server, einer "
+                                         "Datensicherung oder Velto unter einem anderen Benutzer). Bitte beenden Sie dieses "
+                                         "Programm und starten Sie Velto dann erneut.");
+    else if (has("Permission denied") || has("Access is denied") || has("read-only") || has("Operation not permitted"))
+        sentence = file + QStringLiteral(" darf von Ihrem Benutzerkonto nicht gelesen oder geschrieben werden. Bitte lassen "
+                                         "Sie sich Lese- und Schreibrechte für die Datei und ihr Verzeichnis geben.");
+    else if (has("No such file") || has("cannot find the file") || has("cannot find the path"))
+        sentence = file + QStringLiteral(" wurde nicht gefunden. Bitte prüfen Sie den Datenpfad in den Einstellungen.");
+    else if (has("not a valid database") || has("unsupported on-disk structure") || has("wrong ODS"))
+        sentence = file + QStringLiteral(" ist keine Velto-Datenbank oder stammt von einer anderen Firebird-Version. Bitte "
+                                         "ersetzen Sie sie durch eine Datensicherung oder eine gelieferte Datenbank.");
+    else if (has("wrong type") || has("corrupt") || has("consistency check") || has("checksum") || has("read\" operation")
+             || has("short read") || has("end of file"))
+        sentence = file + QStringLiteral(" ist beschädigt und kann nicht geöffnet werden. Bitte spielen Sie unter "
+                                         "\"Dienste\" die letzte Datensicherung zurück oder wenden Sie sich an die "
+                                         "Hauptgeschäftsstelle.");
+    else if (has("user name and password are not defined") || has("login"))
+        sentence = file + QStringLiteral(" hat Benutzername oder Kennwort abgelehnt. Bitte prüfen Sie die Einstellungen "
+                                         "DBUser und DBPassword.");
+    if (sentence.isEmpty())
+        return engineText;
+    return sentence + QStringLiteral("\n\n") + engineText;
 }
 
 ConnectionParams ConnectionParams::fromSettings(const Settings& settings, const QString& databaseFile)
@@ -77,7 +110,8 @@ DbConnection::~DbConnection()
 
 void DbConnection::open(const ConnectionParams& params)
 {
-    useOwnEngineLockDirectory();
+    if (const QString refusal = useOwnEngineLockDirectory(); !refusal.isEmpty() && params.server.isEmpty())
+        throw DbError(refusal);
     close();
     m_params = params;
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
@@ -98,8 +132,10 @@ void DbConnection::open(const ConnectionParams& params)
     db.setPassword(params.password);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     if (!db.open()) {
-        const QString msg = engineText(db.lastError());
-        throw DbError(msg.isEmpty() ? QStringLiteral("Die Datenbank %1 kann nicht geöffnet werden.").arg(hostPath(params)) : msg);
+        const QString engine = engineText(db.lastError());
+        if (engine.isEmpty())
+            throw DbError(QStringLiteral("Die Datenbank ") + hostPath(params) + QStringLiteral(" kann nicht geöffnet werden."));
+        throw DbError(OpenFailureText(hostPath(params), engine), {}, engine);
     }
     m_inTransaction = false;
 }
@@ -142,10 +178,26 @@ void DbConnection::commit()
     if (!m_inTransaction)
         return;
     QSqlDatabase db = database();
-    m_inTransaction = false;
     ++m_transactionEnds;
-    if (!db.commit())
-        throw DbError(engineText(db.lastError()));
+    // The driver drops its transaction handle before it knows whether the engine took the
+    // commit: a refused commit (a unique index over duplicates is only checked then) would
+    // leave the transaction alive, holding its row locks until the program ends. Committed as
+    // a statement, the handle stays valid until the engine has answered.
+    QString refused;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("COMMIT")))
+            refused = engineText(q.lastError());
+    }
+    m_inTransaction = false;
+    if (!refused.isEmpty()) {
+        db.rollback();
+        throw DbError(refused);
+    }
+    // The engine has ended the transaction; this only lets the driver forget its handle.
+    db.commit();
+    if (m_afterCommit)
+        m_afterCommit();
 }
 
 void DbConnection::rollback()
@@ -202,7 +254,8 @@ bool DbConnection::exists(const QString& sql)
 
 void DbConnection::createDatabase(const ConnectionParams& params)
 {
-    useOwnEngineLockDirectory();
+    if (const QString refusal = useOwnEngineLockDirectory(); !refusal.isEmpty() && params.server.isEmpty())
+        throw DbError(refusal);
     auto quoted = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
     const QByteArray sql = (QStringLiteral("CREATE DATABASE ") + quoted(hostPath(params)) + QStringLiteral(" USER ")
                             + quoted(params.user) + QStringLiteral(" PASSWORD ") + quoted(params.password)

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <stdexcept>
 
 class Settings;
@@ -12,14 +13,22 @@ class Settings;
 // text, which is what the user gets to see.
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString& message, const QString& statement = {});
+    // engineText: the engine's own words when message() puts a sentence of ours before them.
+    DbError(const QString& message, const QString& statement = {}, const QString& engineText = {});
     QString message() const { return m_message; }
     QString statement() const { return m_statement; }
+    QString engineText() const { return m_engineText.isEmpty() ? m_message : m_engineText; }
 
 private:
     QString m_message;
     QString m_statement;
+    QString m_engineText;
 };
+
+// What the user reads when a database file cannot be opened: for the common causes (file in
+// use, not a database, damaged, no rights, missing, wrong password) a German sentence saying
+// what to do, with the engine's text below it; otherwise the engine's text alone.
+QString OpenFailureText(const QString& databaseFile, const QString& engineText);
 
 // Where and as whom to connect. An empty server opens the file embedded, in-process.
 struct ConnectionParams {
@@ -66,8 +75,12 @@ public:
     bool inTransaction() const { return m_inTransaction; }
     // Counts the ends of transactions: a cursor opened before the count changed is closed.
     quint64 transactionEnds() const { return m_transactionEnds; }
+    // Throws DbError when the engine refuses the commit; the transaction is then rolled back,
+    // nothing of it stays locked, and the connection goes on with a fresh one.
     void commit();
     void rollback();
+    // Runs after every commit the engine accepted: tests stop an upgrade there, as a crash would.
+    void setAfterCommit(std::function<void()> hook) { m_afterCommit = std::move(hook); }
 
     // Creates an empty database file (page size 16 KiB, character set UTF8). Throws DbError.
     static void createDatabase(const ConnectionParams& params);
@@ -77,6 +90,7 @@ private:
     ConnectionParams m_params;
     bool m_inTransaction = false;
     quint64 m_transactionEnds = 0;
+    std::function<void()> m_afterCommit;
 };
 
 // Rolls the connection's transaction back when it goes out of scope uncommitted: several

@@ -131,8 +131,8 @@ bool VerArt(DbConnection& db)
 {
     if (db.exists(QStringLiteral("select * from VERART where VERARTID > 8")))
         return false;
+    // Both in one commit: a start stopped between them would otherwise never get id 10.
     db.exec(QStringLiteral("insert into VERART (VERARTID, BEZ) values(9, 'Jugendveranstaltung')"));
-    db.commit();
     db.exec(QStringLiteral("insert into VERART (VERARTID, BEZ) values(10, 'Juniorenveranstaltung')"));
     db.commit();
     return true;

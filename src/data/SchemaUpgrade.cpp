@@ -50,6 +50,13 @@ bool ColumnExists(DbConnection& db, const QString& table, const QString& column)
                          .arg(SqlText(table.toUpper()), SqlText(column.toUpper())));
 }
 
+bool PrimaryKeyExists(DbConnection& db, const QString& table)
+{
+    return db.exists(QStringLiteral("select * from rdb$relation_constraints where rdb$relation_name = %1 "
+                                    "and rdb$constraint_type = 'PRIMARY KEY'")
+                         .arg(SqlText(table.toUpper())));
+}
+
 bool IndexExists(DbConnection& db, const QString& table, const QString& index)
 {
     return db.exists(QStringLiteral("select * from rdb$indices where rdb$relation_name = %1 and rdb$index_name = %2")
@@ -115,21 +122,28 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
     if (ReferenceSeeds::VerArt(db))
         note(log, QStringLiteral("VERART: Arten 9 und 10 angelegt"));
 
-    // 8. Expert-knowledge test.
-    if (!TableExists(db, QStringLiteral("SACHKUNDE"))) {
+    // 8. Expert-knowledge test. A table that exists without its primary key is one an earlier
+    // run created and could not finish (the key, the flag and the sort row are committed
+    // together after it): that run's remaining work is still owed. A complete table from
+    // elsewhere is left as it is.
+    const bool hadExpertTest = TableExists(db, QStringLiteral("SACHKUNDE"));
+    if (!hadExpertTest) {
         db.exec(QStringLiteral("create table SACHKUNDE (SKID integer NOT NULL, PRSTUFE VARCHAR(10) DEFAULT 'SK-Theorie', "
                                "VERANID INTEGER , HFUEHRID INTEGER, HFUEHROG INTEGER, EINGDAT Date, MELDGEB NUMERIC(5, 2), "
                                "BEZ SMALLINT, ANWES VARCHAR(1), JUGENDL SMALLINT, BESTAND SMALLINT)"));
         db.commit(); // the engine wants the table committed before a constraint refers to it
+        note(log, QStringLiteral("Tabelle SACHKUNDE angelegt"));
+    }
+    if (!hadExpertTest || !PrimaryKeyExists(db, QStringLiteral("SACHKUNDE"))) {
         db.exec(QStringLiteral("alter table SACHKUNDE add constraint PK_SACHKUNDE_1 primary key (SKID)"));
         if (!ColumnExists(db, QStringLiteral("VERANST"), QStringLiteral("PRSK"))) {
             db.exec(QStringLiteral("alter table VERANST add PRSK Smallint"));
             note(log, QStringLiteral("VERANST.PRSK angelegt"));
         }
-        db.commit();
         ReferenceSeeds::SkTheorieSort(db);
         db.commit();
-        note(log, QStringLiteral("Tabelle SACHKUNDE angelegt"));
+        if (hadExpertTest)
+            note(log, QStringLiteral("Tabelle SACHKUNDE vervollständigt"));
     }
 
     // 9., 10. Show-class names: refilled at every start.
@@ -158,10 +172,11 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
     if (!ColumnExists(db, QStringLiteral("VERANST"), QStringLiteral("VERSTECKP"))) {
         db.exec(QStringLiteral("alter table Veranst add VERSTECKP varchar(80)"));
         db.commit();
-        db.exec(QStringLiteral("update Veranst set VERSTECKP = ''"));
-        db.commit();
         note(log, QStringLiteral("VERANST.VERSTECKP angelegt"));
     }
+    // On its own: a run stopped after adding the column left it empty (null) in the old rows.
+    db.exec(QStringLiteral("update Veranst set VERSTECKP = '' where VERSTECKP is null"));
+    db.commit();
 
     // 15. Association of the rescue-dog trials.
     if (ReferenceSeeds::Rsv(db))
@@ -178,9 +193,11 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
     if (!TableExists(db, QStringLiteral("HAARART"))) {
         db.exec(QStringLiteral("create table HAARART (HAARID integer NOT NULL, HAARKZ VARCHAR(10),BEZ VARCHAR(40))"));
         db.commit();
+        note(log, QStringLiteral("Tabelle HAARART angelegt"));
+    }
+    if (!PrimaryKeyExists(db, QStringLiteral("HAARART"))) {
         db.exec(QStringLiteral("alter table HAARART add constraint PK_HAARART_1 primary key (HAARID)"));
         db.commit();
-        note(log, QStringLiteral("Tabelle HAARART angelegt"));
     }
 
     // 18. Event indices.
@@ -215,13 +232,28 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
 
 void RebuildAbgleich(DbConnection& db)
 {
-    const bool exists = TableExists(db, QStringLiteral("ABGLEICH"));
-    db.exec(QStringLiteral("%1 table ABGLEICH (ID integer NOT NULL, TN VARCHAR(20), KEYNAME VARCHAR(20), KEYALT INTEGER , "
-                           "KEYNEU INTEGER, STAT SMALLINT,FEHLER VARCHAR(20))")
-                .arg(exists ? QStringLiteral("recreate") : QStringLiteral("create")));
+    // Emptied, not dropped and made anew: a process killed while the engine commits the drop
+    // of a table can leave the whole file unopenable. A start with nothing to upgrade thus
+    // changes no metadata at all.
+    // Made with its key in one statement: a crash in between cannot leave a table without it.
+    if (TableExists(db, QStringLiteral("ABGLEICH"))) {
+        db.exec(QStringLiteral("delete from ABGLEICH"));
+    } else {
+        db.exec(QStringLiteral("create table ABGLEICH (ID integer NOT NULL, TN VARCHAR(20), KEYNAME VARCHAR(20), KEYALT INTEGER , "
+                               "KEYNEU INTEGER, STAT SMALLINT,FEHLER VARCHAR(20), constraint PK_ABGLEICH_1 primary key (ID))"));
+    }
     db.commit();
-    db.exec(QStringLiteral("alter table ABGLEICH add constraint PK_ABGLEICH_1 primary key (ID)"));
-    db.commit();
+    // A key map of an earlier version, or one whose creation a crash cut short, gets its key.
+    // The engine can refuse that for good on a file left so: the start goes on without the
+    // key, which only guards against a duplicate the transfer never writes.
+    if (!PrimaryKeyExists(db, QStringLiteral("ABGLEICH"))) {
+        try {
+            db.exec(QStringLiteral("alter table ABGLEICH add constraint PK_ABGLEICH_1 primary key (ID)"));
+            db.commit();
+        } catch (const DbError&) {
+            db.rollback();
+        }
+    }
 }
 
 void ReferenceRepair(DbConnection& db)

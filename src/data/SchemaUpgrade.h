@@ -13,6 +13,8 @@ class Prompter;
 bool TableExists(DbConnection& db, const QString& table);
 bool ColumnExists(DbConnection& db, const QString& table, const QString& column);
 bool IndexExists(DbConnection& db, const QString& table, const QString& index);
+// Whether the table has a primary key, whatever its name.
+bool PrimaryKeyExists(DbConnection& db, const QString& table);
 
 // What an upgrade did, one line per change, for velto-admin and the log of a test.
 using UpgradeLog = QStringList;
@@ -22,7 +24,7 @@ using UpgradeLog = QStringList;
 // error through the prompter and goes on.
 void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log = nullptr);
 
-// Recreates the key map of the data transfer empty. Throws DbError.
+// Empties the key map of the data transfer (creates it when missing). Throws DbError.
 void RebuildAbgleich(DbConnection& db);
 
 // Mends references to rows that no longer exist and folds transient row states. Throws DbError.

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 QString DecodeAnsi(const QByteArray& bytes)
 {
@@ -24,6 +25,47 @@ QString DecodeAnsi(const QByteArray& bytes)
     return out;
 }
 
+QString DecodeScript(const QByteArray& bytes)
+{
+    QByteArrayView view(bytes);
+    const bool marked = view.startsWith("\xEF\xBB\xBF");
+    if (marked)
+        view = view.sliced(3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(view);
+    return (marked || !utf8.hasError()) ? text : DecodeAnsi(view.toByteArray());
+}
+
+namespace {
+
+// A comment line would otherwise become part of the statement below it once lines are joined.
+QString withoutCommentLines(const QString& script)
+{
+    QStringList lines = script.split(QLatin1Char('\n'));
+    lines.removeIf([](const QString& line) { return line.trimmed().startsWith(QLatin1String("--")); });
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString blockVersion(QString marker)
+{
+    static const QRegularExpression versionWord(QStringLiteral("VERSION "), QRegularExpression::CaseInsensitiveOption);
+    marker.remove(versionWord);
+    return marker.trimmed();
+}
+
+// A refused COMMIT drops the work since the last one, as a refused statement drops itself.
+void commitOrDrop(DbConnection& db, UpdateScriptResult& r)
+{
+    try {
+        db.ensureTransaction();
+        db.commit();
+    } catch (const DbError&) {
+        ++r.failed;
+    }
+}
+
+} // namespace
+
 UpdateScriptResult RunUpdateScript(DbConnection& db, const QString& script)
 {
     UpdateScriptResult r;
@@ -32,17 +74,29 @@ UpdateScriptResult RunUpdateScript(DbConnection& db, const QString& script)
     QString lastSeen;
     bool skipBlock = false;
 
-    QStringList parts = script.split(QLatin1Char('|'));
+    QStringList parts = withoutCommentLines(script).split(QLatin1Char('|'));
     parts.removeLast(); // whatever follows the last separator is not a statement
-    static const QRegularExpression versionWord(QStringLiteral("VERSION "), QRegularExpression::CaseInsensitiveOption);
+
+    // The versions are compared as text and the last one becomes the database's: anything but
+    // digits and dots (a stray byte-order mark, a typo) would stop every later delivery.
+    static const QRegularExpression versionText(QStringLiteral("^[0-9]+(\\.[0-9]+)*$"));
+    for (const QString& raw : parts) {
+        if (raw.trimmed().isEmpty() || !raw.contains(QLatin1String("VERSION")))
+            continue;
+        const QString block = blockVersion(raw);
+        if (!versionText.match(block).hasMatch()) {
+            r.refused = QStringLiteral("Die Versionsangabe \"") + block + QStringLiteral("\" besteht nicht nur aus Ziffern und Punkten.");
+            r.versionAfter = r.versionBefore;
+            return r;
+        }
+    }
+
     static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
     for (const QString& raw : parts) {
         if (raw.trimmed().isEmpty())
             continue;
         if (raw.contains(QLatin1String("VERSION"))) {
-            QString block = raw;
-            block.remove(versionWord);
-            block = block.trimmed();
+            const QString block = blockVersion(raw);
             lastSeen = block;
             skipBlock = current >= block;
             if (!skipBlock)
@@ -50,8 +104,7 @@ UpdateScriptResult RunUpdateScript(DbConnection& db, const QString& script)
             continue;
         }
         if (raw.contains(QLatin1String("COMMIT"))) {
-            db.ensureTransaction();
-            db.commit();
+            commitOrDrop(db, r);
             db.ensureTransaction();
             continue;
         }
@@ -74,6 +127,8 @@ UpdateScriptResult RunUpdateScript(DbConnection& db, const QString& script)
     // The version never goes down: a script whose blocks are all older than the file would
     // otherwise make the next delivery run blocks this file already has.
     r.versionAfter = (lastSeen.isEmpty() || lastSeen < r.versionBefore) ? r.versionBefore : lastSeen;
+    // What the script left uncommitted goes first: were it refused, the version is still written.
+    commitOrDrop(db, r);
     if (r.versionAfter != r.versionBefore) {
         if (db.exists(QStringLiteral("select * from VPLAUS where TYP = 'A' and KLASSE = 'VERSION'")))
             execBound(db, QStringLiteral("update VPLAUS set TEXT = ? where TYP = 'A' and KLASSE = 'VERSION'"), {r.versionAfter});
@@ -88,13 +143,15 @@ bool RunUpdateScriptFile(DbConnection& db, const QString& path, UpdateScriptResu
     QFile file(path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return false;
-    const QString script = DecodeAnsi(file.readAll());
+    const QString script = DecodeScript(file.readAll());
     file.close();
     const UpdateScriptResult r = RunUpdateScript(db, script);
+    if (result)
+        *result = r;
+    if (!r.refused.isEmpty())
+        return true; // kept: the delivery has to mend it
     db.commit();
     // Only now: a run killed before this point finds the script again at the next start.
     QFile::remove(path);
-    if (result)
-        *result = r;
     return true;
 }

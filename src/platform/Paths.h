@@ -22,4 +22,11 @@ QString databaseFile(const QString& dataDirectory);
 // Adds the trailing separator the program's paths always carry.
 QString withTrailingSeparator(const QString& path);
 
+// A directory that only this user can reach, for the database engine's lock files and the
+// lock of the running program: "velto/" + name below the user's runtime directory
+// (XDG_RUNTIME_DIR) or, without one, below the user's cache folder; made with mode 0700.
+// Empty, with a German *error naming it, when the directory is there but is a symbolic link,
+// belongs to another user, or others may write to it: someone else could then plant files in it.
+QString privateDir(const QString& name, QString* error = nullptr);
+
 } // namespace Paths

@@ -1,8 +1,11 @@
 #include "platform/Settings.h"
 
-#include <QSettings>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSettings>
+#include <QStringList>
 
 namespace {
 
@@ -43,6 +46,31 @@ const QHash<QString, QString>& defaults()
     return table;
 }
 
+// The text after "name=" in an INI file, exactly as written. QSettings reads an unquoted
+// comma as a list separator, which no value of this program is: "0,7" is a margin, and a
+// data path may hold a comma.
+QString rawIniValue(const QString& file, const QString& name)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const int slash = name.lastIndexOf(QLatin1Char('/'));
+    const QString wantedSection = slash < 0 ? QStringLiteral("General") : name.left(slash);
+    const QString key = name.mid(slash + 1);
+    QString section = QStringLiteral("General");
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0 && section.compare(wantedSection, Qt::CaseInsensitive) == 0 && line.left(eq).trimmed() == key)
+            return line.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
 } // namespace
 
 Settings::Settings() : m_store(openDefaultStore()) {}
@@ -53,7 +81,12 @@ Settings::~Settings() = default;
 
 QString Settings::value(const QString& name) const
 {
-    return m_store->value(name).toString();
+    const QVariant v = m_store->value(name);
+    if (v.typeId() == QMetaType::QStringList && m_store->format() == QSettings::IniFormat) {
+        const QString raw = rawIniValue(m_store->fileName(), name);
+        return raw.isEmpty() ? v.toStringList().join(QLatin1Char(',')) : raw;
+    }
+    return v.toString();
 }
 
 QString Settings::valueOrDefault(const QString& name) const
@@ -71,8 +104,25 @@ bool Settings::setValue(const QString& name, const QString& value)
 {
     if (!m_store->isWritable())
         return false;
+    // The file may hold the club's database password: for the user alone. A file made 0600
+    // before the first write keeps its rights, as every later write replaces it with the same.
+    const bool file = m_store->format() == QSettings::IniFormat;
+    const QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (file && !QFile::exists(m_store->fileName())) {
+        QFileInfo(m_store->fileName()).absoluteDir().mkpath(QStringLiteral("."));
+        QFile create(m_store->fileName());
+        if (create.open(QIODevice::WriteOnly, own))
+            create.close();
+    }
+    // Writing rewrites the whole file: a value read as a list would come back as "0, 7".
+    if (file)
+        for (const QString& key : m_store->allKeys())
+            if (m_store->value(key).typeId() == QMetaType::QStringList)
+                m_store->setValue(key, this->value(key));
     m_store->setValue(name, value);
     m_store->sync();
+    if (file)
+        QFile::setPermissions(m_store->fileName(), own);
     return m_store->status() == QSettings::NoError;
 }
 

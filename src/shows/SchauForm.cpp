@@ -147,7 +147,7 @@ QWidget* TSchauForm::buildUebersicht()
     });
     connect(m_schauGrid, &QTableWidget::cellDoubleClicked, this, [this] { BearbeitenBtnClick(); });
 
-    m_neu = button(veranst, QStringLiteral("NeuErfassenBtn"), QStringLiteral("&Neu erfassen"), QStringLiteral("Neue Schau anlegen"));
+    m_neu = button(veranst, QStringLiteral("NeuErfassenBtn"), QStringLiteral("Ne&u erfassen"), QStringLiteral("Neue Schau anlegen"));
     m_bearbeiten = button(veranst, QStringLiteral("BearbeitenBtn"), QStringLiteral("&Bearbeiten"), QStringLiteral("Gewählte Schau bearbeiten"));
     m_loeschen = button(veranst, QStringLiteral("LoeschenBtn"), QStringLiteral("&Löschen"), QStringLiteral("Gewählte Schau löschen"));
     m_importBtn = button(veranst, QStringLiteral("VeranstImportBtn"), QStringLiteral("&Import"), QStringLiteral("Schau aus dem Meldeportal übernehmen"));
@@ -205,9 +205,9 @@ QWidget* TSchauForm::buildVeranstaltung()
     m_datenGroup->setObjectName(QStringLiteral("VeranstDaten"));
     QGroupBox* g = m_datenGroup;
     m_veranBez = lineEdit(g, QStringLiteral("VeranBez"), 80);
-    m_og = new QRadioButton(QStringLiteral("O&G"), g);
+    m_og = new QRadioButton(QStringLiteral("OG"), g);
     m_og->setObjectName(QStringLiteral("VeranstalterOG"));
-    m_lg = new QRadioButton(QStringLiteral("&LG"), g);
+    m_lg = new QRadioButton(QStringLiteral("LG"), g);
     m_lg->setObjectName(QStringLiteral("VeranstalterLG"));
     m_veranstalter = new QButtonGroup(this);
     m_veranstalter->addButton(m_og, 0);
@@ -225,7 +225,7 @@ QWidget* TSchauForm::buildVeranstaltung()
     m_schauArt = new QComboBox(g);
     m_schauArt->setObjectName(QStringLiteral("SchauArtCB"));
     m_schauArt->setMinimumWidth(220);
-    m_hf = new QCheckBox(QStringLiteral("&HF erfassen"), g);
+    m_hf = new QCheckBox(QStringLiteral("HF e&rfassen"), g);
     m_hf->setObjectName(QStringLiteral("HFErfassenCB"));
     m_vdh = new QCheckBox(QStringLiteral("&VDH-Zuchtschau"), g);
     m_vdh->setObjectName(QStringLiteral("VDHCB"));
@@ -261,15 +261,15 @@ QWidget* TSchauForm::buildVeranstaltung()
         buttons->addStretch();
         grid->addLayout(buttons, row, 6);
     };
-    groupRow(1, QStringLiteral("Lan&desgruppe"), m_lgName, m_lgNr, lgSuchen, lgLeeren);
+    groupRow(1, QStringLiteral("&Landesgruppe"), m_lgName, m_lgNr, lgSuchen, lgLeeren);
     groupRow(2, QStringLiteral("&Ortsgruppe"), m_ogName, m_ogNr, ogSuchen, ogLeeren);
-    grid->addWidget(buddyLabel(QStringLiteral("Beg&inn"), m_beginn, g), 3, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Beginn"), m_beginn, g), 3, 0);
     grid->addWidget(m_beginn, 3, 1);
-    grid->addWidget(buddyLabel(QStringLiteral("&Ende"), m_ende, g), 3, 2);
+    grid->addWidget(buddyLabel(QStringLiteral("Ende"), m_ende, g), 3, 2);
     grid->addWidget(m_ende, 3, 3);
-    grid->addWidget(buddyLabel(QStringLiteral("S&chauart"), m_schauArt, g), 3, 6);
+    grid->addWidget(buddyLabel(QStringLiteral("Scha&uart"), m_schauArt, g), 3, 6);
     grid->addWidget(m_schauArt, 3, 7, 1, 2);
-    grid->addWidget(buddyLabel(QStringLiteral("Or&t"), m_verOrt, g), 4, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Ort"), m_verOrt, g), 4, 0);
     grid->addWidget(m_verOrt, 4, 1, 1, 3);
     grid->addWidget(buddyLabel(QStringLiteral("Gel&ände"), m_verGelaende, g), 4, 6);
     grid->addWidget(m_verGelaende, 4, 7, 1, 2);
@@ -331,7 +331,7 @@ QWidget* TSchauForm::buildVeranstaltung()
     m_saveGroup = new QGroupBox(page);
     m_saveGroup->setObjectName(QStringLiteral("SaveGroup"));
     auto* speichern = button(m_saveGroup, QStringLiteral("SpeichernBtn"), QStringLiteral("&Speichern"), QStringLiteral("Schau speichern"));
-    auto* fertig = button(m_saveGroup, QStringLiteral("FertigBtn"), QStringLiteral("&Fertig"), QStringLiteral("Zurück zur Übersicht"));
+    auto* fertig = button(m_saveGroup, QStringLiteral("FertigBtn"), QStringLiteral("Fer&tig"), QStringLiteral("Zurück zur Übersicht"));
     connect(speichern, &QPushButton::clicked, this, &TSchauForm::SpeichernBtnClick);
     connect(fertig, &QPushButton::clicked, this, &TSchauForm::FertigBtnClick);
     auto* sl = new QHBoxLayout(m_saveGroup);
@@ -390,7 +390,7 @@ QWidget* TSchauForm::buildKlassenTab()
     nrRow->addWidget(m_klNr);
     nrRow->addWidget(m_klBez, 1);
     grid->addLayout(nrRow, 0, 1, 1, 2);
-    grid->addWidget(buddyLabel(QStringLiteral("&Zuchtrichter"), m_klRichter, g), 1, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Zuchtri&chter"), m_klRichter, g), 1, 0);
     grid->addWidget(m_klRichter, 1, 1);
     auto* rButtons = new QHBoxLayout;
     rButtons->addWidget(suchen);
@@ -450,9 +450,9 @@ TSchauForm::PersonTab TSchauForm::buildPersonTab(Person who)
     t.email = lineEdit(p, pre + QStringLiteral("EMail"), 0, true);
     for (QLineEdit* e : {t.hnr, t.land, t.plz})
         e->setMaximumWidth(70);
-    auto* suchen = button(p, pre + QStringLiteral("SuchenBtn"), QStringLiteral("In Liste s&uchen"), QStringLiteral("Adresse suchen"));
-    auto* neu = button(p, pre + QStringLiteral("NeuBtn"), QStringLiteral("&Adresse neu anlegen"), QStringLiteral("Neue Adresse erfassen"));
-    auto* leeren = button(p, pre + QStringLiteral("LeerenBtn"), QStringLiteral("Felde&r leeren"), QStringLiteral("Felder leeren"));
+    auto* suchen = button(p, pre + QStringLiteral("SuchenBtn"), QStringLiteral("In Liste suchen"), QStringLiteral("Adresse suchen"));
+    auto* neu = button(p, pre + QStringLiteral("NeuBtn"), QStringLiteral("Adresse neu anlegen"), QStringLiteral("Neue Adresse erfassen"));
+    auto* leeren = button(p, pre + QStringLiteral("LeerenBtn"), QStringLiteral("Felder leeren"), QStringLiteral("Felder leeren"));
     connect(suchen, &QPushButton::clicked, this, [this, who] { PersonSuchen(who); });
     connect(t.nachname, &QLineEdit::returnPressed, this, [this, who] { PersonSuchen(who); });
     connect(neu, &QPushButton::clicked, this, [this, who] { PersonNeuAnlegen(who); });
@@ -463,7 +463,7 @@ TSchauForm::PersonTab TSchauForm::buildPersonTab(Person who)
     grid->addWidget(t.anrede, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Titel"), p), 0, 2);
     grid->addWidget(t.titel, 0, 3, 1, 3);
-    grid->addWidget(buddyLabel(QStringLiteral("Nach&name"), t.nachname, p), 1, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Nachna&me"), t.nachname, p), 1, 0);
     grid->addWidget(t.nachname, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Vorname"), p), 1, 2);
     grid->addWidget(t.vorname, 1, 3, 1, 3);

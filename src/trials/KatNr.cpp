@@ -1,6 +1,9 @@
 #include "trials/KatNr.h"
 
+#include "data/DbConnection.h"
 #include "platform/Settings.h"
+
+#include <QSqlQuery>
 
 namespace {
 int g_format = 0;
@@ -27,8 +30,9 @@ void Initiate(const Settings& settings)
 
 QString inputMask(int format)
 {
-    // Two digits of the regional group, a dash, the running number; blanks shown as "_".
-    return format == LgLfdNr ? QStringLiteral("99-99;_") : QString();
+    // Two digits of the regional group, a dash, the running number with room for a third
+    // digit (10-000); blanks shown as "_".
+    return format == LgLfdNr ? QStringLiteral("99-990;_") : QString();
 }
 
 } // namespace KatNr
@@ -62,4 +66,87 @@ int ParseKatNr(const QString& text)
     bool ok = false;
     const int n = t.toInt(&ok);
     return ok ? n : 0;
+}
+
+int NextTrialKatNr(DbConnection& db, int veranstKey)
+{
+    QSqlQuery q = db.prepare(QStringLiteral("select max(katnr) from MELDERG where veranid = ?"));
+    db.execPrepared(q, {veranstKey});
+    if (!q.next() || q.value(0).isNull())
+        return 1;
+    return q.value(0).toInt() + 1;
+}
+
+int NextShowKatNr(DbConnection& db, const QString& mode, const QString& klasse, int showKey, int firstNumber)
+{
+    if (mode != QLatin1String("KLASSE")) {
+        QSqlQuery q = db.prepare(QStringLiteral("select max(katnr) from SCHAUMELD where veranid = ?"));
+        db.execPrepared(q, {showKey});
+        if (!q.next() || q.value(0).isNull())
+            return 1;
+        return q.value(0).toInt() + 1;
+    }
+    QSqlQuery q = db.prepare(QStringLiteral("select katnr from SCHAUMELD where veranid = ? and klasse = ? and katnr >= ? order by katnr"));
+    db.execPrepared(q, {showKey, klasse, firstNumber});
+    if (!q.next())
+        return firstNumber;
+    int last = q.value(0).toInt();
+    while (q.next()) {
+        if (q.value(0).isNull() || q.value(0).toInt() == last)
+            break;
+        last = q.value(0).toInt();
+    }
+    return last + 1;
+}
+
+bool IsKatNrFree(DbConnection& db, int kind, int veranstKey, int number, int ownNumber)
+{
+    if (number == ownNumber && ownNumber != 0)
+        return true;
+    QSqlQuery q = db.prepare(kind == 2 ? QStringLiteral("select 1 from SCHAUMELD where veranid = ? and katnr = ?")
+                                       : QStringLiteral("select 1 from MELDERG where veranid = ? and katnr = ?"));
+    db.execPrepared(q, {veranstKey, number});
+    return !q.next();
+}
+
+bool IsLosNrFree(DbConnection& db, int veranstKey, int ownNumber, int number)
+{
+    if (number == ownNumber && ownNumber != 0)
+        return true;
+    QSqlQuery q = db.prepare(QStringLiteral("select 1 from MELDERG where veranid = ? and losnr = ?"));
+    db.execPrepared(q, {veranstKey, number});
+    return !q.next();
+}
+
+KatNrEdit::KatNrEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setObjectName(QStringLiteral("KatNrEdit"));
+    applyFormat();
+}
+
+void KatNrEdit::applyFormat()
+{
+    const QString shown = text();
+    const bool hadNumber = !shown.trimmed().isEmpty() && shown.trimmed() != QLatin1String("-");
+    const int n = ParseKatNr(shown);
+    setInputMask(KatNr::inputMask(KatNr::activeFormat()));
+    if (hadNumber)
+        setNumber(n);
+}
+
+void KatNrEdit::setNumber(int number)
+{
+    if (number == 0) {
+        clear();
+        return;
+    }
+    const QString t = FormatKatNr(number);
+    // The mask takes the digits only; a four-digit number fills "99-99" and leaves the third
+    // place of the running number blank.
+    setText(inputMask().isEmpty() ? t : QString(t).remove(QLatin1Char('-')));
+}
+
+int KatNrEdit::number() const
+{
+    return ParseKatNr(text());
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QString>
+
+class DbConnection;
 
 class Settings;
 
@@ -28,3 +31,26 @@ QString FormatKatNr(int number, int format);
 // Back from what a person typed or a mask left: trimmed, the first "-" removed, trimmed again;
 // empty is 0. Text that is not a number is 0 too.
 int ParseKatNr(const QString& text);
+
+// The next catalog number of a trial: the highest one + 1, 1 for the first registration.
+int NextTrialKatNr(DbConnection& db, int veranstKey);
+// The next catalog number of a show. Mode "KLASSE" numbers each class from its first number on
+// (the highest number of the class from there + 1; gaps are not reused); any other mode numbers
+// the whole show through.
+int NextShowKatNr(DbConnection& db, const QString& mode, const QString& klasse, int showKey, int firstNumber);
+// Kind 1 trial, 2 show. A registration may always keep its own number (unless 0); otherwise the
+// number is free when no registration of the event carries it.
+bool IsKatNrFree(DbConnection& db, int kind, int veranstKey, int number, int ownNumber);
+bool IsLosNrFree(DbConnection& db, int veranstKey, int ownNumber, int number);
+
+// The field in which a trial catalog number is shown and typed: masked in the "LG-running
+// number" form (room for five digits: 10-000), free text otherwise.
+class KatNrEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit KatNrEdit(QWidget* parent = nullptr);
+    // Takes the active format (after start-up or the format dialog); keeps the number shown.
+    void applyFormat();
+    void setNumber(int number);
+    int number() const;
+};

@@ -21,6 +21,8 @@
 #include "support/TestDatabase.h"
 #include "trials/KatalForm.h"
 #include "trials/PruefungsstufenForm.h"
+#include "trials/PruefForm.h"
+#include "shows/SchauForm.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,9 +103,22 @@ private Q_SLOTS:
     void noWindowHasAMnemonicTwice()
     {
         TMainForm form(*m_settings, false);
+        TPruefForm pruef(*m_db);
+        TSchauForm schau(*m_db);
+        form.setPruefArea(&pruef);
+        form.setSchauArea(&schau);
         form.show();
         QStringList faults;
         check(&form, QStringLiteral("Hauptfenster"), faults);
+        // Every page of the two event areas, inside the main window as the user sees them.
+        for (int page = 0; page < 4; ++page) {
+            form.PruefungBtnClick();
+            pruef.SetActivePage(page);
+            check(&form, QStringLiteral("Prüfung, Seite %1").arg(page), faults);
+            form.SchauBtnClick();
+            schau.SetActivePage(page);
+            check(&form, QStringLiteral("Zuchtschau, Seite %1").arg(page), faults);
+        }
         const struct {
             void (TMainForm::*click)();
             const char* name;

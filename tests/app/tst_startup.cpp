@@ -11,8 +11,10 @@
 #include "support/TestDatabase.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QtTest>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +56,15 @@ void installedOn(Settings& settings, const TestDatabase& copy)
 {
     settings.setValue(Settings::Install_Dir, QStringLiteral("/opt/velto"));
     settings.setValue(Settings::DBPath, copy.dataDir());
+}
+
+// An update script in the copy's data directory.
+QString placeScript(const TestDatabase& copy, const QByteArray& content)
+{
+    QFile script(copy.dataDir() + QStringLiteral("Update.sql"));
+    if (script.open(QIODevice::WriteOnly))
+        script.write(content);
+    return script.fileName();
 }
 
 QStringList fdbFiles(const QString& dir)
@@ -116,17 +127,14 @@ private Q_SLOTS:
         TestDatabase copy;
         Settings settings;
         installedOn(settings, copy);
-        QFile script(copy.dataDir() + QStringLiteral("Update.sql"));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("VERSION 2030.01|insert into TAGPOS (POSID, POS1TAG) values (1, 'Sa')|COMMIT|");
-        script.close();
+        const QString script = placeScript(copy, "VERSION 2030.01|insert into TAGPOS (POSID, POS1TAG) values (1, 'Sa')|COMMIT|");
 
         StartupSequence s(settings, recorder(), TransferData);
         const auto out = s.run();
         QVERIFY2(out.ok, qPrintable(out.failure));
         QCOMPARE(out.databaseVersion, QStringLiteral("2030.01"));
         QVERIFY(!out.reducedDatabase);
-        QVERIFY(!QFile::exists(copy.dataDir() + QStringLiteral("Update.sql")));
+        QVERIFY(!QFile::exists(script));
         QCOMPARE(m_status, (QStringList{QStringLiteral("Verzeichnisse werden geprüft..."), QStringLiteral("VELTO-Datenbank wird geprüft..."),
                                         QStringLiteral("Versionen werden verglichen..."), QStringLiteral("Update-Script läuft..."),
                                         QStringLiteral("DB-Version wird geschrieben...")}));
@@ -139,6 +147,76 @@ private Q_SLOTS:
         QCOMPARE(q.value(3).toInt() + q.value(4).toInt(), 2);
         QVERIFY(!q.next());
         QCOMPARE(db->scalar(QStringLiteral("select POS1TAG from TAGPOS where POSID = 1")).toString(), QStringLiteral("Sa"));
+    }
+
+    void refusedCommitInTheScriptDoesNotStopTheStart()
+    {
+        TestDatabase copy;
+        Settings settings;
+        installedOn(settings, copy);
+        // A unique index over duplicate rows is refused only when the block commits.
+        const QString script = placeScript(copy, "VERSION 2030.01|insert into TAGPOS (POSID, POS1TAG) values (1, 'Sa')|insert into TAGPOS (POSID, POS1TAG) values (2, 'Sa')|"
+                     "create unique index TAGPOSU on TAGPOS (POS1TAG)|COMMIT|VERSION 2030.02|insert into TAGPOS (POSID, POS1TAG) values (3, 'So')|COMMIT|");
+        StartupSequence s(settings, recorder(), TransferData);
+        const auto out = s.run();
+        QVERIFY2(out.ok, qPrintable(out.failure));
+        QCOMPARE(out.databaseVersion, QStringLiteral("2030.02"));
+        QVERIFY(out.notices.isEmpty());
+        QVERIFY(!QFile::exists(script));
+        auto db = copy.openDbForm();
+        QCOMPARE(db->scalar(QStringLiteral("select list(POSID) from TAGPOS")).toString(), QStringLiteral("3"));
+    }
+
+    void refusedScriptIsKeptAndTheStartGoesOn()
+    {
+        TestDatabase copy;
+        Settings settings;
+        installedOn(settings, copy);
+        const QString script = placeScript(copy, "VERSION 2030.01 neu|insert into TAGPOS (POSID) values (1)|");
+        StartupSequence s(settings, recorder(), TransferData);
+        const auto out = s.run();
+        QVERIFY2(out.ok, qPrintable(out.failure));
+        QVERIFY(QFile::exists(script));
+        QCOMPARE(out.notices.size(), 1);
+        QVERIFY(out.notices.first().contains(QStringLiteral("\"2030.01 neu\"")));
+        QVERIFY(out.databaseVersion != QStringLiteral("2030.01 neu"));
+    }
+
+    void brokenDeliveredFileLeavesTheUsersDatabaseInUse_data()
+    {
+        QTest::addColumn<int>("size"); // bytes of a real database kept; 0: empty file
+        QTest::newRow("empty") << 0;
+        QTest::newRow("cut short") << 65536;
+    }
+    void brokenDeliveredFileLeavesTheUsersDatabaseInUse()
+    {
+        QFETCH(int, size);
+        TestDatabase copy;
+        mark(copy.databaseFile(), QStringLiteral("alt"));
+        QFile whole(TestDatabase::templateFile());
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        QFile delivered(copy.dataDir() + QStringLiteral("VELTOU.FDB"));
+        QVERIFY(delivered.open(QIODevice::WriteOnly));
+        delivered.write(whole.read(size));
+        delivered.close();
+        Settings settings;
+        installedOn(settings, copy);
+
+        bool transferred = false;
+        StartupSequence s(settings, recorder(), [&](DbConnection&, DbConnection&, const StartupSequence::Status&) {
+            transferred = true;
+            return true;
+        });
+        const auto out = s.run();
+        QVERIFY2(out.ok, qPrintable(out.failure));
+        QVERIFY(!transferred);
+        QCOMPARE(fdbFiles(copy.dataDir()), (QStringList{QStringLiteral("VELTO.FDB"), QStringLiteral("VELTOU.FDB")}));
+        QCOMPARE(markerOf(copy.databaseFile()), QStringLiteral("alt"));
+        QCOMPARE(out.notices.size(), 1);
+        const QString notice = out.notices.first();
+        QVERIFY2(notice.contains(copy.dataDir() + QStringLiteral("VELTOU.FDB")), qPrintable(notice));
+        QVERIFY(notice.contains(QStringLiteral("Bitte entfernen Sie die Datei VELTOU.FDB oder ersetzen Sie sie")));
+        QVERIFY(notice.count(QLatin1Char('\n')) >= 3); // the engine's reason stands between our sentences
     }
 
     void takeoverOfADeliveredDatabase()
@@ -294,6 +372,25 @@ private Q_SLOTS:
         QVERIFY(form.statusText().isEmpty());
         TMainForm lite(settings, true);
         QVERIFY(lite.windowTitle().endsWith(QStringLiteral(" LITE")));
+    }
+
+    // The lock is the user's own: $USER plays no part, and a lock planted in the shared
+    // temporary folder under the old name does not keep the program from starting.
+    void singleInstanceLockIsTheUsersOwn()
+    {
+        const QString key = QStringLiteral("VeltoPlanted%1").arg(QCoreApplication::applicationPid());
+        const QByteArray user = qgetenv("USER");
+        qputenv("USER", "x");
+        QLockFile planted(QDir::temp().filePath(key + QStringLiteral("-x.lock")));
+        QVERIFY(planted.tryLock(0));
+        SingleInstance first(key);
+        const QString path = first.lockFilePath();
+        QVERIFY(first.acquire());
+        qputenv("USER", "");
+        QCOMPARE(SingleInstance(key).lockFilePath(), path);
+        qputenv("USER", user);
+        QVERIFY(path.endsWith(QLatin1Char('-') + QString::number(getuid()) + QStringLiteral(".lock")));
+        QVERIFY(!path.startsWith(QDir::tempPath() + QLatin1Char('/')));
     }
 
     void secondCopyAsksTheFirstToComeForward()

@@ -246,6 +246,31 @@ private Q_SLOTS:
         QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from TAGPOS")).toInt(), 2);
     }
 
+    void refusedCommitLeavesNoLockedRows()
+    {
+        TdbForm& db = *m_db;
+        db.exec(QStringLiteral("insert into TAGPOS (POSID, POS1TAG) values (1, 'Sa')"));
+        db.exec(QStringLiteral("insert into TAGPOS (POSID, POS1TAG) values (2, 'Sa')"));
+        db.commit();
+        // The engine checks a unique index over duplicate rows only when the transaction commits.
+        db.exec(QStringLiteral("update TAGPOS set POS1ZEIT = '08:00' where POSID = 1"));
+        db.exec(QStringLiteral("create unique index TAGPOSTAGU on TAGPOS (POS1TAG)"));
+        QVERIFY_THROWS_EXCEPTION(DbError, db.commit());
+        QVERIFY(!db.db1().inTransaction());
+        // The next save of the same row goes through, and the refused work is gone.
+        db.exec(QStringLiteral("update TAGPOS set POS1ZEIT = '09:00' where POSID = 1"));
+        db.commit();
+        DbConnection other(QStringLiteral("other"));
+        other.open(m_copy->params());
+        QCOMPARE(other.scalar(QStringLiteral("select POS1ZEIT from TAGPOS where POSID = 1")).toString(), QStringLiteral("09:00"));
+        QVERIFY(!other.exists(QStringLiteral("select * from rdb$indices where rdb$index_name = 'TAGPOSTAGU'")));
+        // An ordinary commit still commits.
+        db.exec(QStringLiteral("update TAGPOS set POS1ZEIT = '10:00' where POSID = 2"));
+        db.commit();
+        other.commit();
+        QCOMPARE(other.scalar(QStringLiteral("select POS1ZEIT from TAGPOS where POSID = 2")).toString(), QStringLiteral("10:00"));
+    }
+
     void failedStatementCarriesEngineMessage()
     {
         try {
@@ -265,6 +290,92 @@ private Q_SLOTS:
         DbConnection c(QStringLiteral("missing"));
         QVERIFY_THROWS_EXCEPTION(DbError, c.open(p));
         QVERIFY(!QFile::exists(p.databaseFile));
+    }
+
+    // A file the engine cannot open is named, with what to do in German and the engine's words below.
+    void openFailuresSayWhatToDo_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: no file; "-": the test's database without rights
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("empty file") << QByteArray("\0", 0) << "ist beschädigt";
+        QTest::newRow("not a database") << QByteArray(4096, 'x') << "ist keine Velto-Datenbank";
+        QTest::newRow("missing") << QByteArray() << "wurde nicht gefunden";
+    }
+    void openFailuresSayWhatToDo()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, sentence);
+        ConnectionParams p = m_copy->params();
+        p.databaseFile = m_copy->dataDir() + QStringLiteral("KAPUTT.FDB");
+        if (!content.isNull()) {
+            QFile f(p.databaseFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        DbConnection c(QStringLiteral("broken"));
+        try {
+            c.open(p);
+            QFAIL("opened");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Die Datenbank ") + p.databaseFile), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(sentence), qPrintable(e.message()));
+            QVERIFY(e.message().endsWith(QStringLiteral("\n\n") + e.engineText()));
+        }
+    }
+
+    // The embedded engine's lock files: in a directory of the user's own, never in one that
+    // someone else made first (a fresh process, as the engine reads the setting once).
+    void engineLockDirectoryIsTheUsersOwn()
+    {
+        const QString admin = QString::fromLocal8Bit(qgetenv("VELTO_ADMIN"));
+        if (admin.isEmpty())
+            QSKIP("VELTO_ADMIN not set");
+        TestDatabase copy;
+        QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("FIREBIRD_LOCK"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(admin, {QStringLiteral("upgrade"), copy.databaseFile()});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString lockDir = runtime.path() + QStringLiteral("/velto/firebird");
+        QCOMPARE(QFile::permissions(lockDir) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(!QDir(lockDir).isEmpty());
+
+        // Open to everyone: refused with a German message that names it; the file is not touched.
+        QFile::setPermissions(lockDir, QFileDevice::Permissions(0x7777));
+        p.start(admin, {QStringLiteral("upgrade"), copy.databaseFile()});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Das Verzeichnis ") + lockDir));
+    }
+
+    void openFailureTexts_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("other engine instance") << "Database already opened with engine instance, incompatible with current" << "von einem anderen Programm benutzt";
+        QTest::newRow("lock") << "lock time-out on wait transaction" << "von einem anderen Programm benutzt";
+        QTest::newRow("rights") << "I/O error during \"open\" operation for file \"/x/VELTO.FDB\"\n-Error while trying to open file\n-Permission denied" << "Lese- und Schreibrechte";
+        QTest::newRow("corrupt") << "page 0 is of wrong type (expected index root, found database header)" << "ist beschädigt";
+        QTest::newRow("newer engine") << "unsupported on-disk structure for file /x/VELTO.FDB; found 13.0, support 12.0" << "anderen Firebird-Version";
+        QTest::newRow("password") << "Your user name and password are not defined. Ask your database administrator to set up a Firebird login." << "DBPassword";
+        QTest::newRow("unknown stays as it is") << "connection rejected by remote interface" << "";
+    }
+    void openFailureTexts()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, sentence);
+        const QString text = OpenFailureText(QStringLiteral("/x/VELTO.FDB"), engine);
+        if (sentence.isEmpty()) {
+            QCOMPARE(text, engine);
+        } else {
+            QVERIFY2(text.startsWith(QStringLiteral("Die Datenbank /x/VELTO.FDB ")) && text.contains(sentence), qPrintable(text));
+            QVERIFY(text.endsWith(QStringLiteral("\n\n") + engine));
+        }
     }
 
     void gridModelSortsAndCalculates()

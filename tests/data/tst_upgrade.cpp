@@ -65,6 +65,28 @@ QString indexColumns(DbConnection& db, const QString& index)
     return out.join(QLatin1Char(','));
 }
 
+// Layout, keys, indices and every row but the key map's: two files that agree here are the same
+// to the program.
+QStringList fingerprint(DbConnection& db)
+{
+    QStringList out;
+    const auto layout = layoutOf(db);
+    for (auto it = layout.begin(); it != layout.end(); ++it)
+        out << it.key() + QLatin1Char(' ') + it.value().join(QLatin1Char(' '));
+    QSqlQuery q = db.exec(QStringLiteral(
+        "select i.rdb$relation_name, i.rdb$index_name, coalesce(i.rdb$unique_flag, 0), coalesce(i.rdb$index_inactive, 0), "
+        "coalesce(c.rdb$constraint_type, '') from rdb$indices i left join rdb$relation_constraints c on c.rdb$index_name = "
+        "i.rdb$index_name where coalesce(i.rdb$system_flag, 0) = 0 order by 1, 2"));
+    while (q.next())
+        out << QStringLiteral("index %1 %2 %3 %4 %5 %6").arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
+                                                           q.value(2).toString(), q.value(3).toString(), q.value(4).toString().trimmed(),
+                                                           indexColumns(db, q.value(1).toString().trimmed()));
+    for (const QString& t : userTables(db))
+        if (t != QLatin1String("ABGLEICH"))
+            out << t + QLatin1Char(' ') + QString::fromLatin1(contentOf(db, t));
+    return out;
+}
+
 QString readAll(const QString& path)
 {
     QFile f(path);
@@ -247,12 +269,80 @@ private Q_SLOTS:
         QCOMPARE(count(db, QStringLiteral("select count(*) from KLASSENBEZ")), 68);
     }
 
+    // A crash right after any commit of the upgrade: the next run finishes the work, and the
+    // file ends up as if the first run had gone through.
+    void interruptedUpgradeIsFinishedByTheNextRun()
+    {
+        TestDatabase reference(TestDatabase::Older);
+        QStringList expected;
+        int commits = 0;
+        {
+            DbConnection db(QStringLiteral("reference"));
+            db.open(reference.params());
+            db.setAfterCommit([&] { ++commits; });
+            upgrade(db, false);
+            db.setAfterCommit({});
+            expected = fingerprint(db);
+        }
+        QVERIFY(commits > 20);
+        for (int stopAt = 1; stopAt <= commits; ++stopAt) {
+            TestDatabase older(TestDatabase::Older);
+            {
+                DbConnection db(QStringLiteral("interrupted"));
+                db.open(older.params());
+                int n = 0;
+                db.setAfterCommit([&] {
+                    if (++n == stopAt)
+                        throw std::runtime_error("killed");
+                });
+                QVERIFY_THROWS_EXCEPTION(std::runtime_error, upgrade(db, false));
+            }
+            DbConnection db(QStringLiteral("rerun"));
+            db.open(older.params());
+            upgrade(db, false);
+            const QStringList got = fingerprint(db);
+            for (int i = 0; i < qMax(got.size(), expected.size()); ++i)
+                QVERIFY2(got.value(i) == expected.value(i),
+                         qPrintable(QStringLiteral("stopped after commit %1: %2 instead of %3").arg(stopAt).arg(got.value(i), expected.value(i))));
+        }
+    }
+
+    void startWithNothingToUpgradeChangesNoMetadata()
+    {
+        TestDatabase current;
+        DbConnection db(QStringLiteral("current"));
+        db.open(current.params());
+        RebuildAbgleich(db);
+        DBerweitern(db, m_prompter);
+        db.exec(QStringLiteral("insert into ABGLEICH (ID, TN) values (7, 'HUND')"));
+        db.commit();
+        // A table made anew gets a new relation id, an altered one a new format version.
+        const QString formats = QStringLiteral("select list(rdb$relation_name || ':' || rdb$relation_id || ':' || rdb$format) "
+                                               "from rdb$relations where rdb$system_flag = 0");
+        const QString before = db.scalar(formats).toString();
+        RebuildAbgleich(db);
+        DBerweitern(db, m_prompter);
+        QCOMPARE(db.scalar(formats).toString(), before);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from ABGLEICH")).toInt(), 0);
+        QVERIFY(PrimaryKeyExists(db, QStringLiteral("ABGLEICH")));
+        // A key map left without its primary key by an interrupted creation gets it.
+        db.exec(QStringLiteral("drop table ABGLEICH"));
+        db.commit();
+        db.exec(QStringLiteral("create table ABGLEICH (ID integer NOT NULL, TN VARCHAR(20), KEYNAME VARCHAR(20), KEYALT INTEGER , "
+                               "KEYNEU INTEGER, STAT SMALLINT,FEHLER VARCHAR(20))"));
+        db.commit();
+        RebuildAbgleich(db);
+        QVERIFY(PrimaryKeyExists(db, QStringLiteral("ABGLEICH")));
+    }
+
     void expertTestTableAloneAddsNoFlag()
     {
         TestDatabase older(TestDatabase::Older);
         DbConnection db(QStringLiteral("older"));
         db.open(older.params());
-        db.exec(QStringLiteral("create table SACHKUNDE (SKID integer not null)"));
+        // A complete table from elsewhere (it has its primary key); one without the key is an
+        // interrupted run of the upgrade's own and gets the rest of the step.
+        db.exec(QStringLiteral("create table SACHKUNDE (SKID integer not null primary key)"));
         db.commit();
         DBerweitern(db, m_prompter);
         QVERIFY(!ColumnExists(db, QStringLiteral("VERANST"), QStringLiteral("PRSK")));
@@ -325,6 +415,19 @@ private Q_SLOTS:
             << QStringLiteral("VERSION 2020.01|insert into TAGPOS (POSID) values (6)|insert into TAGPOS (POSID) values (7)") << QStringList{QStringLiteral("6")} << "2020.01";
         QTest::newRow("lower-case marker") << "0"
             << QStringLiteral("VERSION version 2020.02|insert into TAGPOS (POSID) values (8)|") << QStringList{QStringLiteral("8")} << "2020.02";
+        // The engine checks a unique index over duplicates only at COMMIT: that block's work is
+        // dropped like a refused statement, and the script goes on.
+        QTest::newRow("refused commit") << "0"
+            << QStringLiteral("VERSION 2020.01|insert into TAGPOS (POSID, POS1TAG) values (1, 'Sa')|insert into TAGPOS (POSID, POS1TAG) values (2, 'Sa')|"
+                              "create unique index TAGPOSU on TAGPOS (POS1TAG)|COMMIT|VERSION 2020.02|insert into TAGPOS (POSID) values (3)|COMMIT|")
+            << QStringList{QStringLiteral("3")} << "2020.02";
+        QTest::newRow("refused last commit") << "0"
+            << QStringLiteral("VERSION 2020.01|insert into TAGPOS (POSID, POS1TAG) values (1, 'Sa')|insert into TAGPOS (POSID, POS1TAG) values (2, 'Sa')|"
+                              "create unique index TAGPOSU on TAGPOS (POS1TAG)|")
+            << QStringList{} << "2020.01";
+        QTest::newRow("comment lines") << "0"
+            << QStringLiteral("-- Lieferung 2020\nVERSION 2020.01|\n-- neue Zeile\ninsert into TAGPOS (POSID)\n  -- Kommentar\nvalues (9)|")
+            << QStringList{QStringLiteral("9")} << "2020.01";
     }
     void updateScript()
     {
@@ -366,6 +469,11 @@ private Q_SLOTS:
         if (admin.isEmpty())
             QSKIP("VELTO_ADMIN not set");
         TestDatabase older(TestDatabase::Older);
+        // Left by a run that was killed: the work copy is made anew, and gone afterwards.
+        QFile leftover(older.databaseFile() + QStringLiteral(".upgrade"));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.write("halb");
+        leftover.close();
         QProcess p;
         p.start(admin, {QStringLiteral("upgrade"), older.databaseFile(), QStringLiteral("--script"),
                         TestDatabase::sourceFile(QStringLiteral("db/Update.sql"))});
@@ -374,6 +482,7 @@ private Q_SLOTS:
         QCOMPARE(p.exitCode(), 0);
         QVERIFY2(output.contains(QStringLiteral("HUND.HAAR angelegt")), qPrintable(output));
         QVERIFY(output.contains(QStringLiteral("Version 2015.01 -> 2026.01")));
+        QVERIFY(!QFile::exists(leftover.fileName()));
         // The script given on the command line belongs to the caller and stays.
         QVERIFY(QFile::exists(TestDatabase::sourceFile(QStringLiteral("db/Update.sql"))));
 
@@ -392,6 +501,44 @@ private Q_SLOTS:
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 1);
         QVERIFY(QString::fromUtf8(p.readAllStandardError()).startsWith(QStringLiteral("Fehler: ")));
+    }
+
+    void scriptFileEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expectedText"); // empty: nothing written
+        QTest::addColumn<QString>("expectedVersion");
+        QTest::addColumn<bool>("kept");
+        const QByteArray utf8 = QByteArrayLiteral("VERSION 2030.01|insert into TAGPOS (POSID, POS1ZEIT) values (1, 'Grü€')|");
+        QTest::newRow("UTF-8 with byte-order mark") << QByteArrayLiteral("\xEF\xBB\xBF") + utf8 << "Grü€" << "2030.01" << false;
+        QTest::newRow("UTF-8") << utf8 << "Grü€" << "2030.01" << false;
+        QTest::newRow("Windows-1252") << QByteArrayLiteral("VERSION 2030.01|insert into TAGPOS (POSID, POS1ZEIT) values (1, 'Gr\xfc\x80')|")
+                                      << "Grü€" << "2030.01" << false;
+        QTest::newRow("version not digits and dots") << QByteArrayLiteral("VERSION 2030.01a|insert into TAGPOS (POSID, POS1ZEIT) values (1, 'x')|")
+                                                    << QString() << "2026.01" << true;
+        QTest::newRow("mark inside the script") << QByteArrayLiteral("VERSION 2030.01|insert into TAGPOS (POSID, POS1ZEIT) values (1, 'x')|VERSION \xEF\xBB\xBF2030.02|")
+                                               << QString() << "2026.01" << true;
+    }
+    void scriptFileEncodings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expectedText);
+        QFETCH(QString, expectedVersion);
+        QFETCH(bool, kept);
+        TestDatabase current;
+        DbConnection db(QStringLiteral("current"));
+        db.open(current.params());
+        const QString path = current.dataDir() + QStringLiteral("Update.sql");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        UpdateScriptResult r;
+        QVERIFY(RunUpdateScriptFile(db, path, &r));
+        QCOMPARE(QFile::exists(path), kept);
+        QCOMPARE(r.refused.isEmpty(), !kept);
+        QCOMPARE(DatabaseVersion(db), expectedVersion);
+        QCOMPARE(db.scalar(QStringLiteral("select POS1ZEIT from TAGPOS where POSID = 1")).toString(), expectedText);
     }
 
     void ansiText()

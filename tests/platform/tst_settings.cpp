@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -82,6 +84,90 @@ private Q_SLOTS:
         qunsetenv("VELTO_SETTINGS");
         Settings fromFile(ini);
         QCOMPARE(fromFile.value(Settings::Install_Dir), QStringLiteral("/opt/velto"));
+    }
+
+    // The file may hold the club's database password.
+    void settingsFileIsForTheUserAlone()
+    {
+        QTemporaryDir dir;
+        const QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        const QString fresh = dir.filePath(QStringLiteral("neu/velto.ini"));
+        Settings s(fresh);
+        QVERIFY(s.setValue(Settings::DBPassword, QStringLiteral("geheim")));
+        QCOMPARE(QFile::permissions(fresh) & 0x7077, own);
+
+        const QString installed = dir.filePath(QStringLiteral("velto.ini"));
+        QFile f(installed);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[General]\nInstall_Dir=/opt/velto\n");
+        f.close();
+        QFile::setPermissions(installed, own | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        Settings t(installed);
+        QVERIFY(t.setValue(Settings::DBPassword, QStringLiteral("geheim")));
+        QCOMPARE(QFile::permissions(installed) & 0x7077, own);
+        QCOMPARE(t.value(Settings::Install_Dir), QStringLiteral("/opt/velto"));
+    }
+
+    // An installer or a person writes values with commas unquoted; they are texts, not lists.
+    void handWrittenCommasReadAsText()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("velto.ini"));
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[General]\nPAGEOben=0,7\nDBPath=/srv/Verein, Kassel/\nSCHAUSort=KLASSE\n[TIPP]\nSHOW_ON_STARTUP=N\n");
+        f.close();
+        Settings s(ini);
+        QCOMPARE(s.value(Settings::PAGEOben), QStringLiteral("0,7"));
+        QCOMPARE(s.value(Settings::DBPath), QStringLiteral("/srv/Verein, Kassel/"));
+        QCOMPARE(s.value(Settings::SCHAUSort), QStringLiteral("KLASSE"));
+        QVERIFY(!s.flag(Settings::TipsOnStartup));
+        // Written by the program, the comma survives too.
+        QVERIFY(s.setValue(Settings::PAGEUnten, QStringLiteral("1,5")));
+        QCOMPARE(Settings(ini).value(Settings::PAGEUnten), QStringLiteral("1,5"));
+        QCOMPARE(Settings(ini).value(Settings::PAGEOben), QStringLiteral("0,7"));
+    }
+
+    // Where the engine's lock files and the program's lock go: nobody else may plant files there.
+    void privateDirectoryIsTheUsersOwn()
+    {
+        QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        const auto mode = [](const QString& path) {
+            struct stat st;
+            return lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        QString error;
+        const QString made = Paths::privateDir(QStringLiteral("firebird"), &error);
+        QCOMPARE(made, runtime.path() + QStringLiteral("/velto/firebird"));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(mode(made), 0700);
+        QCOMPARE(mode(runtime.path() + QStringLiteral("/velto")), 0700);
+
+        // Made by someone else first, open to all: refused, and named.
+        const QString open = runtime.path() + QStringLiteral("/velto/offen");
+        QVERIFY(QDir().mkdir(open));
+        chmod(QFile::encodeName(open).constData(), 0777);
+        QVERIFY(Paths::privateDir(QStringLiteral("offen"), &error).isEmpty());
+        QVERIFY2(error.startsWith(QStringLiteral("Das Verzeichnis ") + open + QLatin1Char(' ')), qPrintable(error));
+
+        // A planted link, even to a directory of the user's own.
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::link(elsewhere.path(), runtime.path() + QStringLiteral("/velto/link")));
+        QVERIFY(Paths::privateDir(QStringLiteral("link")).isEmpty());
+
+        if (getuid() == 0) {
+            const QString foreign = runtime.path() + QStringLiteral("/velto/fremd");
+            QVERIFY(QDir().mkdir(foreign));
+            QCOMPARE(chown(QFile::encodeName(foreign).constData(), 4242, 4242), 0);
+            QVERIFY(Paths::privateDir(QStringLiteral("fremd")).isEmpty());
+        }
+
+        // A runtime directory that is not private is not used at all.
+        chmod(QFile::encodeName(runtime.path()).constData(), 0777);
+        QVERIFY(!Paths::privateDir(QStringLiteral("firebird")).startsWith(runtime.path()));
+        qunsetenv("XDG_RUNTIME_DIR");
     }
 
     void dataDirectory()

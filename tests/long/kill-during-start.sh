@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Kills an ordinary start of Velto and an upgrade by velto-admin with SIGKILL at random
+# moments, each on a fresh copy of a database, and checks that every file still opens and
+# that the next run finishes the interrupted work. Slow: run through `scripts/test --long`.
+#
+#   tests/long/kill-during-start.sh BUILD_DIR [KILLS_EACH]
+#
+# KILLS_EACH (default 50) kills of a start and as many of an upgrade. DOGS (default 30000)
+# sets the size of the register. Exits non-zero when any file failed.
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/../.." && pwd)"
+build="$(cd "${1:?build directory}" && pwd)"
+kills="${2:-50}"
+dogs="${DOGS:-30000}"
+admin="$build/src/app/velto-admin"
+velto="$build/src/app/velto"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+# Own lock directory, own settings, no screen: nothing of the user's is touched.
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset FIREBIRD_LOCK
+export QT_QPA_PLATFORM=offscreen
+export VELTO_SETTINGS="$work/velto.ini"
+mkdir -p "$work/data"
+"$admin" install --program-dir "$build/src/app" --data-dir "$work/data" >/dev/null
+printf '[TIPP]\nSHOW_ON_STARTUP=FALSE\n' >>"$VELTO_SETTINGS"
+
+echo "Datenbanken mit $dogs Hunden werden angelegt ..."
+"$admin" create-db "$work/current.fdb" --dogs "$dogs" --addresses $((dogs / 2)) >/dev/null
+"$admin" create-db "$work/older.fdb" --dogs "$dogs" --addresses $((dogs / 2)) --seed 7 \
+  --schema "$repo/tests/fixtures/older_layout.sql" --extra "$repo/tests/fixtures/older_rows.sql" \
+  --db-version 2015.01 >/dev/null
+
+seconds() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+random_below() { awk -v w="$1" -v r="$RANDOM$RANDOM" 'BEGIN { srand(r); printf "%.3f", w * rand() }'; }
+
+# How long an undisturbed run takes: the kills fall anywhere inside it.
+cp "$work/current.fdb" "$work/data/VELTO.FDB"
+t0=$(seconds); "$admin" upgrade "$work/data/VELTO.FDB" >/dev/null; t1=$(seconds)
+start_window=$(awk -v d="$(elapsed "$t0" "$t1")" 'BEGIN { printf "%.3f", 1.5 * d + 0.5 }')
+cp "$work/older.fdb" "$work/probe.fdb"
+t0=$(seconds); "$admin" upgrade "$work/probe.fdb" --script "$repo/db/Update.sql" >/dev/null; t1=$(seconds)
+upgrade_window=$(awk -v d="$(elapsed "$t0" "$t1")" 'BEGIN { printf "%.3f", 1.2 * d }')
+echo "Zeitfenster: Start ${start_window}s, Upgrade ${upgrade_window}s"
+
+unopenable=0
+unfinished=0
+# check FILE LABEL [--script ...]: the file must open, and the next upgrade must finish.
+check() {
+  local file="$1" label="$2"
+  shift 2
+  local out
+  if ! out=$("$admin" upgrade "$file" "$@" 2>&1); then
+    if grep -q -i -E 'geöffnet|beschädigt|wrong type|corrupt|not a valid' <<<"$out"; then
+      unopenable=$((unopenable + 1))
+    else
+      unfinished=$((unfinished + 1))
+    fi
+    echo "FEHLER ($label): $out" >&2
+    cp "$file" "$work/../velto-kill-$label.fdb" 2>/dev/null || true
+  fi
+}
+
+for i in $(seq 1 "$kills"); do
+  cp "$work/current.fdb" "$work/data/VELTO.FDB"
+  delay=$(random_below "$start_window")
+  "$velto" >/dev/null 2>&1 &
+  pid=$!
+  sleep "$delay"
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  check "$work/data/VELTO.FDB" "start-$i"
+done
+start_bad=$((unopenable + unfinished))
+echo "Start: $kills Abbrüche, $unopenable nicht zu öffnen, $unfinished nicht fortsetzbar"
+
+unopenable=0
+unfinished=0
+for i in $(seq 1 "$kills"); do
+  cp "$work/older.fdb" "$work/upgrade.fdb"
+  delay=$(random_below "$upgrade_window")
+  "$admin" upgrade "$work/upgrade.fdb" --script "$repo/db/Update.sql" >/dev/null 2>&1 &
+  pid=$!
+  sleep "$delay"
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  check "$work/upgrade.fdb" "upgrade-$i" --script "$repo/db/Update.sql"
+done
+echo "Upgrade: $kills Abbrüche, $unopenable nicht zu öffnen, $unfinished nicht fortsetzbar"
+
+[ "$start_bad" -eq 0 ] && [ $((unopenable + unfinished)) -eq 0 ]
