@@ -10,6 +10,10 @@
 #include "platform/AppEvents.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "platform/Settings.h"
+#include "shows/ChangeKlassDialog.h"
+#include "shows/SchauErgPage.h"
+#include "shows/SchauMeldPage.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
@@ -98,7 +103,7 @@ QTableWidgetItem* cell(const QString& text)
 
 } // namespace
 
-TSchauForm::TSchauForm(TdbForm& db, QWidget* parent) : QWidget(parent), m_db(db), m_store(db.db1())
+TSchauForm::TSchauForm(TdbForm& db, QWidget* parent) : QWidget(parent), m_db(db), m_store(db.db1()), m_meldStore(db.db1())
 {
     setObjectName(QStringLiteral("SchauForm"));
     m_adrSearch = new TsearchAdrForm(db, this);
@@ -115,6 +120,7 @@ TSchauForm::TSchauForm(TdbForm& db, QWidget* parent) : QWidget(parent), m_db(db)
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_pages);
     ShowSchauPage(PageUebersicht);
+    installPages();
 
     connect(&AppEvents::instance(), &AppEvents::masterDataChanged, this, [this](bool leave) {
         if (!bFirst)
@@ -177,19 +183,46 @@ QWidget* TSchauForm::buildUebersicht()
 
     m_meldeGroup = new QGroupBox(QStringLiteral("Meldungen zur Veranstaltung vom "), page);
     m_meldeGroup->setObjectName(QStringLiteral("MeldeGroup"));
-    m_meldeGrid = new QTableWidget(0, 6, m_meldeGroup);
+    m_meldeGrid = new QTableWidget(0, 7, m_meldeGroup);
     m_meldeGrid->setObjectName(QStringLiteral("MeldeGrid"));
     configureTable(m_meldeGrid);
-    m_meldeGrid->setHorizontalHeaderLabels({QStringLiteral("Kat.-Nr."), QStringLiteral("Klasse"), QStringLiteral("Hund"),
-                                            QStringLiteral("ZB-Nr."), QStringLiteral("Note"), QStringLiteral("Platz")});
+    m_meldeGrid->setHorizontalHeaderLabels({QStringLiteral("Kat.-Nr."), QStringLiteral("Klasse"), QStringLiteral("Hund"), QStringLiteral("ZB-Nr."),
+                                            QStringLiteral("Eigentümer/in"), QStringLiteral("Note"), QStringLiteral("Platz")});
     m_meldeGrid->setColumnWidth(0, 70);
     m_meldeGrid->setColumnWidth(1, 190);
-    m_meldeGrid->setColumnWidth(2, 260);
+    m_meldeGrid->setColumnWidth(2, 250);
     m_meldeGrid->setColumnWidth(3, 120);
-    m_meldeGrid->setColumnWidth(4, 60);
+    m_meldeGrid->setColumnWidth(4, 200);
+    m_meldeGrid->setColumnWidth(5, 60);
     m_meldeGrid->horizontalHeader()->setStretchLastSection(true);
+    connect(m_meldeGrid, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (!m_loading && row >= 0 && row < m_meldRows.size())
+            iActiveMeldung = m_meldRows.at(row).m.smid;
+    });
+    connect(m_meldeGrid, &QTableWidget::cellDoubleClicked, this, [this] { MeldBearbeitenBtnClick(); });
+    // The context menu (also the menu key) moves a dog to another class.
+    auto* verschieben = new QAction(QStringLiteral("Hund in andere Klasse verschieben"), m_meldeGrid);
+    verschieben->setObjectName(QStringLiteral("KlasseVerschiebenAction"));
+    connect(verschieben, &QAction::triggered, this, &TSchauForm::KlasseVerschieben);
+    m_meldeGrid->addAction(verschieben);
+    m_meldeGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* meldNeu = button(m_meldeGroup, QStringLiteral("MeldNeuBtn"), QStringLiteral("Neu e&rfassen"), QStringLiteral("Neue Meldung erfassen"));
+    auto* meldBearb = button(m_meldeGroup, QStringLiteral("MeldBearbBtn"), QStringLiteral("Bearbei&ten"), QStringLiteral("Gewählte Meldung bearbeiten"));
+    auto* meldLoesch = button(m_meldeGroup, QStringLiteral("MeldLoeschBtn"), QStringLiteral("Lösc&hen"), QStringLiteral("Gewählte Meldung löschen"));
+    auto* ergebnisse = button(m_meldeGroup, QStringLiteral("ErgErfassenBtn"), QStringLiteral("&Erfassen"), QStringLiteral("Ergebnisse erfassen"));
+    connect(meldNeu, &QPushButton::clicked, this, &TSchauForm::MeldNeuBtnClick);
+    connect(meldBearb, &QPushButton::clicked, this, &TSchauForm::MeldBearbeitenBtnClick);
+    connect(meldLoesch, &QPushButton::clicked, this, &TSchauForm::MeldLoeschenBtnClick);
+    connect(ergebnisse, &QPushButton::clicked, this, &TSchauForm::ErgebnisseBtnClick);
+    auto* meldButtons = new QHBoxLayout;
+    for (QPushButton* b : {meldNeu, meldBearb, meldLoesch})
+        meldButtons->addWidget(b);
+    meldButtons->addStretch();
+    meldButtons->addWidget(new QLabel(QStringLiteral("Ergebnisse:"), m_meldeGroup));
+    meldButtons->addWidget(ergebnisse);
     auto* ml = new QVBoxLayout(m_meldeGroup);
-    ml->addWidget(m_meldeGrid);
+    ml->addWidget(m_meldeGrid, 1);
+    ml->addLayout(meldButtons);
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(veranst, 1);
@@ -421,9 +454,26 @@ QWidget* TSchauForm::buildKlassenTab()
             KlasseFeldVerlassen();
     });
 
+    auto* reihenfolge = new QGroupBox(QStringLiteral("Reihenfolge"), tab);
+    reihenfolge->setObjectName(QStringLiteral("ReihenfolgeGroup"));
+    auto* fortlaufend = button(reihenfolge, QStringLiteral("FortlaufendBtn"), QStringLiteral("fo&rtlaufend"),
+                               QStringLiteral("Alle Teilnehmer der Schau der Klassenliste nach durchnumerieren"));
+    auto* nachKlassen = button(reihenfolge, QStringLiteral("NachKlassenBtn"), QStringLiteral("&nach Klassen"),
+                               QStringLiteral("Die Teilnehmer jeder Klasse ab ihrer 1. Katalognummer numerieren"));
+    connect(fortlaufend, &QPushButton::clicked, this, &TSchauForm::FortlaufendBtnClick);
+    connect(nachKlassen, &QPushButton::clicked, this, &TSchauForm::NachKlassenBtnClick);
+    auto* rl = new QHBoxLayout(reihenfolge);
+    rl->addWidget(new QLabel(QStringLiteral("Katalognummern neu vergeben:"), reihenfolge));
+    rl->addWidget(fortlaufend);
+    rl->addWidget(nachKlassen);
+    rl->addStretch();
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(g, 1);
+    right->addWidget(reihenfolge);
     auto* layout = new QHBoxLayout(tab);
     layout->addWidget(m_klassenGrid, 1);
-    layout->addWidget(g, 1);
+    layout->addLayout(right, 1);
     return tab;
 }
 
@@ -560,6 +610,8 @@ void TSchauForm::FirstActivation()
     if (!bFirst)
         return;
     bFirst = false;
+    const QString sort = Settings().value(QString::fromLatin1(Settings::SCHAUSort)).trimmed();
+    sSchauSort = sort.isEmpty() ? QStringLiteral("KLASSE") : sort;
     SetUpSchauList();
     ShowSchauPage(PageUebersicht);
     m_inner->setCurrentIndex(TabKlassen);
@@ -578,7 +630,11 @@ void TSchauForm::SetActivePage(int page)
         ResetVeranst(false, false);
     if (page < 0)
         page = PageUebersicht;
-    if (page == PageUebersicht || mayOpenPage(page))
+    if (page == PageMeldungen)
+        MeldNeuBtnClick();
+    else if (page == PageErgebnisse)
+        ErgebnisseBtnClick();
+    else if (page == PageUebersicht || mayOpenPage(page))
         ShowSchauPage(page);
 }
 
@@ -728,28 +784,36 @@ void TSchauForm::ResetVeranst(bool bLeave, bool bMitFocus)
 
 void TSchauForm::SetUpMeldeList()
 {
-    // The registration page brings its own list; until then the overview lists what is there.
-    m_meldeGrid->setRowCount(0);
-    if (iActiveVeranst == 0)
-        return;
+    m_meldRows.clear();
     try {
-        QSqlQuery q = m_db.db1().prepare(QStringLiteral("select m.KATNR, m.KLASSE, h.NAME, h.ZBNR, m.NOTE, m.PLATZ from SCHAUMELD m"
-                                                        " left join HUND h on h.LFNR = m.HUNDID where m.VERANID = ? order by m.KATNR"));
-        m_db.db1().execPrepared(q, {iActiveVeranst});
-        int r = 0;
-        while (q.next()) {
-            m_meldeGrid->insertRow(r);
-            for (int c = 0; c < 6; ++c) {
-                QString text = TrimmedText(q.value(c));
-                if (c == 5 && text == QLatin1String("0"))
-                    text.clear();
-                m_meldeGrid->setItem(r, c, cell(text));
-            }
-            ++r;
-        }
+        if (iActiveVeranst != 0)
+            m_meldRows = m_meldStore.Liste(iActiveVeranst);
     } catch (const DbError& e) {
         showError(e.message());
     }
+    m_loading = true;
+    m_meldeGrid->setRowCount(int(m_meldRows.size()));
+    for (int r = 0; r < m_meldRows.size(); ++r) {
+        const MeldeZeile& z = m_meldRows.at(r);
+        const QStringList cells = {z.m.katNr ? QString::number(z.m.katNr) : QString(), z.m.klasse, z.hundName, z.zbnr, z.eigent, z.m.note,
+                                   z.m.platz ? QString::number(z.m.platz) : QString()};
+        for (int c = 0; c < cells.size(); ++c)
+            m_meldeGrid->setItem(r, c, cell(cells.at(c)));
+    }
+    m_loading = false;
+    LocateMeldung(iActiveMeldung);
+}
+
+void TSchauForm::LocateMeldung(int smid)
+{
+    int row = m_meldRows.isEmpty() ? -1 : 0;
+    for (int r = 0; r < m_meldRows.size(); ++r)
+        if (m_meldRows.at(r).m.smid == smid)
+            row = r;
+    m_loading = true;
+    m_meldeGrid->setCurrentCell(row, row < 0 ? -1 : 0);
+    m_loading = false;
+    iActiveMeldung = row < 0 ? 0 : m_meldRows.at(row).m.smid;
 }
 
 void TSchauForm::SetUpSchauBearbList()
@@ -1360,4 +1424,154 @@ void TSchauForm::RichterLeerenBtnClick()
 void TSchauForm::showError(const QString& text)
 {
     Prompter::current().message(Prompter::Kind::Error, QStringLiteral("Achtung"), text);
+}
+
+// --- Registrations, results, renumbering ------------------------------------------------------
+
+void TSchauForm::installPages()
+{
+    m_meldPage = new TSchauMeldPage(m_db, *this);
+    m_ergPage = new TSchauErgPage(m_db, *this);
+    setMeldungenPage(m_meldPage, [this](bool) {
+        if (!m_meldPage->CheckMeldungen())
+            return false;
+        ShowSchauPage(PageUebersicht);
+        return true;
+    });
+    setErgebnissePage(m_ergPage, [this](bool) { return m_ergPage->CheckErgebnisse(false); });
+    connect(this, &TSchauForm::klassenChanged, m_meldPage, &TSchauMeldPage::SetKlassen);
+    connect(this, &TSchauForm::currentSchauChanged, m_meldPage, &TSchauMeldPage::SchauGeaendert);
+    connect(this, &TSchauForm::currentSchauChanged, m_ergPage, &TSchauErgPage::SchauGeaendert);
+}
+
+SchauListenZeile TSchauForm::aktuelleSchau() const
+{
+    const int row = currentSchauRow();
+    return row >= 0 ? m_schauRows.at(row) : SchauListenZeile{};
+}
+
+void TSchauForm::MeldNeuBtnClick()
+{
+    if (!mayOpenPage(PageMeldungen))
+        return;
+    ShowSchauPage(PageMeldungen);
+    m_meldPage->NeueMeldung();
+}
+
+bool TSchauForm::mayEditMeldung()
+{
+    if (!mayOpenPage(PageMeldungen))
+        return false;
+    if (m_meldRows.isEmpty() || iActiveMeldung == 0) {
+        Prompter::current().message(Prompter::Kind::Warning, QStringLiteral("Achtung"),
+                                    QStringLiteral("Achtung - bitte zuerst eine Meldung mit \"Neu erfassen\" anlegen !"));
+        return false;
+    }
+    return true;
+}
+
+void TSchauForm::MeldBearbeitenBtnClick()
+{
+    if (!mayEditMeldung())
+        return;
+    ShowSchauPage(PageMeldungen);
+    m_meldPage->MeldungBearbeiten(iActiveMeldung);
+}
+
+void TSchauForm::MeldLoeschenBtnClick()
+{
+    if (m_meldRows.isEmpty() || iActiveMeldung == 0)
+        return;
+    if (!Prompter::current().questionDefaultNo(Prompter::Kind::Warning, QStringLiteral("Achtung"),
+                                               QStringLiteral("Achtung - Soll der Teilnehmer wirklich gelöscht werden ?")))
+        return;
+    try {
+        m_meldStore.Delete(iActiveMeldung);
+        Q_EMIT AppEvents::instance().announce(QStringLiteral("Änderung wurde gespeichert !"));
+    } catch (const DbError& e) {
+        showError(e.message());
+    }
+    SetUpMeldeList();
+    ShowSchauPage(PageUebersicht);
+}
+
+void TSchauForm::ErgebnisseBtnClick()
+{
+    if (!mayOpenPage(PageErgebnisse))
+        return;
+    ShowSchauPage(PageErgebnisse);
+    m_ergPage->Oeffnen();
+}
+
+void TSchauForm::KlasseVerschieben()
+{
+    const int row = m_meldeGrid->currentRow();
+    if (row < 0 || row >= m_meldRows.size())
+        return;
+    const MeldeZeile& z = m_meldRows.at(row);
+    QStringList names;
+    for (const KlassenEintrag& k : m_klassen)
+        names << k.klasse;
+    TfrmChangeKlass dialog(m_meldStore, this);
+    dialog.FMeldungID = z.m.smid;
+    dialog.FHundID = z.m.hundId;
+    dialog.FShowID = iActiveVeranst;
+    dialog.setUp(sVeranst, z.hundName, z.m.klasse, names);
+    dialog.exec();
+    SetUpMeldeList();
+}
+
+bool TSchauForm::renumberPrepare()
+{
+    if (iActiveVeranst == 0 || !CheckVeranstaltung(true) || !KlasseFeldVerlassen())
+        return false;
+    return Prompter::current().question(Prompter::Kind::Confirmation, QStringLiteral("Achtung"),
+                                        QStringLiteral("Wollen Sie die Teilnehmer neu durchnumerieren ?"));
+}
+
+void TSchauForm::renumberDone(const QString& mode)
+{
+    const int row = iActiveClassRow;
+    sSchauSort = mode;
+    Settings().setValue(QString::fromLatin1(Settings::SCHAUSort), mode);
+    bSaved = true;
+    ShowSchauPage(PageUebersicht);
+    SetUpSchauList();
+    LoadSchauKlasse(row);
+}
+
+void TSchauForm::FortlaufendBtnClick()
+{
+    if (!renumberPrepare())
+        return;
+    try {
+        m_meldStore.RenumberFortlaufend(iActiveVeranst, m_meldStore.Klassen(iActiveVeranst, m_vdh->isChecked(), m_klassen));
+    } catch (const DbError& e) {
+        showError(e.message());
+        return;
+    }
+    renumberDone(QStringLiteral("FORTLFD"));
+}
+
+void TSchauForm::NachKlassenBtnClick()
+{
+    if (!renumberPrepare())
+        return;
+    std::optional<KatNrUeberlauf> overrun;
+    try {
+        overrun = m_meldStore.RenumberNachKlassen(iActiveVeranst, m_meldStore.Klassen(iActiveVeranst, m_vdh->isChecked(), m_klassen));
+    } catch (const DbError& e) {
+        showError(e.message());
+        return;
+    }
+    if (overrun) {
+        Prompter::current().message(Prompter::Kind::Warning, QStringLiteral("Achtung"),
+                                    QStringLiteral("Die Anzahl der Teilnehmer in der Klasse \"") + overrun->klasse
+                                        + QStringLiteral("\" überschreitet die 1.Katalognummer der Klasse \"") + overrun->andere + QLatin1Char('"'));
+        for (int i = 0; i < m_klassen.size(); ++i)
+            if (m_klassen.at(i).klasse == overrun->klasse)
+                LoadSchauKlasse(i + 1);
+        return;
+    }
+    renumberDone(QStringLiteral("KLASSE"));
 }

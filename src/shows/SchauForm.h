@@ -3,6 +3,7 @@
 #include "masterdata/AddressServices.h"
 #include "platform/widgets/EventArea.h"
 #include "platform/widgets/MaskBuffer.h"
+#include "shows/SchauMeldStore.h"
 #include "shows/SchauStore.h"
 
 #include <QWidget>
@@ -23,6 +24,8 @@ class TdbForm;
 class TsearchAdrForm;
 class TSearchLgrForm;
 class TSearchOgrForm;
+class TSchauErgPage;
+class TSchauMeldPage;
 
 // The show area: the list of shows with their registrations ("Übersicht"), the editor of one
 // show with its classes, leader and SID officer ("Veranstaltung"), and the places where the
@@ -58,7 +61,9 @@ public:
     void ResetVeranst(bool bLeave, bool bMitFocus);
     void SetUpSchauList();
     void SetUpSchauBearbList();
+    // The registrations of the current show, positioned on iActiveMeldung (else the first).
     void SetUpMeldeList();
+    void LocateMeldung(int smid);
     // Takes over the current row of the show grid.
     void TakeCurrentSchau();
     // Positions the show grid on a show (0: the first row).
@@ -94,6 +99,22 @@ public:
     void RichterUebernehmen(int adnr);
     void RichterLeerenBtnClick();
 
+    // Registrations and results from the overview.
+    void MeldNeuBtnClick();
+    void MeldBearbeitenBtnClick();
+    void MeldLoeschenBtnClick();
+    void ErgebnisseBtnClick();
+    // "Hund in andere Klasse verschieben" for the current registration.
+    void KlasseVerschieben();
+    // The renumbering runs of the group "Reihenfolge".
+    void FortlaufendBtnClick();
+    void NachKlassenBtnClick();
+    // The current show's row (id 0 when there is none).
+    SchauListenZeile aktuelleSchau() const;
+    SchauMeldStore& meldStore() { return m_meldStore; }
+    TSchauMeldPage* meldPage() const { return m_meldPage; }
+    TSchauErgPage* ergPage() const { return m_ergPage; }
+
     // The search dialogs the buttons open (tests answer them).
     TsearchAdrForm* adrSearch() const { return m_adrSearch; }
     SchauStore& store() { return m_store; }
@@ -117,6 +138,9 @@ public:
     int iActiveSchauPage = PageUebersicht;
     QString sVeranst;
     bool bFirst = true;
+    int iActiveMeldung = 0;
+    // How the next catalog number is proposed: "KLASSE" (by class) or "FORTLFD" (running).
+    QString sSchauSort = QStringLiteral("KLASSE");
 
     // Controls the tests and the later pages reach by name.
     QTabWidget* pages() const { return m_pages; }
@@ -181,6 +205,10 @@ private:
     void FirstActivation();
     Snapshot takeSnapshot() const;
     void renewSnapshot();
+    void installPages();
+    bool mayEditMeldung();
+    bool renumberPrepare();
+    void renumberDone(const QString& mode);
     SchauDaten readFields() const;
     void fillPerson(Person who, int adnr);
     void showPerson(Person who, const AdrDatenBig& d);
@@ -197,6 +225,10 @@ private:
 
     TdbForm& m_db;
     mutable SchauStore m_store;
+    SchauMeldStore m_meldStore;
+    QList<MeldeZeile> m_meldRows;
+    TSchauMeldPage* m_meldPage = nullptr;
+    TSchauErgPage* m_ergPage = nullptr;
     QList<SchauListenZeile> m_schauRows;
     QList<KlassenEintrag> m_klassen;
     QList<SchauArt> m_arten;
