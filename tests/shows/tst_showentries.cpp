@@ -1,0 +1,506 @@
+#include "builder/DemoShows.h"
+#include "data/SqlHelpers.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+#include "platform/Settings.h"
+#include "rules/ShowEligibility.h"
+#include "shows/ChangeKlassDialog.h"
+#include "shows/SchauErgPage.h"
+#include "shows/SchauForm.h"
+#include "shows/SchauMeldPage.h"
+#include "shows/SchauMeldStore.h"
+#include "support/KeyboardCheck.h"
+#include "support/TestDatabase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+// Registrations, numbering and results of a show, on the demo club's two shows.
+class TestShowEntries : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestDatabase> m_copy;
+    std::unique_ptr<TdbForm> m_db;
+    RecordingPrompter m_prompter;
+    std::unique_ptr<ScopedPrompter> m_scope;
+    const QDate m_today{2026, 12, 12};
+    int m_held = 0;   // with results
+    int m_coming = 0; // registrations only
+
+    QVariant value(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q = m_db->db1().prepare(sql);
+        m_db->db1().execPrepared(q, values);
+        return q.next() ? q.value(0) : QVariant();
+    }
+    void exec(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q = m_db->db1().prepare(sql);
+        m_db->db1().execPrepared(q, values);
+        m_db->commit();
+    }
+    // Catalog numbers of a class by registration key order.
+    QList<int> numbers(int show, const QString& klasse)
+    {
+        QSqlQuery q = m_db->db1().prepare(QStringLiteral("select KATNR from SCHAUMELD where VERANID = ? and KLASSE = ? order by SMID"));
+        m_db->db1().execPrepared(q, {show, klasse});
+        QList<int> n;
+        while (q.next())
+            n << q.value(0).toInt();
+        return n;
+    }
+    int addEntry(int show, const QString& klasse, int katNr, int hund = 0)
+    {
+        static int next = 900000;
+        ++next;
+        // A dog of the register, so that the results page can show its name.
+        if (hund == 0)
+            hund = value(QStringLiteral("select first 1 skip %1 LFNR from HUND order by LFNR").arg(next % 500)).toInt();
+        exec(QStringLiteral("insert into SCHAUMELD (SMID, VERANID, HUNDID, KLASSE, KATNR, PLATZ, MELDGEB, BEZ, ANWES, EIGENTID, MITEIGID,"
+                            " HFUEHRID, JUGENDL, HALTERID, NOTE, MEMO) values (?, ?, ?, ?, ?, 0, 0, 0, 'N', 0, 0, 0, 0, 0, '', '')"),
+             {next, show, hund, klasse, katNr});
+        return next;
+    }
+    // A dog of the register that fits the class at the show and is not registered there.
+    int fittingDog(const QString& klasse, int show, bool male, const QString& coat)
+    {
+        const QDate end = value(QStringLiteral("select ENDE from SCHAU where VERANSTID = ?"), {show}).toDate();
+        const AgeBounds b = GetKlassenAlter(m_db->db1(), QStringLiteral("'S'"), klasse, end);
+        QSqlQuery q = m_db->db1().prepare(QStringLiteral("select LFNR, WUDT from HUND where SEX = ? and HAAR = ? and WUDT is not null"
+                                                         " and LFNR not in (select HUNDID from SCHAUMELD where VERANID = ?) order by LFNR"));
+        m_db->db1().execPrepared(q, {male ? QStringLiteral("R") : QStringLiteral("H"), coat, show});
+        while (q.next()) {
+            const int age = AgeInMonths(q.value(1).toDate(), end);
+            if ((b.min == 0 || age >= b.min) && (b.max == 0 || age <= b.max))
+                return q.value(0).toInt();
+        }
+        return 0;
+    }
+    std::unique_ptr<TSchauForm> openForm(int show)
+    {
+        auto form = std::make_unique<TSchauForm>(*m_db);
+        form->SetActivePage(-1);
+        form->LocateSchau(show);
+        return form;
+    }
+    static void chooseKlasse(TSchauMeldPage& p, const QString& klasse)
+    {
+        p.klasse()->setCurrentIndex(p.klasse()->findText(klasse));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_copy = std::make_unique<TestDatabase>();
+        m_db = m_copy->openDbForm();
+        GenerateDemoShows(m_db->db1(), m_today);
+        m_held = value(QStringLiteral("select min(VERANSTID) from SCHAU")).toInt();
+        m_coming = value(QStringLiteral("select max(VERANSTID) from SCHAU")).toInt();
+        m_prompter.clear();
+        m_prompter.defaultAnswer = false;
+        m_scope = std::make_unique<ScopedPrompter>(&m_prompter);
+        Clock::setFixed(QDateTime(m_today, QTime(10, 0)));
+    }
+    void cleanup()
+    {
+        Clock::setFixed({});
+        m_scope.reset();
+        m_db.reset();
+        m_copy.reset();
+    }
+
+    void registeringThroughThePage()
+    {
+        auto f = openForm(m_coming);
+        TSchauMeldPage& p = *f->meldPage();
+        const QString klasse = QStringLiteral("GHK-Rüden");
+        const int dog = fittingDog(klasse, m_coming, true, QStringLiteral("st"));
+        QVERIFY(dog > 0);
+        const int before = value(QStringLiteral("select count(*) from SCHAUMELD where VERANID = ?"), {m_coming}).toInt();
+
+        f->MeldNeuBtnClick();
+        QCOMPARE(f->iActiveSchauPage, int(TSchauForm::PageMeldungen));
+        QVERIFY(p.adressenGroup()->isVisibleTo(&p));
+        // Without a class the dog's name is refused.
+        p.hundName()->setText(QStringLiteral("A"));
+        Q_EMIT p.hundName()->textEdited(QStringLiteral("A"));
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Achtung - bitte zuerst eine Schauklasse auswählen !")});
+        QVERIFY(p.hundName()->text().isEmpty());
+
+        // The class proposes its fee and first free number (by class: nothing there yet).
+        chooseKlasse(p, klasse);
+        const int nr = p.katNr()->text().toInt();
+        QVERIFY(nr > 0);
+        QVERIFY(p.HundUebernehmen(dog));
+        QVERIFY(p.hundName()->isReadOnly());
+        p.RolleUebernehmen(TSchauMeldPage::Eigentuemer, value(QStringLiteral("select min(ADNR) from ADR where ADNR > 1000")).toInt());
+        p.bezahlt()->setChecked(true);
+        m_prompter.clear();
+        p.SpeichernBtnClick();
+        QVERIFY2(m_prompter.log().isEmpty(), qPrintable(m_prompter.texts().join(QLatin1Char('|'))));
+        QCOMPARE(value(QStringLiteral("select count(*) from SCHAUMELD where VERANID = ?"), {m_coming}).toInt(), before + 1);
+        QCOMPARE(value(QStringLiteral("select KLASSE || '/' || KATNR || '/' || BEZ || '/' || ANWES || '/' || PLATZ || '/' || EINGDAT"
+                                      " from SCHAUMELD where VERANID = ? and HUNDID = ?"),
+                       {m_coming, dog})
+                     .toString(),
+                 QStringLiteral("%1/%2/1/N/0/2026-12-12").arg(klasse).arg(nr));
+        // The page stays for the next dog of the class, with the next number.
+        QCOMPARE(f->iActiveSchauPage, int(TSchauForm::PageMeldungen));
+        QCOMPARE(p.klasse()->currentText(), klasse);
+        QCOMPARE(p.katNr()->text().toInt(), nr + 1);
+        QVERIFY(p.hundName()->text().isEmpty() && !p.hundName()->isReadOnly());
+
+        // The same dog again: chosen never.
+        QVERIFY(!p.HundUebernehmen(dog));
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Hund wurde bereits ausgewählt ")});
+
+        // A bitch in a class for males: the sex check names the class for bitches, nothing is stored.
+        const int bitch = fittingDog(QStringLiteral("GHK-Hündinnen"), m_coming, false, QStringLiteral("st"));
+        QVERIFY(p.HundUebernehmen(bitch));
+        m_prompter.clear();
+        QVERIFY(!p.SaveMeldung());
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Klasse und Geschlecht passen nicht zueinander.\r\nMögliche Klassen: GHK-Hündinen")});
+        QCOMPARE(value(QStringLiteral("select count(*) from SCHAUMELD where HUNDID = ?"), {bitch}).toInt(), 0);
+        // A taken number is refused and the button for the next free one appears.
+        chooseKlasse(p, QStringLiteral("GHK-Hündinnen"));
+        p.katNr()->setText(QString::number(nr));
+        m_prompter.clear();
+        QVERIFY(!p.SaveMeldung());
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Die gewählte Katalognummer ist bereits vergeben ")});
+        QVERIFY(p.naechsteKatNrBtn()->isVisibleTo(&p));
+        p.NaechsteKatNrBtnClick();
+        m_prompter.clear();
+        p.katNr()->setText(QStringLiteral("0"));
+        QVERIFY(!p.SaveMeldung());
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Bitte eine Zahl größer 0 eingeben ")});
+
+        // Leaving with typed values asks; No keeps the page.
+        m_prompter.clear();
+        m_prompter.setNextAnswer(false);
+        p.FertigBtnClick();
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Bei Abbruch gehen die Änderungen verloren - Wollen Sie abbrechen ?")});
+        QCOMPARE(f->iActiveSchauPage, int(TSchauForm::PageMeldungen));
+        m_prompter.setNextAnswer(true);
+        p.FertigBtnClick();
+        QCOMPARE(f->iActiveSchauPage, int(TSchauForm::PageUebersicht));
+
+        // Editing the registration and keeping its own number passes; the overview shows it.
+        const int smid = value(QStringLiteral("select SMID from SCHAUMELD where HUNDID = ?"), {dog}).toInt();
+        f->LocateMeldung(smid);
+        f->MeldBearbeitenBtnClick();
+        QCOMPARE(p.katNr()->text().toInt(), nr);
+        QVERIFY(!p.adressenGroup()->isVisibleTo(&p));
+        p.anwesend()->setChecked(true);
+        m_prompter.clear();
+        p.SpeichernBtnClick();
+        QVERIFY2(m_prompter.log().isEmpty(), qPrintable(m_prompter.texts().join(QLatin1Char('|'))));
+        QCOMPARE(f->iActiveSchauPage, int(TSchauForm::PageUebersicht));
+        QCOMPARE(value(QStringLiteral("select ANWES from SCHAUMELD where SMID = ?"), {smid}).toString(), QStringLiteral("J"));
+        QCOMPARE(f->meldeGrid()->item(f->meldeGrid()->currentRow(), 0)->text(), QString::number(nr));
+
+        // "Übernehmen" for a dog never registered before.
+        f->MeldNeuBtnClick();
+        chooseKlasse(p, klasse);
+        QVERIFY(p.HundUebernehmen(fittingDog(klasse, m_coming, true, QStringLiteral("st"))));
+        m_prompter.clear();
+        p.UebernehmenBtnClick();
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Daten sind nicht vorhanden")});
+        m_prompter.setNextAnswer(true);
+        p.FertigBtnClick();
+
+        // Deleting asks first.
+        f->LocateMeldung(smid);
+        m_prompter.clear();
+        m_prompter.setNextAnswer(true);
+        f->MeldLoeschenBtnClick();
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Achtung - Soll der Teilnehmer wirklich gelöscht werden ?")});
+        QCOMPARE(value(QStringLiteral("select count(*) from SCHAUMELD where SMID = ?"), {smid}).toInt(), 0);
+    }
+
+    void theLongestClassNameIsStored()
+    {
+        // Its class row and its registrations: 21 characters.
+        auto f = openForm(m_coming);
+        const QString klasse = QStringLiteral("L-NWK(9-12)-Hündinnen");
+        int row = -1;
+        for (int i = 0; i < f->klassen().size(); ++i)
+            if (f->klassen().at(i).klasse == klasse)
+                row = i + 1;
+        QVERIFY(row > 0);
+        f->BearbeitenBtnClick();
+        f->LoadSchauKlasse(row);
+        f->gebuehrField()->setText(QStringLiteral("30"));
+        QVERIFY(f->KlasseFeldVerlassen());
+        QVERIFY2(m_prompter.log().isEmpty(), qPrintable(m_prompter.texts().join(QLatin1Char('|'))));
+        QCOMPARE(value(QStringLiteral("select VPLAUSTEXT from SCHAUKLASSE where VERANID = ? and KLASSENNR = ?"), {m_coming, row}).toString(), klasse);
+    }
+
+    void movingToAnotherClass()
+    {
+        SchauMeldStore store(m_db->db1());
+        const int smid = addEntry(m_coming, QStringLiteral("JHK-Rüden"), 77);
+        const int hund = value(QStringLiteral("select HUNDID from SCHAUMELD where SMID = ?"), {smid}).toInt();
+        TfrmChangeKlass dialog(store);
+        dialog.FMeldungID = smid;
+        dialog.FHundID = hund;
+        dialog.FShowID = m_coming;
+        dialog.setUp(QStringLiteral("Schau"), QStringLiteral("Hund"), QStringLiteral("JHK-Rüden"), {QStringLiteral("GHK-Rüden"), QStringLiteral("JHK-Rüden")});
+        // No class chosen: No keeps the dialog open, Yes keeps the old class; never an empty one.
+        for (bool keep : {false, true}) {
+            m_prompter.clear();
+            m_prompter.setNextAnswer(keep);
+            QCOMPARE(dialog.SpeichernBtnClick(), keep);
+            QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Sie haben keine neue Klasse ausgewählt. Wollen Sie die alte Klasse behalten?")});
+            QCOMPARE(value(QStringLiteral("select KLASSE from SCHAUMELD where SMID = ?"), {smid}).toString(), QStringLiteral("JHK-Rüden"));
+        }
+        QVERIFY(!store.MoveKlasse(smid, m_coming, hund, QStringLiteral("  ")));
+        dialog.neueKlasse()->setCurrentIndex(0);
+        QVERIFY(dialog.SpeichernBtnClick());
+        QCOMPARE(value(QStringLiteral("select KLASSE || '/' || KATNR from SCHAUMELD where SMID = ?"), {smid}).toString(), QStringLiteral("GHK-Rüden/77"));
+    }
+
+    void renumberingRuns()
+    {
+        SchauMeldStore store(m_db->db1());
+        const int show = m_coming;
+        exec(QStringLiteral("delete from SCHAUMELD where VERANID = ?"), {show});
+        // Gaps and an order that is not the key order.
+        for (int n : {9, 4})
+            addEntry(show, QStringLiteral("A"), n);
+        for (int n : {50, 3, 70})
+            addEntry(show, QStringLiteral("C"), n);
+        addEntry(show, QStringLiteral("X"), 500);
+        const QList<KlassenStart> klassen = {{QStringLiteral("A"), 1, true}, {QStringLiteral("B"), 100, true}, {QStringLiteral("C"), 200, true},
+                                             {QStringLiteral("X"), 300, false}};
+        store.RenumberFortlaufend(show, klassen);
+        QCOMPARE(numbers(show, QStringLiteral("A")), (QList<int>{2, 1}));
+        QCOMPARE(numbers(show, QStringLiteral("C")), (QList<int>{4, 3, 5}));
+        QCOMPARE(numbers(show, QStringLiteral("X")), QList<int>{500}); // not held
+
+        // By class: A's five reach B's first number 5, nothing changes; with B at 6 it works.
+        for (int i = 0; i < 3; ++i)
+            addEntry(show, QStringLiteral("A"), 20 + i);
+        addEntry(show, QStringLiteral("B"), 1);
+        const auto overrun = store.RenumberNachKlassen(show, {{QStringLiteral("A"), 1, true}, {QStringLiteral("B"), 5, true}});
+        QVERIFY(overrun);
+        QCOMPARE(overrun->klasse, QStringLiteral("A"));
+        QCOMPARE(overrun->andere, QStringLiteral("B"));
+        QCOMPARE(numbers(show, QStringLiteral("A")), (QList<int>{2, 1, 20, 21, 22}));
+        QVERIFY(!store.RenumberNachKlassen(show, {{QStringLiteral("A"), 1, true}, {QStringLiteral("B"), 6, true}, {QStringLiteral("X"), 7, false}}));
+        QCOMPARE(numbers(show, QStringLiteral("A")), (QList<int>{2, 1, 3, 4, 5}));
+        QCOMPARE(numbers(show, QStringLiteral("B")), QList<int>{6});
+        QCOMPARE(numbers(show, QStringLiteral("X")), QList<int>{500});
+
+        // Seventy held classes are all numbered.
+        exec(QStringLiteral("delete from SCHAUMELD where VERANID = ?"), {show});
+        QList<KlassenStart> many;
+        for (int i = 0; i < 70; ++i) {
+            const QString k = QStringLiteral("K%1").arg(i);
+            many << KlassenStart{k, 1 + i * 10, true};
+            addEntry(show, k, 9000 - i);
+            addEntry(show, k, 9500 - i);
+        }
+        QVERIFY(!store.RenumberNachKlassen(show, many));
+        QCOMPARE(numbers(show, QStringLiteral("K0")), (QList<int>{1, 2}));
+        QCOMPARE(numbers(show, QStringLiteral("K69")), (QList<int>{691, 692}));
+        store.RenumberFortlaufend(show, many);
+        QCOMPARE(numbers(show, QStringLiteral("K69")), (QList<int>{139, 140}));
+
+        // A failure half way leaves every number as it was.
+        exec(QStringLiteral("alter table SCHAUMELD add constraint SCHAUMELD_TEST check (KATNR <> 351)"));
+        QVERIFY_THROWS_EXCEPTION(DbError, store.RenumberNachKlassen(show, many.mid(0, 40) + QList<KlassenStart>{}));
+        QCOMPARE(numbers(show, QStringLiteral("K0")), (QList<int>{1, 2}));
+        QCOMPARE(numbers(show, QStringLiteral("K69")), (QList<int>{139, 140}));
+    }
+
+    void renumberingFromTheEventPage()
+    {
+        auto f = openForm(m_coming);
+        f->BearbeitenBtnClick();
+        // The demo numbers by class; running numbers through the show are stored as the setting.
+        m_prompter.setNextAnswer(true);
+        f->FortlaufendBtnClick();
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Wollen Sie die Teilnehmer neu durchnumerieren ?")});
+        QCOMPARE(f->iActiveSchauPage, int(TSchauForm::PageUebersicht));
+        QCOMPARE(f->sSchauSort, QStringLiteral("FORTLFD"));
+        QCOMPARE(Settings().value(QString::fromLatin1(Settings::SCHAUSort)), QStringLiteral("FORTLFD"));
+        const int count = value(QStringLiteral("select count(*) from SCHAUMELD where VERANID = ?"), {m_coming}).toInt();
+        QCOMPARE(value(QStringLiteral("select min(KATNR) || '-' || max(KATNR) from SCHAUMELD where VERANID = ?"), {m_coming}).toString(),
+                 QStringLiteral("1-%1").arg(count));
+
+        // By class again, refused when the second class starts too early.
+        f->BearbeitenBtnClick();
+        f->LoadSchauKlasse(2);
+        const QString second = f->klassen().at(1).klasse;
+        const QString first = f->klassen().at(0).klasse;
+        for (int i = 0; i < 3; ++i)
+            addEntry(m_coming, first, 60 + i);
+        f->LoadSchauKlasse(2);
+        f->katOffsField()->setText(QStringLiteral("2"));
+        QVERIFY(f->KlasseFeldVerlassen());
+        f->LoadSchauKlasse(1);
+        m_prompter.clear();
+        m_prompter.setNextAnswer(true);
+        f->NachKlassenBtnClick();
+        QCOMPARE(m_prompter.texts().last(), QStringLiteral("Die Anzahl der Teilnehmer in der Klasse \"%1\" überschreitet die 1.Katalognummer der Klasse \"%2\"")
+                                                .arg(first, second));
+        QCOMPARE(f->sSchauSort, QStringLiteral("FORTLFD"));
+    }
+
+    void allowedRatings_data()
+    {
+        QTest::addColumn<QString>("klasse");
+        QTest::addColumn<QStringList>("ratings");
+        // T4, K and VA of the rule rows are not offered; DI always is.
+        QTest::newRow("working class") << "GHK-Rüden" << QStringList{"", "V", "SG", "G", "A", "U", "EZ", "DI"};
+        QTest::newRow("veterans") << "VK-Rüden" << QStringList{"", "U", "EZ", "DI"};
+        QTest::newRow("unknown") << "Gibt-es-nicht" << QStringList{"", "DI"};
+    }
+    void allowedRatings()
+    {
+        QFETCH(QString, klasse);
+        QFETCH(QStringList, ratings);
+        SchauMeldStore store(m_db->db1());
+        QCOMPARE(store.Bewertungen(klasse, m_today), ratings);
+        // A breed-club class takes the rules of type V.
+        QVERIFY(IsVdhKlasse(QStringLiteral("V-JK-Rüden")) && IsVdhKlasse(QStringLiteral("L-V-OFF-Hündinnen")) && !IsVdhKlasse(QStringLiteral("VK-Rüden")));
+    }
+
+    void resultsPage()
+    {
+        const QString klasse = QStringLiteral("GHK-Rüden");
+        exec(QStringLiteral("delete from SCHAUMELD where VERANID = ? and KLASSE = ?"), {m_held, klasse});
+        const int a = addEntry(m_held, klasse, 301);
+        const int b = addEntry(m_held, klasse, 302);
+        const int c = addEntry(m_held, klasse, 303);
+        auto f = openForm(m_held);
+        f->LocateMeldung(b);
+        f->ErgebnisseBtnClick();
+        TSchauErgPage& e = *f->ergPage();
+        QCOMPARE(f->iActiveSchauPage, int(TSchauForm::PageErgebnisse));
+        QCOMPARE(e.klasse()->currentText(), klasse);
+        QCOMPARE(e.aktuelleMeldung(), b);
+        QCOMPARE(e.grid()->rowCount(), 3);
+
+        const auto result = [&](int smid) {
+            return value(QStringLiteral("select NOTE || '/' || PLATZ || '/' || ANWES || '/' || MEMO from SCHAUMELD where SMID = ?"), {smid}).toString();
+        };
+        const auto type = [&](const QString& note, const QString& platz, const QString& memo) {
+            e.note()->setCurrentIndex(e.note()->findText(note));
+            e.platz()->setText(platz);
+            e.memo()->setText(memo);
+        };
+        // Typed with Enter: saved, and the next dog comes.
+        QVERIFY(e.ZeileWaehlen(0));
+        type(QStringLiteral("V"), QStringLiteral("1"), QStringLiteral("Sehr gut im Gang"));
+        e.NaechsterHund();
+        QCOMPARE(result(a), QStringLiteral("V/1/J/Sehr gut im Gang"));
+        QCOMPARE(e.aktuelleMeldung(), b);
+        // The same rating and placing again: refused, nothing written; SG 1 is fine; 0 for all.
+        type(QStringLiteral("V"), QStringLiteral("1"), QString());
+        m_prompter.clear();
+        QVERIFY(!e.SpeichernBtnClick());
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Note und Platz muss in einer Schauklasse einmalig sein !")});
+        QCOMPARE(result(b), QStringLiteral("/0/N/"));
+        type(QStringLiteral("SG"), QStringLiteral("1"), QString());
+        QVERIFY(e.SpeichernBtnClick());
+        QCOMPARE(result(b), QStringLiteral("SG/1/J/"));
+        for (int row : {1, 2}) {
+            QVERIFY(e.ZeileWaehlen(row));
+            type(QStringLiteral("G"), QStringLiteral("0"), QString());
+            QVERIFY(e.SpeichernBtnClick());
+        }
+        QCOMPARE(result(c), QStringLiteral("G/0/J/"));
+
+        // A typed result is not lost by choosing another dog: the question saves it.
+        QVERIFY(e.ZeileWaehlen(2));
+        type(QStringLiteral("A"), QStringLiteral("4"), QString());
+        m_prompter.clear();
+        m_prompter.setNextAnswer(true);
+        QVERIFY(e.ZeileWaehlen(0));
+        QCOMPARE(m_prompter.log().first().caption, QStringLiteral("Werte wurden verändert !"));
+        QCOMPARE(result(c), QStringLiteral("A/4/J/"));
+
+        // A catalog number of another class.
+        e.suchKatNr()->setText(QStringLiteral("1"));
+        m_prompter.clear();
+        e.KatNrSuchen();
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Katalognummer nicht in Liste - evntl. anderes Klasse wählen")});
+        QCOMPARE(e.suchKatNr()->text(), QStringLiteral("0"));
+        e.suchKatNr()->setText(QStringLiteral("302"));
+        e.KatNrSuchen();
+        QCOMPARE(e.aktuelleMeldung(), b);
+
+        // The overview shows the results.
+        e.FertigBtnClick();
+        QCOMPARE(f->iActiveSchauPage, int(TSchauForm::PageUebersicht));
+        f->LocateMeldung(a);
+        QCOMPARE(f->meldeGrid()->item(f->meldeGrid()->currentRow(), 5)->text(), QStringLiteral("V"));
+        QCOMPARE(f->meldeGrid()->item(f->meldeGrid()->currentRow(), 6)->text(), QStringLiteral("1"));
+    }
+
+    void veteransAreNotRated()
+    {
+        SchauMeldStore store(m_db->db1());
+        const QString vk = QStringLiteral("VK-Rüden");
+        exec(QStringLiteral("delete from SCHAUMELD where KLASSE = ?"), {vk});
+        const int a = addEntry(m_held, vk, 801);
+        const int b = addEntry(m_held, vk, 802);
+        QCOMPARE(store.SaveErgebnis(a, m_held, vk, 1, QStringLiteral("V"), QString()), SchauMeldStore::ErgebnisStatus::Saved);
+        QCOMPARE(value(QStringLiteral("select NOTE from SCHAUMELD where SMID = ?"), {a}).toString(), QStringLiteral("P"));
+        // What is stored is what counts: another P with placing 1 clashes whatever was chosen.
+        QCOMPARE(store.SaveErgebnis(b, m_held, vk, 1, QStringLiteral("SG"), QString()), SchauMeldStore::ErgebnisStatus::Clash);
+        for (const QString& name : {QStringLiteral("VK-Hündinnen"), QStringLiteral("L-VK-Rüden"), QStringLiteral(" L-VK-Hündinnen ")})
+            QVERIFY(IsVeteranKlasse(name));
+        QVERIFY(!IsVeteranKlasse(QStringLiteral("V-VK-Rüden")));
+    }
+
+    void pagesByKeyboard()
+    {
+        auto f = openForm(m_coming);
+        f->resize(1280, 760);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        f->MeldNeuBtnClick();
+        TSchauMeldPage& p = *f->meldPage();
+        for (int tab = 0; tab < p.innerTabs()->count(); ++tab) {
+            p.innerTabs()->setCurrentIndex(tab);
+            QVERIFY2(KeyboardCheck::duplicateMnemonics(f.get()).isEmpty(), qPrintable(KeyboardCheck::duplicateMnemonics(f.get()).join(QLatin1Char('\n'))));
+            QVERIFY2(KeyboardCheck::tabOrderProblems(&p).isEmpty(), qPrintable(KeyboardCheck::tabOrderProblems(&p).join(QLatin1Char('\n'))));
+        }
+        m_prompter.setNextAnswer(true);
+        p.FertigBtnClick();
+        QVERIFY2(KeyboardCheck::duplicateMnemonics(f.get()).isEmpty(), qPrintable(KeyboardCheck::duplicateMnemonics(f.get()).join(QLatin1Char('\n'))));
+        f->ErgebnisseBtnClick();
+        QVERIFY2(KeyboardCheck::duplicateMnemonics(f.get()).isEmpty(), qPrintable(KeyboardCheck::duplicateMnemonics(f.get()).join(QLatin1Char('\n'))));
+        QVERIFY2(KeyboardCheck::tabOrderProblems(f->ergPage()).isEmpty(),
+                 qPrintable(KeyboardCheck::tabOrderProblems(f->ergPage()).join(QLatin1Char('\n'))));
+        // Enter moves rating -> placing -> remark.
+        QApplication::setActiveWindow(f.get());
+        f->ergPage()->note()->setFocus();
+        QTest::keyClick(f->ergPage()->note(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->ergPage()->platz()));
+        QTest::keyClick(f->ergPage()->platz(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->ergPage()->memo()));
+        if (!qEnvironmentVariableIsEmpty("VELTO_SHOT_DIR")) {
+            f->MeldNeuBtnClick();
+            f->grab().save(qEnvironmentVariable("VELTO_SHOT_DIR") + QStringLiteral("/meldungen.png"));
+            m_prompter.setNextAnswer(true);
+            p.FertigBtnClick();
+            f->grab().save(qEnvironmentVariable("VELTO_SHOT_DIR") + QStringLiteral("/uebersicht.png"));
+            f->LocateSchau(m_held);
+            f->ErgebnisseBtnClick();
+            f->grab().save(qEnvironmentVariable("VELTO_SHOT_DIR") + QStringLiteral("/ergebnisse.png"));
+        }
+    }
+};
+
+QTEST_MAIN(TestShowEntries)
+#include "tst_showentries.moc"
