@@ -122,7 +122,7 @@ void TSchauErgPage::build()
     el->addWidget(m_hund, 0, 1, 1, 5);
     el->addWidget(label(QStringLiteral("&Bewertung"), m_note, erg), 1, 0);
     el->addWidget(m_note, 1, 1);
-    el->addWidget(label(QStringLiteral("&Platz"), m_platz, erg), 1, 2);
+    el->addWidget(label(QStringLiteral("P&latz"), m_platz, erg), 1, 2);
     el->addWidget(m_platz, 1, 3);
     el->addWidget(label(QStringLiteral("Be&merkung"), m_memo, erg), 1, 4);
     el->addWidget(m_memo, 1, 5);
@@ -130,7 +130,7 @@ void TSchauErgPage::build()
 
     auto* speichern = new QPushButton(QStringLiteral("&Speichern"), this);
     speichern->setObjectName(QStringLiteral("ErgSpeichernBtn"));
-    auto* fertig = new QPushButton(QStringLiteral("&Fertig"), this);
+    auto* fertig = new QPushButton(QStringLiteral("Fer&tig"), this);
     fertig->setObjectName(QStringLiteral("ErgFertigBtn"));
     fertig->setToolTip(QStringLiteral("Zurück zur Übersicht"));
     auto* bottom = new QHBoxLayout;

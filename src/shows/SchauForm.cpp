@@ -206,10 +206,10 @@ QWidget* TSchauForm::buildUebersicht()
     connect(verschieben, &QAction::triggered, this, &TSchauForm::KlasseVerschieben);
     m_meldeGrid->addAction(verschieben);
     m_meldeGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* meldNeu = button(m_meldeGroup, QStringLiteral("MeldNeuBtn"), QStringLiteral("Neu e&rfassen"), QStringLiteral("Neue Meldung erfassen"));
+    auto* meldNeu = button(m_meldeGroup, QStringLiteral("MeldNeuBtn"), QStringLiteral("Neu erfa&ssen"), QStringLiteral("Neue Meldung erfassen"));
     auto* meldBearb = button(m_meldeGroup, QStringLiteral("MeldBearbBtn"), QStringLiteral("Bearbei&ten"), QStringLiteral("Gewählte Meldung bearbeiten"));
-    auto* meldLoesch = button(m_meldeGroup, QStringLiteral("MeldLoeschBtn"), QStringLiteral("Lösc&hen"), QStringLiteral("Gewählte Meldung löschen"));
-    auto* ergebnisse = button(m_meldeGroup, QStringLiteral("ErgErfassenBtn"), QStringLiteral("&Erfassen"), QStringLiteral("Ergebnisse erfassen"));
+    auto* meldLoesch = button(m_meldeGroup, QStringLiteral("MeldLoeschBtn"), QStringLiteral("L&öschen"), QStringLiteral("Gewählte Meldung löschen"));
+    auto* ergebnisse = button(m_meldeGroup, QStringLiteral("ErgErfassenBtn"), QStringLiteral("E&rfassen"), QStringLiteral("Ergebnisse erfassen"));
     connect(meldNeu, &QPushButton::clicked, this, &TSchauForm::MeldNeuBtnClick);
     connect(meldBearb, &QPushButton::clicked, this, &TSchauForm::MeldBearbeitenBtnClick);
     connect(meldLoesch, &QPushButton::clicked, this, &TSchauForm::MeldLoeschenBtnClick);
@@ -458,7 +458,7 @@ QWidget* TSchauForm::buildKlassenTab()
     reihenfolge->setObjectName(QStringLiteral("ReihenfolgeGroup"));
     auto* fortlaufend = button(reihenfolge, QStringLiteral("FortlaufendBtn"), QStringLiteral("fo&rtlaufend"),
                                QStringLiteral("Alle Teilnehmer der Schau der Klassenliste nach durchnumerieren"));
-    auto* nachKlassen = button(reihenfolge, QStringLiteral("NachKlassenBtn"), QStringLiteral("&nach Klassen"),
+    auto* nachKlassen = button(reihenfolge, QStringLiteral("NachKlassenBtn"), QStringLiteral("nach Klassen"),
                                QStringLiteral("Die Teilnehmer jeder Klasse ab ihrer 1. Katalognummer numerieren"));
     connect(fortlaufend, &QPushButton::clicked, this, &TSchauForm::FortlaufendBtnClick);
     connect(nachKlassen, &QPushButton::clicked, this, &TSchauForm::NachKlassenBtnClick);

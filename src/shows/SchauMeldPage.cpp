@@ -131,7 +131,7 @@ void TSchauMeldPage::build()
     m_eingang = edit(meldung, QStringLiteral("MeldeDatum"), 10, false);
     m_eingang->setMaximumWidth(100);
     m_eingang->setToolTip(QStringLiteral("Datum des Eingangs, z. B. 12.12.2026"));
-    m_bezahlt = new QCheckBox(QStringLiteral("be&zahlt"), meldung);
+    m_bezahlt = new QCheckBox(QStringLiteral("bezahlt"), meldung);
     m_bezahlt->setObjectName(QStringLiteral("MeldBezCB"));
     m_anwesend = new QCheckBox(QStringLiteral("an&wesend"), meldung);
     m_anwesend->setObjectName(QStringLiteral("MeldAnwCB"));
@@ -147,7 +147,7 @@ void TSchauMeldPage::build()
     mg->addLayout(kat, 1, 3);
     mg->addWidget(label(QStringLiteral("Geb&ühr"), m_gebuehr, meldung), 1, 4);
     mg->addWidget(m_gebuehr, 1, 5);
-    mg->addWidget(label(QStringLiteral("Ein&gang"), m_eingang, meldung), 1, 6);
+    mg->addWidget(label(QStringLiteral("Me&ldedatum"), m_eingang, meldung), 1, 6);
     mg->addWidget(m_eingang, 1, 7);
     mg->addWidget(m_bezahlt, 1, 8);
     mg->addWidget(m_anwesend, 1, 9);
@@ -169,7 +169,7 @@ void TSchauMeldPage::build()
     for (QLineEdit* e : {m_zbnr, m_tato, m_chip, m_wurftag})
         e->setToolTip(QStringLiteral("Enter: Hund danach suchen"));
     auto* hl = new QGridLayout(hg);
-    hl->addWidget(label(QStringLiteral("&Hund"), m_hund, hg), 0, 0);
+    hl->addWidget(label(QStringLiteral("H&und"), m_hund, hg), 0, 0);
     hl->addWidget(m_hund, 0, 1, 1, 3);
     auto* hb = new QHBoxLayout;
     for (QPushButton* b : {suchen, leeren, neu, bearb})
@@ -178,11 +178,11 @@ void TSchauMeldPage::build()
     hl->addLayout(hb, 0, 4, 1, 4);
     hl->addWidget(label(QStringLiteral("Z&B-Nr."), m_zbnr, hg), 1, 0);
     hl->addWidget(m_zbnr, 1, 1);
-    hl->addWidget(label(QStringLiteral("&Täto"), m_tato, hg), 1, 2);
+    hl->addWidget(label(QStringLiteral("Tät&o"), m_tato, hg), 1, 2);
     hl->addWidget(m_tato, 1, 3);
     hl->addWidget(label(QStringLiteral("&Chip"), m_chip, hg), 1, 4);
     hl->addWidget(m_chip, 1, 5);
-    hl->addWidget(label(QStringLiteral("W&urftag"), m_wurftag, hg), 1, 6);
+    hl->addWidget(label(QStringLiteral("Wurftag"), m_wurftag, hg), 1, 6);
     hl->addWidget(m_wurftag, 1, 7);
     hl->setColumnStretch(1, 2);
     hl->setColumnStretch(3, 1);
@@ -229,7 +229,7 @@ void TSchauMeldPage::build()
     adl->addStretch();
 
     auto* speichern = knopf(this, QStringLiteral("MeldSpeichernBtn"), QStringLiteral("&Speichern"), QStringLiteral("Meldung speichern"));
-    auto* fertig = knopf(this, QStringLiteral("MeldFertigBtn"), QStringLiteral("&Fertig"), QStringLiteral("Zurück zur Übersicht"));
+    auto* fertig = knopf(this, QStringLiteral("MeldFertigBtn"), QStringLiteral("Fer&tig"), QStringLiteral("Zurück zur Übersicht"));
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(speichern);
@@ -283,15 +283,15 @@ QWidget* TSchauMeldPage::buildRolle(Rolle r)
     QWidget* p = f.page;
     f.name = edit(p, pre + QStringLiteral("Name"), 60, false);
     f.name->setToolTip(QStringLiteral("Nachname[, Vorname] und Enter: Adresse suchen"));
-    auto* suchen = knopf(p, pre + QStringLiteral("SuchenBtn"), QStringLiteral("In L&iste suchen"), QStringLiteral("Adresse suchen"));
-    auto* leeren = knopf(p, pre + QStringLiteral("LeerenBtn"), QStringLiteral("Fel&der leeren"));
-    auto* neu = knopf(p, pre + QStringLiteral("NeuBtn"), QStringLiteral("Adresse neu an&legen"));
-    auto* bearb = knopf(p, pre + QStringLiteral("BearbBtn"), QStringLiteral("Adresse b&earbeiten"));
+    auto* suchen = knopf(p, pre + QStringLiteral("SuchenBtn"), QStringLiteral("In Liste suchen"), QStringLiteral("Adresse suchen"));
+    auto* leeren = knopf(p, pre + QStringLiteral("LeerenBtn"), QStringLiteral("Felder leeren"));
+    auto* neu = knopf(p, pre + QStringLiteral("NeuBtn"), QStringLiteral("Adresse neu anlegen"));
+    auto* bearb = knopf(p, pre + QStringLiteral("BearbBtn"), QStringLiteral("Adresse bearbeiten"));
     f.anschrift = edit(p, pre + QStringLiteral("Anschrift"), 0, true);
     f.mitglied = edit(p, pre + QStringLiteral("Mtgl"), 0, true);
     f.og = edit(p, pre + QStringLiteral("OG"), 0, true);
     auto* g = new QGridLayout(p);
-    g->addWidget(label(QStringLiteral("&Name"), f.name, p), 0, 0);
+    g->addWidget(label(QStringLiteral("Name"), f.name, p), 0, 0);
     g->addWidget(f.name, 0, 1, 1, 3);
     auto* b = new QHBoxLayout;
     for (QPushButton* x : {suchen, leeren, neu, bearb})

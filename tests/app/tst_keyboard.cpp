@@ -23,6 +23,7 @@
 #include "trials/PruefungsstufenForm.h"
 #include "trials/PruefForm.h"
 #include "shows/SchauForm.h"
+#include "builder/DemoShows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -102,6 +103,8 @@ private Q_SLOTS:
 
     void noWindowHasAMnemonicTwice()
     {
+        // A show with registrations, so that its registration and results pages open.
+        GenerateDemoShows(m_db->db1(), QDate(2026, 12, 12));
         TMainForm form(*m_settings, false);
         TPruefForm pruef(*m_db);
         TSchauForm schau(*m_db);
