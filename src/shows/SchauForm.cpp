@@ -456,7 +456,7 @@ QWidget* TSchauForm::buildKlassenTab()
 
     auto* reihenfolge = new QGroupBox(QStringLiteral("Reihenfolge"), tab);
     reihenfolge->setObjectName(QStringLiteral("ReihenfolgeGroup"));
-    auto* fortlaufend = button(reihenfolge, QStringLiteral("FortlaufendBtn"), QStringLiteral("fo&rtlaufend"),
+    auto* fortlaufend = button(reihenfolge, QStringLiteral("FortlaufendBtn"), QStringLiteral("fortlaufend"),
                                QStringLiteral("Alle Teilnehmer der Schau der Klassenliste nach durchnumerieren"));
     auto* nachKlassen = button(reihenfolge, QStringLiteral("NachKlassenBtn"), QStringLiteral("nach Klassen"),
                                QStringLiteral("Die Teilnehmer jeder Klasse ab ihrer 1. Katalognummer numerieren"));

@@ -489,6 +489,9 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->ergPage()->platz()));
         QTest::keyClick(f->ergPage()->platz(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->ergPage()->memo()));
+        // The event page with its renumbering buttons.
+        f->BearbeitenBtnClick();
+        QVERIFY2(KeyboardCheck::duplicateMnemonics(f.get()).isEmpty(), qPrintable(KeyboardCheck::duplicateMnemonics(f.get()).join(QLatin1Char('\n'))));
         if (!qEnvironmentVariableIsEmpty("VELTO_SHOT_DIR")) {
             f->MeldNeuBtnClick();
             f->grab().save(qEnvironmentVariable("VELTO_SHOT_DIR") + QStringLiteral("/meldungen.png"));
