@@ -1523,10 +1523,23 @@ void TSchauForm::KlasseVerschieben()
 
 bool TSchauForm::renumberPrepare()
 {
-    if (iActiveVeranst == 0 || !CheckVeranstaltung(true) || !KlasseFeldVerlassen())
+    // A show just created has no registrations yet; its leave check would remove it.
+    if (iActiveVeranst == 0 || (!bNeueSchau && !CheckVeranstaltung(true)) || !KlasseFeldVerlassen())
         return false;
-    return Prompter::current().question(Prompter::Kind::Confirmation, QStringLiteral("Achtung"),
-                                        QStringLiteral("Wollen Sie die Teilnehmer neu durchnumerieren ?"));
+    if (Prompter::current().question(Prompter::Kind::Confirmation, QStringLiteral("Achtung"),
+                                     QStringLiteral("Wollen Sie die Teilnehmer neu durchnumerieren ?")))
+        return true;
+    keepEventPage();
+    return false;
+}
+
+void TSchauForm::keepEventPage()
+{
+    // The event page stays open and goes on checking what is typed there.
+    if (iActiveSchauPage == PageVeranstaltung && !bNeueSchau) {
+        renewSnapshot();
+        bSaved = false;
+    }
 }
 
 void TSchauForm::renumberDone(const QString& mode)
@@ -1534,8 +1547,10 @@ void TSchauForm::renumberDone(const QString& mode)
     const int row = iActiveClassRow;
     sSchauSort = mode;
     Settings().setValue(QString::fromLatin1(Settings::SCHAUSort), mode);
-    bSaved = true;
-    ShowSchauPage(PageUebersicht);
+    if (!bNeueSchau) {
+        bSaved = true;
+        ShowSchauPage(PageUebersicht);
+    }
     SetUpSchauList();
     LoadSchauKlasse(row);
 }
@@ -1571,6 +1586,7 @@ void TSchauForm::NachKlassenBtnClick()
         for (int i = 0; i < m_klassen.size(); ++i)
             if (m_klassen.at(i).klasse == overrun->klasse)
                 LoadSchauKlasse(i + 1);
+        keepEventPage();
         return;
     }
     renumberDone(QStringLiteral("KLASSE"));

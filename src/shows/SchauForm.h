@@ -209,6 +209,7 @@ private:
     bool mayEditMeldung();
     bool renumberPrepare();
     void renumberDone(const QString& mode);
+    void keepEventPage();
     SchauDaten readFields() const;
     void fillPerson(Person who, int adnr);
     void showPerson(Person who, const AdrDatenBig& d);

@@ -821,14 +821,6 @@ bool TSchauMeldPage::SaveMeldung()
     m.jugendl = m_jugendl->isChecked();
     m.halterId = iHHalterID;
     try {
-        if (bUpdateMeldung) {
-            // Results entered meanwhile stay.
-            if (const auto stored = m_form.meldStore().Load(m.smid)) {
-                m.platz = stored->platz;
-                m.note = stored->note;
-                m.memo = stored->memo;
-            }
-        }
         m_form.meldStore().Save(m);
     } catch (const DbError& e) {
         p.message(Prompter::Kind::Error, QStringLiteral("Achtung"), e.message());

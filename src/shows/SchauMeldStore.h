@@ -74,7 +74,8 @@ public:
     std::optional<SchauMeldung> Load(int smid);
     // Whether the dog is registered for the show by another registration than `exceptSmid`.
     bool HundGemeldet(int show, int hund, int exceptSmid = 0);
-    // Inserts (new key in m.smid) or updates the registration.
+    // Inserts (new key in m.smid) or updates the registration; an update leaves its result
+    // (placing, rating, remark) alone.
     void Save(SchauMeldung& m);
     void Delete(int smid);
     // Moves the registration to another class; number and fee stay. An empty class is refused

@@ -352,6 +352,10 @@ private Q_SLOTS:
         QCOMPARE(m_prompter.texts().last(), QStringLiteral("Die Anzahl der Teilnehmer in der Klasse \"%1\" überschreitet die 1.Katalognummer der Klasse \"%2\"")
                                                 .arg(first, second));
         QCOMPARE(f->sSchauSort, QStringLiteral("FORTLFD"));
+        QCOMPARE(numbers(m_coming, first).mid(0, 1), QList<int>{1});
+        // The event page stays and still asks before typed values are lost.
+        QCOMPARE(f->iActiveSchauPage, int(TSchauForm::PageVeranstaltung));
+        QVERIFY(!f->bSaved);
     }
 
     void allowedRatings_data()
