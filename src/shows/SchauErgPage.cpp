@@ -6,6 +6,7 @@
 #include "platform/AppEvents.h"
 #include "platform/Prompter.h"
 #include "shows/SchauForm.h"
+#include "shows/ShowWidgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -20,38 +21,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using namespace ShowWidgets;
+
 namespace {
 
 const QString kAchtung = QStringLiteral("Achtung !");
-
-QLabel* label(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    return l;
-}
-
-// Enter in the rating list moves on, as in the text fields.
-class ComboEnter : public QObject {
-public:
-    ComboEnter(QObject* parent, std::function<void()> onEnter) : QObject(parent), m_onEnter(std::move(onEnter)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_onEnter();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onEnter;
-};
 
 void fail(const DbError& e)
 {
@@ -84,9 +58,9 @@ void TSchauErgPage::build()
     auto* tl = new QGridLayout(top);
     tl->addWidget(new QLabel(QStringLiteral("Schau"), top), 0, 0);
     tl->addWidget(m_schau, 0, 1, 1, 3);
-    tl->addWidget(label(QStringLiteral("&Klasse"), m_klasse, top), 1, 0);
+    tl->addWidget(buddyLabel(QStringLiteral("&Klasse"), m_klasse, top), 1, 0);
     tl->addWidget(m_klasse, 1, 1);
-    tl->addWidget(label(QStringLiteral("Suche über Kat.-N&r."), m_suchKatNr, top), 1, 2);
+    tl->addWidget(buddyLabel(QStringLiteral("Suche über Kat.-N&r."), m_suchKatNr, top), 1, 2);
     tl->addWidget(m_suchKatNr, 1, 3);
     tl->setColumnStretch(1, 1);
 
@@ -120,11 +94,11 @@ void TSchauErgPage::build()
     auto* el = new QGridLayout(erg);
     el->addWidget(new QLabel(QStringLiteral("Hund"), erg), 0, 0);
     el->addWidget(m_hund, 0, 1, 1, 5);
-    el->addWidget(label(QStringLiteral("&Bewertung"), m_note, erg), 1, 0);
+    el->addWidget(buddyLabel(QStringLiteral("&Bewertung"), m_note, erg), 1, 0);
     el->addWidget(m_note, 1, 1);
-    el->addWidget(label(QStringLiteral("P&latz"), m_platz, erg), 1, 2);
+    el->addWidget(buddyLabel(QStringLiteral("P&latz"), m_platz, erg), 1, 2);
     el->addWidget(m_platz, 1, 3);
-    el->addWidget(label(QStringLiteral("Be&merkung"), m_memo, erg), 1, 4);
+    el->addWidget(buddyLabel(QStringLiteral("Be&merkung"), m_memo, erg), 1, 4);
     el->addWidget(m_memo, 1, 5);
     el->setColumnStretch(5, 1);
 
@@ -161,10 +135,10 @@ void TSchauErgPage::build()
             ZeileWaehlen(row);
     });
     connect(m_suchKatNr, &QLineEdit::returnPressed, this, &TSchauErgPage::KatNrSuchen);
-    m_note->installEventFilter(new ComboEnter(m_note, [this] {
+    OnEnter(m_note, [this] {
         m_platz->setFocus();
         m_platz->selectAll();
-    }));
+    });
     connect(m_platz, &QLineEdit::returnPressed, this, [this] {
         m_memo->setFocus();
         m_memo->selectAll();

@@ -14,6 +14,7 @@
 #include "shows/ChangeKlassDialog.h"
 #include "shows/SchauErgPage.h"
 #include "shows/SchauMeldPage.h"
+#include "shows/ShowWidgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -36,37 +37,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using namespace ShowWidgets;
+
 namespace {
 
 const QString kAchtung = QStringLiteral("Achtung !");
-
-QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    return l;
-}
-
-QLineEdit* lineEdit(QWidget* parent, const QString& name, int maxLength, bool readOnly = false)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    e->setReadOnly(readOnly);
-    if (readOnly)
-        e->setFocusPolicy(Qt::ClickFocus);
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& text, const QString& tip = {})
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    if (!tip.isEmpty())
-        b->setToolTip(tip);
-    return b;
-}
 
 QDateEdit* dateEdit(QWidget* parent, const QString& name)
 {
@@ -79,15 +54,6 @@ QDateEdit* dateEdit(QWidget* parent, const QString& name)
     d->setSpecialValueText(QStringLiteral(" "));
     d->setDate(d->minimumDate());
     return d;
-}
-
-// Last name and first name from "Nachname, Vorname".
-QPair<QString, QString> splitName(const QString& typed)
-{
-    const qsizetype comma = typed.indexOf(QLatin1Char(','));
-    if (comma < 0)
-        return {typed.trimmed(), QString()};
-    return {typed.left(comma).trimmed(), typed.mid(comma + 1).trimmed()};
 }
 
 void configureTable(QTableWidget* t)

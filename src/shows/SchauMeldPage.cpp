@@ -14,6 +14,8 @@
 #include "rules/ShowEligibility.h"
 #include "shows/SchauForm.h"
 #include "shows/SchauMeldStore.h"
+#include "shows/ShowWidgets.h"
+#include "masterdata/EditorDialog.h"
 #include "trials/KatNr.h"
 
 #include <QCheckBox>
@@ -31,74 +33,16 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using namespace ShowWidgets;
+
 namespace {
 
 const QString kAchtung = QStringLiteral("Achtung !");
-
-QLineEdit* edit(QWidget* parent, const QString& name, int maxLength, bool readOnly)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    if (readOnly) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-    }
-    return e;
-}
-
-QPushButton* knopf(QWidget* parent, const QString& name, const QString& text, const QString& tip = {})
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    if (!tip.isEmpty())
-        b->setToolTip(tip);
-    return b;
-}
-
-QLabel* label(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    if (buddy)
-        l->setBuddy(buddy);
-    return l;
-}
-
-QPair<QString, QString> splitName(const QString& typed)
-{
-    const qsizetype comma = typed.indexOf(QLatin1Char(','));
-    if (comma < 0)
-        return {typed.trimmed(), QString()};
-    return {typed.left(comma).trimmed(), typed.mid(comma + 1).trimmed()};
-}
 
 QString feeText(double fee)
 {
     return QLocale(QLocale::German).toString(fee, 'f', 2);
 }
-
-// Enter in a combo box moves on instead of opening nothing.
-class EnterFilter : public QObject {
-public:
-    EnterFilter(QObject* parent, std::function<void()> onEnter) : QObject(parent), m_onEnter(std::move(onEnter)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_onEnter();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onEnter;
-};
 
 const char* const kRollenTitel[] = {"Eigentümer/in", "Miteigentümer/in", "Halter/in", "Hundeführer/in"};
 const char* const kRollenName[] = {"Eigent", "MitEigent", "Halter", "HFuehrer"};
@@ -118,17 +62,17 @@ TSchauMeldPage::TSchauMeldPage(TdbForm& db, TSchauForm& form) : QWidget(&form), 
 void TSchauMeldPage::build()
 {
     auto* meldung = new QGroupBox(QStringLiteral("Meldung"), this);
-    m_schau = edit(meldung, QStringLiteral("MeldSchau"), 0, true);
+    m_schau = lineEdit(meldung, QStringLiteral("MeldSchau"), 0, true);
     m_klasse = new QComboBox(meldung);
     m_klasse->setObjectName(QStringLiteral("SchauKlasseCB"));
     m_klasse->setMinimumWidth(220);
-    m_katNr = edit(meldung, QStringLiteral("MeldKatNr"), 6, false);
+    m_katNr = lineEdit(meldung, QStringLiteral("MeldKatNr"), 6, false);
     m_katNr->setMaximumWidth(80);
-    m_naechste = knopf(meldung, QStringLiteral("NaechsteKatNrBtn"), QStringLiteral("Nächste freie Katalognummer"));
+    m_naechste = button(meldung, QStringLiteral("NaechsteKatNrBtn"), QStringLiteral("Nächste freie Katalognummer"));
     m_naechste->hide();
-    m_gebuehr = edit(meldung, QStringLiteral("MeldGebuehr"), 10, false);
+    m_gebuehr = lineEdit(meldung, QStringLiteral("MeldGebuehr"), 10, false);
     m_gebuehr->setMaximumWidth(80);
-    m_eingang = edit(meldung, QStringLiteral("MeldeDatum"), 10, false);
+    m_eingang = lineEdit(meldung, QStringLiteral("MeldeDatum"), 10, false);
     m_eingang->setMaximumWidth(100);
     m_eingang->setToolTip(QStringLiteral("Datum des Eingangs, z. B. 12.12.2026"));
     m_bezahlt = new QCheckBox(QStringLiteral("bezahlt"), meldung);
@@ -138,16 +82,16 @@ void TSchauMeldPage::build()
     auto* mg = new QGridLayout(meldung);
     mg->addWidget(new QLabel(QStringLiteral("Schau"), meldung), 0, 0);
     mg->addWidget(m_schau, 0, 1, 1, 7);
-    mg->addWidget(label(QStringLiteral("&Klasse"), m_klasse, meldung), 1, 0);
+    mg->addWidget(buddyLabel(QStringLiteral("&Klasse"), m_klasse, meldung), 1, 0);
     mg->addWidget(m_klasse, 1, 1);
-    mg->addWidget(label(QStringLiteral("Kat.-N&r."), m_katNr, meldung), 1, 2);
+    mg->addWidget(buddyLabel(QStringLiteral("Kat.-N&r."), m_katNr, meldung), 1, 2);
     auto* kat = new QHBoxLayout;
     kat->addWidget(m_katNr);
     kat->addWidget(m_naechste);
     mg->addLayout(kat, 1, 3);
-    mg->addWidget(label(QStringLiteral("Geb&ühr"), m_gebuehr, meldung), 1, 4);
+    mg->addWidget(buddyLabel(QStringLiteral("Geb&ühr"), m_gebuehr, meldung), 1, 4);
     mg->addWidget(m_gebuehr, 1, 5);
-    mg->addWidget(label(QStringLiteral("Me&ldedatum"), m_eingang, meldung), 1, 6);
+    mg->addWidget(buddyLabel(QStringLiteral("Me&ldedatum"), m_eingang, meldung), 1, 6);
     mg->addWidget(m_eingang, 1, 7);
     mg->addWidget(m_bezahlt, 1, 8);
     mg->addWidget(m_anwesend, 1, 9);
@@ -156,33 +100,33 @@ void TSchauMeldPage::build()
 
     m_hundGroup = new QGroupBox(QStringLiteral("Hund"), this);
     QGroupBox* hg = m_hundGroup;
-    m_hund = edit(hg, QStringLiteral("MeldHund"), 60, false);
+    m_hund = lineEdit(hg, QStringLiteral("MeldHund"), 60, false);
     m_hund->setToolTip(QStringLiteral("Name und Enter: Hund suchen"));
-    auto* suchen = knopf(hg, QStringLiteral("HundSuchenBtn"), QStringLiteral("In Liste suchen"), QStringLiteral("Hund suchen"));
-    auto* leeren = knopf(hg, QStringLiteral("HundLeerenBtn"), QStringLiteral("Felder leeren"), QStringLiteral("Hund leeren"));
-    auto* neu = knopf(hg, QStringLiteral("HundNeuBtn"), QStringLiteral("Hund neu anlegen"));
-    auto* bearb = knopf(hg, QStringLiteral("HundBearbBtn"), QStringLiteral("Hund bearbeiten"));
-    m_zbnr = edit(hg, QStringLiteral("MeldSZNR"), 20, false);
-    m_tato = edit(hg, QStringLiteral("MeldTato"), 8, false);
-    m_chip = edit(hg, QStringLiteral("MeldChip"), 15, false);
-    m_wurftag = edit(hg, QStringLiteral("MeldWTag"), 10, false);
+    auto* suchen = button(hg, QStringLiteral("HundSuchenBtn"), QStringLiteral("In Liste suchen"), QStringLiteral("Hund suchen"));
+    auto* leeren = button(hg, QStringLiteral("HundLeerenBtn"), QStringLiteral("Felder leeren"), QStringLiteral("Hund leeren"));
+    auto* neu = button(hg, QStringLiteral("HundNeuBtn"), QStringLiteral("Hund neu anlegen"));
+    auto* bearb = button(hg, QStringLiteral("HundBearbBtn"), QStringLiteral("Hund bearbeiten"));
+    m_zbnr = lineEdit(hg, QStringLiteral("MeldSZNR"), 20, false);
+    m_tato = lineEdit(hg, QStringLiteral("MeldTato"), 8, false);
+    m_chip = lineEdit(hg, QStringLiteral("MeldChip"), 15, false);
+    m_wurftag = lineEdit(hg, QStringLiteral("MeldWTag"), 10, false);
     for (QLineEdit* e : {m_zbnr, m_tato, m_chip, m_wurftag})
         e->setToolTip(QStringLiteral("Enter: Hund danach suchen"));
     auto* hl = new QGridLayout(hg);
-    hl->addWidget(label(QStringLiteral("H&und"), m_hund, hg), 0, 0);
+    hl->addWidget(buddyLabel(QStringLiteral("H&und"), m_hund, hg), 0, 0);
     hl->addWidget(m_hund, 0, 1, 1, 3);
     auto* hb = new QHBoxLayout;
     for (QPushButton* b : {suchen, leeren, neu, bearb})
         hb->addWidget(b);
     hb->addStretch();
     hl->addLayout(hb, 0, 4, 1, 4);
-    hl->addWidget(label(QStringLiteral("Z&B-Nr."), m_zbnr, hg), 1, 0);
+    hl->addWidget(buddyLabel(QStringLiteral("Z&B-Nr."), m_zbnr, hg), 1, 0);
     hl->addWidget(m_zbnr, 1, 1);
-    hl->addWidget(label(QStringLiteral("Tät&o"), m_tato, hg), 1, 2);
+    hl->addWidget(buddyLabel(QStringLiteral("Tät&o"), m_tato, hg), 1, 2);
     hl->addWidget(m_tato, 1, 3);
-    hl->addWidget(label(QStringLiteral("&Chip"), m_chip, hg), 1, 4);
+    hl->addWidget(buddyLabel(QStringLiteral("&Chip"), m_chip, hg), 1, 4);
     hl->addWidget(m_chip, 1, 5);
-    hl->addWidget(label(QStringLiteral("Wurftag"), m_wurftag, hg), 1, 6);
+    hl->addWidget(buddyLabel(QStringLiteral("Wurftag"), m_wurftag, hg), 1, 6);
     hl->addWidget(m_wurftag, 1, 7);
     hl->setColumnStretch(1, 2);
     hl->setColumnStretch(3, 1);
@@ -192,16 +136,16 @@ void TSchauMeldPage::build()
     m_inner->setObjectName(QStringLiteral("MeldTabs"));
     auto* abst = new QWidget;
     abst->setObjectName(QStringLiteral("AbstammungTab"));
-    m_rasse = edit(abst, QStringLiteral("MeldRasse"), 0, true);
-    m_sex = edit(abst, QStringLiteral("MeldSex"), 0, true);
-    m_akz = edit(abst, QStringLiteral("MeldAKZ"), 0, true);
-    m_koer = edit(abst, QStringLiteral("MeldKoer"), 0, true);
-    m_haar = edit(abst, QStringLiteral("MeldHaar"), 0, true);
-    m_vater = edit(abst, QStringLiteral("MeldVater"), 0, true);
-    m_mutter = edit(abst, QStringLiteral("MeldMutter"), 0, true);
-    m_zuechter = edit(abst, QStringLiteral("MeldZuechter"), 0, true);
-    m_zuechterAdr = edit(abst, QStringLiteral("MeldZuechterAdr"), 0, true);
-    m_zuechterMtgl = edit(abst, QStringLiteral("MeldZuechterMtgl"), 0, true);
+    m_rasse = lineEdit(abst, QStringLiteral("MeldRasse"), 0, true);
+    m_sex = lineEdit(abst, QStringLiteral("MeldSex"), 0, true);
+    m_akz = lineEdit(abst, QStringLiteral("MeldAKZ"), 0, true);
+    m_koer = lineEdit(abst, QStringLiteral("MeldKoer"), 0, true);
+    m_haar = lineEdit(abst, QStringLiteral("MeldHaar"), 0, true);
+    m_vater = lineEdit(abst, QStringLiteral("MeldVater"), 0, true);
+    m_mutter = lineEdit(abst, QStringLiteral("MeldMutter"), 0, true);
+    m_zuechter = lineEdit(abst, QStringLiteral("MeldZuechter"), 0, true);
+    m_zuechterAdr = lineEdit(abst, QStringLiteral("MeldZuechterAdr"), 0, true);
+    m_zuechterMtgl = lineEdit(abst, QStringLiteral("MeldZuechterMtgl"), 0, true);
     auto* al = new QGridLayout(abst);
     const QList<QPair<QString, QLineEdit*>> rows = {{QStringLiteral("Rasse"), m_rasse},   {QStringLiteral("Geschlecht"), m_sex},
                                                     {QStringLiteral("AKZ"), m_akz},       {QStringLiteral("Körklasse"), m_koer},
@@ -221,15 +165,15 @@ void TSchauMeldPage::build()
 
     m_adressen = new QGroupBox(QStringLiteral("Adressen"), this);
     m_adressen->setObjectName(QStringLiteral("AdressenGroup"));
-    auto* uebernehmen = knopf(m_adressen, QStringLiteral("UebernehmenBtn"), QStringLiteral("Überneh&men"),
+    auto* uebernehmen = button(m_adressen, QStringLiteral("UebernehmenBtn"), QStringLiteral("Überneh&men"),
                               QStringLiteral("Eigentümer, Halter und Hundeführer aus der letzten Meldung des Hundes übernehmen"));
     auto* adl = new QVBoxLayout(m_adressen);
     adl->addWidget(new QLabel(QStringLiteral("(aus letzter\nVeranstaltung)"), m_adressen));
     adl->addWidget(uebernehmen);
     adl->addStretch();
 
-    auto* speichern = knopf(this, QStringLiteral("MeldSpeichernBtn"), QStringLiteral("&Speichern"), QStringLiteral("Meldung speichern"));
-    auto* fertig = knopf(this, QStringLiteral("MeldFertigBtn"), QStringLiteral("Fer&tig"), QStringLiteral("Zurück zur Übersicht"));
+    auto* speichern = button(this, QStringLiteral("MeldSpeichernBtn"), QStringLiteral("&Speichern"), QStringLiteral("Meldung speichern"));
+    auto* fertig = button(this, QStringLiteral("MeldFertigBtn"), QStringLiteral("Fer&tig"), QStringLiteral("Zurück zur Übersicht"));
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(speichern);
@@ -249,7 +193,7 @@ void TSchauMeldPage::build()
         if (!m_loading)
             KlasseGewaehlt();
     });
-    m_klasse->installEventFilter(new EnterFilter(m_klasse, [this] { m_katNr->setFocus(); }));
+    OnEnter(m_klasse, [this] { m_katNr->setFocus(); });
     connect(m_naechste, &QPushButton::clicked, this, &TSchauMeldPage::NaechsteKatNrBtnClick);
     connect(m_katNr, &QLineEdit::editingFinished, this, [this] {
         if (!m_loading)
@@ -281,17 +225,17 @@ QWidget* TSchauMeldPage::buildRolle(Rolle r)
     f.page = new QWidget;
     f.page->setObjectName(pre + QStringLiteral("Tab"));
     QWidget* p = f.page;
-    f.name = edit(p, pre + QStringLiteral("Name"), 60, false);
+    f.name = lineEdit(p, pre + QStringLiteral("Name"), 60, false);
     f.name->setToolTip(QStringLiteral("Nachname[, Vorname] und Enter: Adresse suchen"));
-    auto* suchen = knopf(p, pre + QStringLiteral("SuchenBtn"), QStringLiteral("In Liste suchen"), QStringLiteral("Adresse suchen"));
-    auto* leeren = knopf(p, pre + QStringLiteral("LeerenBtn"), QStringLiteral("Felder leeren"));
-    auto* neu = knopf(p, pre + QStringLiteral("NeuBtn"), QStringLiteral("Adresse neu anlegen"));
-    auto* bearb = knopf(p, pre + QStringLiteral("BearbBtn"), QStringLiteral("Adresse bearbeiten"));
-    f.anschrift = edit(p, pre + QStringLiteral("Anschrift"), 0, true);
-    f.mitglied = edit(p, pre + QStringLiteral("Mtgl"), 0, true);
-    f.og = edit(p, pre + QStringLiteral("OG"), 0, true);
+    auto* suchen = button(p, pre + QStringLiteral("SuchenBtn"), QStringLiteral("In Liste suchen"), QStringLiteral("Adresse suchen"));
+    auto* leeren = button(p, pre + QStringLiteral("LeerenBtn"), QStringLiteral("Felder leeren"));
+    auto* neu = button(p, pre + QStringLiteral("NeuBtn"), QStringLiteral("Adresse neu anlegen"));
+    auto* bearb = button(p, pre + QStringLiteral("BearbBtn"), QStringLiteral("Adresse bearbeiten"));
+    f.anschrift = lineEdit(p, pre + QStringLiteral("Anschrift"), 0, true);
+    f.mitglied = lineEdit(p, pre + QStringLiteral("Mtgl"), 0, true);
+    f.og = lineEdit(p, pre + QStringLiteral("OG"), 0, true);
     auto* g = new QGridLayout(p);
-    g->addWidget(label(QStringLiteral("Name"), f.name, p), 0, 0);
+    g->addWidget(buddyLabel(QStringLiteral("Name"), f.name, p), 0, 0);
     g->addWidget(f.name, 0, 1, 1, 3);
     auto* b = new QHBoxLayout;
     for (QPushButton* x : {suchen, leeren, neu, bearb})
@@ -303,7 +247,7 @@ QWidget* TSchauMeldPage::buildRolle(Rolle r)
                                                                                       {VomEigentuemer, QStringLiteral("E.")},
                                                                                       {VomMitEigentuemer, QStringLiteral("ME.")}};
     for (const auto& [from, text] : sources) {
-        auto* copy = knopf(p, pre + QStringLiteral("Copy") + QString::number(int(from)), text,
+        auto* copy = button(p, pre + QStringLiteral("Copy") + QString::number(int(from)), text,
                            from == VomZuechter       ? QStringLiteral("Adresse vom Züchter übernehmen")
                            : from == VomEigentuemer ? QStringLiteral("Adresse vom Eigentümer übernehmen")
                                                     : QStringLiteral("Adresse vom Miteigentümer übernehmen"));
