@@ -109,7 +109,7 @@ void writeShow(DbConnection& db, const ShowPlan& plan, const QList<Dog>& dogs, Q
             const QString note = plan.withResults && !grades.isEmpty() ? grades.at(qMin(e / 2, int(grades.size()) - 1)) : QString();
             db.execPrepared(meld, {AllocateId(db, TdbForm::IdSchauMeldung), showId, d.id, k.klasse, first + e,
                                    plan.withResults ? e + 1 : 0, plan.start.addDays(-24 + e), plan.withResults || e % 3 != 2 ? 1 : 0,
-                                   plan.withResults ? QStringLiteral("J") : QString(), d.owner, d.owner, note});
+                                   plan.withResults ? QStringLiteral("J") : QStringLiteral("N"), d.owner, d.owner, note});
         }
     }
 }
