@@ -180,6 +180,21 @@ private Q_SLOTS:
         p.katNr()->setText(QStringLiteral("0"));
         QVERIFY(!p.SaveMeldung());
         QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Bitte eine Zahl größer 0 eingeben ")});
+        // Too young for the class: asked; No stores nothing and empties the dog of the new registration.
+        const QDate end = value(QStringLiteral("select ENDE from SCHAU where VERANSTID = ?"), {m_coming}).toDate();
+        const int young = value(QStringLiteral("select first 1 LFNR from HUND where SEX = 'R' and HAAR = 'st' and WUDT > ?"
+                                               " and LFNR not in (select HUNDID from SCHAUMELD where VERANID = ?) order by LFNR"),
+                                {end.addMonths(-20), m_coming})
+                              .toInt();
+        QVERIFY(young > 0);
+        chooseKlasse(p, klasse);
+        QVERIFY(p.HundUebernehmen(young));
+        m_prompter.clear();
+        m_prompter.setNextAnswer(false);
+        QVERIFY(!p.SaveMeldung());
+        QVERIFY(m_prompter.texts().value(0).startsWith(QStringLiteral("Der Hund ist zu jung für diese Klasse - Soll er trotzdem gespeichert werden ?")));
+        QVERIFY(p.hundName()->text().isEmpty());
+        QCOMPARE(value(QStringLiteral("select count(*) from SCHAUMELD where HUNDID = ?"), {young}).toInt(), 0);
 
         // Leaving with typed values asks; No keeps the page.
         m_prompter.clear();
