@@ -182,11 +182,8 @@ private Q_SLOTS:
         QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Bitte eine Zahl größer 0 eingeben ")});
         // Too young for the class: asked; No stores nothing and empties the dog of the new registration.
         const QDate end = value(QStringLiteral("select ENDE from SCHAU where VERANSTID = ?"), {m_coming}).toDate();
-        const int young = value(QStringLiteral("select first 1 LFNR from HUND where SEX = 'R' and HAAR = 'st' and WUDT > ?"
-                                               " and LFNR not in (select HUNDID from SCHAUMELD where VERANID = ?) order by LFNR"),
-                                {end.addMonths(-20), m_coming})
-                              .toInt();
-        QVERIFY(young > 0);
+        const int young = fittingDog(klasse, m_coming, true, QStringLiteral("st"));
+        exec(QStringLiteral("update HUND set WUDT = ? where LFNR = ?"), {end.addMonths(-20), young});
         chooseKlasse(p, klasse);
         QVERIFY(p.HundUebernehmen(young));
         m_prompter.clear();
@@ -197,6 +194,7 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("select count(*) from SCHAUMELD where HUNDID = ?"), {young}).toInt(), 0);
 
         // Leaving with typed values asks; No keeps the page.
+        p.gebuehr()->setText(QStringLiteral("12,00"));
         m_prompter.clear();
         m_prompter.setNextAnswer(false);
         p.FertigBtnClick();
