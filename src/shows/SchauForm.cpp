@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QAction>
+#include <algorithm>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
@@ -166,6 +167,8 @@ QWidget* TSchauForm::buildUebersicht()
             iActiveMeldung = m_meldRows.at(row).m.smid;
     });
     connect(m_meldeGrid, &QTableWidget::cellDoubleClicked, this, [this] { MeldBearbeitenBtnClick(); });
+    m_meldeGrid->horizontalHeader()->setSectionsClickable(true);
+    connect(m_meldeGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TSchauForm::SortMeldungen);
     // The context menu (also the menu key) moves a dog to another class.
     auto* verschieben = new QAction(QStringLiteral("Hund in andere Klasse verschieben"), m_meldeGrid);
     verschieben->setObjectName(QStringLiteral("KlasseVerschiebenAction"));
@@ -757,6 +760,29 @@ void TSchauForm::SetUpMeldeList()
     } catch (const DbError& e) {
         showError(e.message());
     }
+    // The list comes by catalog number; another column title chosen sorts it by that column.
+    const auto key = [this](const MeldeZeile& z) -> QVariant {
+        switch (m_meldSort) {
+        case 1:
+            return z.m.klasse;
+        case 2:
+            return z.hundName;
+        case 3:
+            return z.zbnr;
+        case 4:
+            return z.eigentNName;
+        case 5:
+            return z.m.note;
+        case 6:
+            return z.m.platz;
+        default:
+            return z.m.katNr;
+        }
+    };
+    std::stable_sort(m_meldRows.begin(), m_meldRows.end(), [&](const MeldeZeile& a, const MeldeZeile& b) {
+        const QPartialOrdering order = QVariant::compare(key(a), key(b));
+        return m_meldSort == 4 && bETSort ? order == QPartialOrdering::Greater : order == QPartialOrdering::Less;
+    });
     m_loading = true;
     m_meldeGrid->setRowCount(int(m_meldRows.size()));
     for (int r = 0; r < m_meldRows.size(); ++r) {
@@ -768,6 +794,13 @@ void TSchauForm::SetUpMeldeList()
     }
     m_loading = false;
     LocateMeldung(iActiveMeldung);
+}
+
+void TSchauForm::SortMeldungen(int column)
+{
+    bETSort = column == 4 && m_meldSort == 4 && !bETSort;
+    m_meldSort = column;
+    SetUpMeldeList();
 }
 
 void TSchauForm::LocateMeldung(int smid)

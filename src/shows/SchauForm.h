@@ -64,6 +64,9 @@ public:
     // The registrations of the current show, positioned on iActiveMeldung (else the first).
     void SetUpMeldeList();
     void LocateMeldung(int smid);
+    // A click on a column title of the registration grid: sorted by that column; the owner
+    // column alternates between ascending and descending.
+    void SortMeldungen(int column);
     // Takes over the current row of the show grid.
     void TakeCurrentSchau();
     // Positions the show grid on a show (0: the first row).
@@ -139,6 +142,7 @@ public:
     QString sVeranst;
     bool bFirst = true;
     int iActiveMeldung = 0;
+    bool bETSort = false;
     // How the next catalog number is proposed: "KLASSE" (by class) or "FORTLFD" (running).
     QString sSchauSort = QStringLiteral("KLASSE");
 
@@ -228,6 +232,7 @@ private:
     mutable SchauStore m_store;
     SchauMeldStore m_meldStore;
     QList<MeldeZeile> m_meldRows;
+    int m_meldSort = 0;
     TSchauMeldPage* m_meldPage = nullptr;
     TSchauErgPage* m_ergPage = nullptr;
     QList<SchauListenZeile> m_schauRows;

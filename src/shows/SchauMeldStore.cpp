@@ -78,6 +78,7 @@ QList<MeldeZeile> SchauMeldStore::Liste(int show, const QString& klasse)
         z.hundName = TrimmedText(q.value(17));
         z.zbnr = TrimmedText(q.value(18));
         z.eigent = QStringList{TrimmedText(q.value(19)), TrimmedText(q.value(20))}.join(QLatin1Char(' ')).trimmed();
+        z.eigentNName = TrimmedText(q.value(20));
         rows << z;
     }
     return rows;

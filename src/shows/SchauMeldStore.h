@@ -41,6 +41,7 @@ struct MeldeZeile {
     QString hundName;
     QString zbnr;
     QString eigent; // "Vorname Nachname"
+    QString eigentNName;
 };
 
 // The people of a dog's latest registration ("Übernehmen").

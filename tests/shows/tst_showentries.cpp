@@ -237,6 +237,35 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("select count(*) from SCHAUMELD where SMID = ?"), {smid}).toInt(), 0);
     }
 
+    void overviewSortsByColumnTitle()
+    {
+        auto f = openForm(m_coming);
+        const auto column = [&](int c) {
+            QStringList texts;
+            for (int r = 0; r < f->meldeGrid()->rowCount(); ++r)
+                texts << f->meldeGrid()->item(r, c)->text();
+            return texts;
+        };
+        f->SortMeldungen(2);
+        QStringList dogs = column(2);
+        QVERIFY(dogs.size() > 3);
+        QStringList sorted = dogs;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(dogs, sorted);
+        // The owner column alternates; the current registration stays current.
+        const int current = f->iActiveMeldung;
+        f->SortMeldungen(4);
+        const QStringList up = column(4);
+        f->SortMeldungen(4);
+        QStringList down = column(4);
+        std::reverse(down.begin(), down.end());
+        QCOMPARE(down.first(), up.first());
+        QVERIFY(f->bETSort);
+        QCOMPARE(f->iActiveMeldung, current);
+        f->SortMeldungen(0);
+        QCOMPARE(column(0).first(), QStringLiteral("1"));
+    }
+
     void theLongestClassNameIsStored()
     {
         // Its class row and its registrations: 21 characters.
