@@ -134,7 +134,7 @@ TMeldungenPage::TMeldungenPage(TdbForm& db, TPruefForm& pruef) : QWidget(&pruef)
     m_katNr = new KatNrEdit(m_grpMeldung);
     m_katNr->setObjectName(QStringLiteral("KatNr"));
     m_katNr->setMaximumWidth(90);
-    m_nextKat = new QPushButton(QStringLiteral("Nächste &freie Katalognummer"), m_grpMeldung);
+    m_nextKat = new QPushButton(QStringLiteral("Nächste freie Katalognummer"), m_grpMeldung);
     m_nextKat->setObjectName(QStringLiteral("NextKatNrBtn"));
     connect(m_nextKat, &QPushButton::clicked, this, [this] {
         try {
@@ -152,7 +152,7 @@ TMeldungenPage::TMeldungenPage(TdbForm& db, TPruefForm& pruef) : QWidget(&pruef)
     m_gebuehr = lineEdit(m_grpMeldung, QStringLiteral("MeldGebuehr"), 10);
     m_gebuehr->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}([,.]\\d{0,2})?")), m_gebuehr));
     m_gebuehr->setMaximumWidth(90);
-    m_bezahlt = new QCheckBox(QStringLiteral("be&zahlt"), m_grpMeldung);
+    m_bezahlt = new QCheckBox(QStringLiteral("bezahlt"), m_grpMeldung);
     m_bezahlt->setObjectName(QStringLiteral("Bezahlt"));
     m_anwesend = new QCheckBox(QStringLiteral("an&wesend"), m_grpMeldung);
     m_anwesend->setObjectName(QStringLiteral("Anwesend"));
@@ -173,7 +173,7 @@ TMeldungenPage::TMeldungenPage(TdbForm& db, TPruefForm& pruef) : QWidget(&pruef)
     g->addWidget(m_rhCaption, 0, 7);
     g->addWidget(m_rhLabel, 0, 8);
     g->addWidget(m_rh, 0, 9);
-    g->addWidget(buddy(m_grpMeldung, QStringLiteral("&Eingangsdatum"), m_eingDat), 1, 0);
+    g->addWidget(buddy(m_grpMeldung, QStringLiteral("Eingangsdatum"), m_eingDat), 1, 0);
     g->addWidget(m_eingDat, 1, 1);
     g->addWidget(buddy(m_grpMeldung, QStringLiteral("&Meldegebühr"), m_gebuehr), 1, 2);
     g->addWidget(m_gebuehr, 1, 3);
@@ -186,26 +186,26 @@ TMeldungenPage::TMeldungenPage(TdbForm& db, TPruefForm& pruef) : QWidget(&pruef)
 
     m_sub = new QTabWidget(this);
     m_sub->setObjectName(QStringLiteral("MeldSubPages"));
-    m_sub->addTab(buildHundPage(), QStringLiteral("&Hund"));
-    m_sub->addTab(buildEigentPage(), QStringLiteral("E&igentümer/in"));
-    m_sub->addTab(buildHFuehrPage(), QStringLiteral("Hundef&ührer/in"));
-    m_sub->addTab(buildPruefPage(), QStringLiteral("&Prüfungsangaben"));
+    m_sub->addTab(buildHundPage(), QStringLiteral("H&und"));
+    m_sub->addTab(buildEigentPage(), QStringLiteral("Eigen&tümer/in"));
+    m_sub->addTab(buildHFuehrPage(), QStringLiteral("Hundeführer/in"));
+    m_sub->addTab(buildPruefPage(), QStringLiteral("Prüfungsanga&ben"));
     m_sub->addTab(buildVersPage(), QStringLiteral("&Versicherung"));
-    m_sub->addTab(buildAbstPage(), QStringLiteral("&Abstammung / Züchter"));
+    m_sub->addTab(buildAbstPage(), QStringLiteral("Abstammung / Züchter"));
 
     // Bottom: copy from the last event (new registrations only), save, done.
     m_grpAdressen = new QGroupBox(QStringLiteral("Adressen"), this);
     m_grpAdressen->setObjectName(QStringLiteral("GrpAdressen"));
     auto* al = new QHBoxLayout(m_grpAdressen);
     al->addWidget(new QLabel(QStringLiteral("(aus letzter\nVeranstaltung)"), m_grpAdressen));
-    auto* ueb = new QPushButton(QStringLiteral("Ü&bernehmen"), m_grpAdressen);
+    auto* ueb = new QPushButton(QStringLiteral("&Übernehmen"), m_grpAdressen);
     ueb->setObjectName(QStringLiteral("UebernehmenBtn"));
     connect(ueb, &QPushButton::clicked, this, &TMeldungenPage::UebernehmenBtnClick);
     al->addWidget(ueb);
     auto* save = new QPushButton(QStringLiteral("Spei&chern"), this);
     save->setObjectName(QStringLiteral("MeldSaveBtn"));
     connect(save, &QPushButton::clicked, this, &TMeldungenPage::SaveBtnClick);
-    auto* fertig = new QPushButton(QStringLiteral("Fer&tig"), this);
+    auto* fertig = new QPushButton(QStringLiteral("Fe&rtig"), this);
     fertig->setObjectName(QStringLiteral("MeldFertigBtn"));
     connect(fertig, &QPushButton::clicked, this, &TMeldungenPage::FertigBtnClick);
     auto* bottom = new QHBoxLayout;
@@ -228,12 +228,12 @@ TMeldungenPage::TMeldungenPage(TdbForm& db, TPruefForm& pruef) : QWidget(&pruef)
         connect(b, &QPushButton::clicked, this, std::move(action));
         row->addWidget(b);
     };
-    add(QStringLiteral("MeldNeuBtn"), QStringLiteral("&Neue Meldung"), [this] { NeuErfassenBtnClick(); });
+    add(QStringLiteral("MeldNeuBtn"), QStringLiteral("Meldung erfa&ssen"), [this] { NeuErfassenBtnClick(); });
     add(QStringLiteral("MeldBearbeitenBtn"), QStringLiteral("Meldung bearbei&ten"), [this] { BearbeitenBtnClick(); });
-    add(QStringLiteral("MeldLoeschenBtn"), QStringLiteral("Meldung lösc&hen"), [this] { LoeschenBtnClick(); });
+    add(QStringLiteral("MeldLoeschenBtn"), QStringLiteral("Meldung l&öschen"), [this] { LoeschenBtnClick(); });
     row->addStretch();
-    add(QStringLiteral("AlleAnwesendBtn"), QStringLiteral("Meldungen auf \"&anwesend\" setzen"), [this] { AlleAnwesend(true); });
-    add(QStringLiteral("AlleAbwesendBtn"), QStringLiteral("Meldungen auf \"ab&wesend\" setzen"), [this] { AlleAnwesend(false); });
+    add(QStringLiteral("AlleAnwesendBtn"), QStringLiteral("Meldungen auf \"an&wesend\" setzen"), [this] { AlleAnwesend(true); });
+    add(QStringLiteral("AlleAbwesendBtn"), QStringLiteral("Meldungen auf \"abwesend\" setzen"), [this] { AlleAnwesend(false); });
     qobject_cast<QBoxLayout*>(pruef.meldGroup()->layout())->addLayout(row);
     connect(pruef.meldGrid(), &QTableView::doubleClicked, this, [this] { BearbeitenBtnClick(); });
     onEnter(pruef.meldGrid(), [this] { BearbeitenBtnClick(); });
@@ -265,13 +265,13 @@ QWidget* TMeldungenPage::buildHundPage()
         int len;
         bool ro;
     };
-    const F fields[] = {{"Name", "&Name Hund", 60, false},   {"SZNR", "SZ-N&ummer", 20, false}, {"Tato", "Tät&owier-Nr.", 8, false},
-                        {"Chip", "ID-N&r.", 15, false},       {"Wurftag", "Wurfta&g", 20, false}, {"Rasse", "Rasse", 0, true},
+    const F fields[] = {{"Name", "Name Hund", 60, false},   {"SZNR", "SZ-Nummer", 20, false}, {"Tato", "Tät&owier-Nr.", 8, false},
+                        {"Chip", "ID-Nr.", 15, false},       {"Wurftag", "Wurftag", 20, false}, {"Rasse", "Rasse", 0, true},
                         {"Geschlecht", "Geschlecht", 0, true}, {"AKZ", "AKZ", 0, true},           {"Koer", "Körklasse", 0, true}};
     int row = 0;
     for (const F& fd : fields) {
         const QString key = QString::fromLatin1(fd.key);
-        QLineEdit* e = lineEdit(m_grpHund, QStringLiteral("Hund_") + key, fd.len, fd.ro);
+        QLineEdit* e = lineEdit(m_grpHund, QStringLiteral("MeldHund_") + key, fd.len, fd.ro);
         m_hund[key] = e;
         const int r = row < 5 ? row : row - 5;
         const int c = row < 5 ? 0 : 3;
@@ -300,7 +300,7 @@ QWidget* TMeldungenPage::buildHundPage()
     auto* bl = new QHBoxLayout(bei);
     m_beiHund = lineEdit(bei, QStringLiteral("BeiHund"), 60);
     onEnter(m_beiHund, [this] { BeiHundSuchen(); });
-    bl->addWidget(buddy(bei, QStringLiteral("Beihun&d"), m_beiHund));
+    bl->addWidget(buddy(bei, QStringLiteral("Beihund"), m_beiHund));
     bl->addWidget(m_beiHund, 1);
     m_beiHundButtons << tool(bei, QStringLiteral("BeiHundSuchenBtn"), QStringLiteral("Suchen…"), QStringLiteral("In Liste suchen"),
                              [this] { BeiHundSuchen(); })
@@ -367,7 +367,7 @@ QWidget* TMeldungenPage::buildEigentPage()
         copy->setObjectName(p == Eigent ? QStringLiteral("EigentZuechterBtn") : QStringLiteral("MitEigentZuechterBtn"));
         copy->setToolTip(QStringLiteral("Die Adresse des Züchters übernehmen"));
         connect(copy, &QPushButton::clicked, this, [this, p, question] { CopyPerson(p, iZuechterID, question); });
-        grid->addWidget(copy, 1, 3);
+        grid->addWidget(copy, 0, 3);
         l->addWidget(box);
     }
     l->addStretch();
@@ -380,9 +380,6 @@ QWidget* TMeldungenPage::buildHFuehrPage()
     auto* l = new QVBoxLayout(page);
     QGroupBox* box = buildPerson(m_person[HFuehr], QStringLiteral("Hundeführer/in"), QStringLiteral("HFuehr"), HFuehr);
     auto* grid = qobject_cast<QGridLayout*>(box->layout());
-    m_jugendl = new QCheckBox(QStringLiteral("&Jugendlicher"), box);
-    m_jugendl->setObjectName(QStringLiteral("Jugendlicher"));
-    grid->addWidget(m_jugendl, 3, 1);
     auto* copies = new QHBoxLayout;
     const struct {
         const char* text;
@@ -409,7 +406,10 @@ QWidget* TMeldungenPage::buildHFuehrPage()
         });
         copies->addWidget(b);
     }
-    grid->addLayout(copies, 1, 3);
+    grid->addLayout(copies, 0, 3);
+    m_jugendl = new QCheckBox(QStringLiteral("&Jugendlicher"), box);
+    m_jugendl->setObjectName(QStringLiteral("Jugendlicher"));
+    grid->addWidget(m_jugendl, 3, 1);
     l->addWidget(box);
     l->addStretch();
     return page;
@@ -434,11 +434,11 @@ QWidget* TMeldungenPage::buildPruefPage()
     m_lprBest->setObjectName(QStringLiteral("LprBest"));
     m_lprBB = new QCheckBox(QStringLiteral("Beurteilungs- Bewertungsheft / Leistungsnachweis ausgestellt"), m_grpPruef);
     m_lprBB->setObjectName(QStringLiteral("LprBB"));
-    g->addWidget(buddy(m_grpPruef, QStringLiteral("&Datum"), m_lprDat), 0, 0);
+    g->addWidget(buddy(m_grpPruef, QStringLiteral("Datum"), m_lprDat), 0, 0);
     g->addWidget(m_lprDat, 0, 1);
     g->addWidget(buddy(m_grpPruef, QStringLiteral("Prüfungs&ort"), m_lprOrt), 1, 0);
     g->addWidget(m_lprOrt, 1, 1, 1, 2);
-    g->addWidget(buddy(m_grpPruef, QStringLiteral("&Richter"), m_lprRicht), 2, 0);
+    g->addWidget(buddy(m_grpPruef, QStringLiteral("Richter"), m_lprRicht), 2, 0);
     g->addWidget(m_lprRicht, 2, 1, 1, 2);
     auto* rb = new QHBoxLayout;
     rb->addWidget(tool(m_grpPruef, QStringLiteral("LprRichterSuchenBtn"), QStringLiteral("Suchen…"), QStringLiteral("In Liste suchen"),
@@ -446,9 +446,12 @@ QWidget* TMeldungenPage::buildPruefPage()
     rb->addWidget(tool(m_grpPruef, QStringLiteral("LprRichterLeerenBtn"), QStringLiteral("Leeren"), QStringLiteral("löschen"),
                        [this] { PersonLeeren(Richter); }));
     g->addLayout(rb, 2, 3);
-    g->addWidget(buddy(m_grpPruef, QStringLiteral("Prf.-St&ufe"), m_lprArt), 3, 0);
+    setTabOrder(m_lprRicht, rb->itemAt(0)->widget());
+    setTabOrder(rb->itemAt(0)->widget(), rb->itemAt(1)->widget());
+    setTabOrder(rb->itemAt(1)->widget(), m_lprArt);
+    g->addWidget(buddy(m_grpPruef, QStringLiteral("Prf.-Stufe"), m_lprArt), 3, 0);
     g->addWidget(m_lprArt, 3, 1);
-    g->addWidget(buddy(m_grpPruef, QStringLiteral("Pu&nkte"), m_lprPkte), 4, 0);
+    g->addWidget(buddy(m_grpPruef, QStringLiteral("Punkte"), m_lprPkte), 4, 0);
     g->addWidget(m_lprPkte, 4, 1);
     g->addWidget(buddy(m_grpPruef, QStringLiteral("Note"), m_lprNote), 5, 0);
     g->addWidget(m_lprNote, 5, 1);
@@ -478,9 +481,9 @@ QWidget* TMeldungenPage::buildVersPage()
     m_versich->setEnabled(false);
     m_versNr->setEnabled(false);
     g->addWidget(m_hpfl, 0, 0, 1, 2);
-    g->addWidget(buddy(m_grpVers, QStringLiteral("Versicherun&g"), m_versich), 1, 0);
+    g->addWidget(buddy(m_grpVers, QStringLiteral("Versicherung"), m_versich), 1, 0);
     g->addWidget(m_versich, 1, 1);
-    g->addWidget(buddy(m_grpVers, QStringLiteral("Versicherungs &Nr."), m_versNr), 2, 0);
+    g->addWidget(buddy(m_grpVers, QStringLiteral("Versicherungs Nr."), m_versNr), 2, 0);
     g->addWidget(m_versNr, 2, 1);
     g->setColumnStretch(1, 1);
     auto* l = new QVBoxLayout(page);

@@ -195,7 +195,7 @@ TSKMeldungForm::TSKMeldungForm(TdbForm& db, TPruefForm& pruef, QWidget* parent) 
     connect(save, &QPushButton::clicked, this, [this] { bMeldung ? SaveSKMeldung() : SaveSKErgebnis(); });
     row->addStretch();
     m_bwListe = button(QStringLiteral("SKBWListeBtn"), QStringLiteral("&Bewertungsliste"));
-    m_meldeListe = button(QStringLiteral("SKMeldeListeBtn"), QStringLiteral("Melde&liste"));
+    m_meldeListe = button(QStringLiteral("SKMeldeListeBtn"), QStringLiteral("Mel&deliste"));
     for (QPushButton* b : {m_bwListe, m_meldeListe}) {
         const bool bw = b == m_bwListe;
         connect(b, &QPushButton::clicked, this, [this, bw] {
