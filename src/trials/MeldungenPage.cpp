@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSqlRecord>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -106,11 +107,21 @@ double parseMoney(const QString& text)
 
 const QString kAchtung = QStringLiteral("Achtung");
 
+// Read-only fields look it; the style sheet reads the property only when polished.
+void setReadOnly(QLineEdit* e, bool readOnly)
+{
+    e->setReadOnly(readOnly);
+    e->style()->unpolish(e);
+    e->style()->polish(e);
+}
+
 } // namespace
 
 TMeldungenPage::TMeldungenPage(TdbForm& db, TPruefForm& pruef) : QWidget(&pruef), m_db(db), m_pruef(pruef)
 {
     setObjectName(QStringLiteral("MeldungenPage"));
+    // What comes from the register is shown, not typed.
+    setStyleSheet(QStringLiteral("QLineEdit[readOnly=\"true\"] { background: palette(window); }"));
     m_runDialog = [](QDialog& d) { return d.exec(); };
     m_dogSearch = new TSearchDogForm(db, this);
 
@@ -714,8 +725,8 @@ void TMeldungenPage::ClearMeldung()
         showError(e.message());
     }
     for (PersonBox& b : m_person)
-        b.name->setReadOnly(false);
-    m_lprRicht->setReadOnly(false);
+        setReadOnly(b.name, false);
+    setReadOnly(m_lprRicht, false);
     updateVariants(QString());
     updateBeiHund();
 }
@@ -781,7 +792,7 @@ void TMeldungenPage::showPerson(Person p)
     }
     if (p == Richter) {
         m_lprRicht->setText(a.name);
-        m_lprRicht->setReadOnly(key != 0);
+        setReadOnly(m_lprRicht, key != 0);
         return;
     }
     PersonBox& b = m_person[p];
@@ -789,7 +800,7 @@ void TMeldungenPage::showPerson(Person p)
     b.anschrift->setText(a.anschrift);
     b.mtnr->setText(a.mitgliedsNr);
     b.og->setText(a.ogName);
-    b.name->setReadOnly(key != 0);
+    setReadOnly(b.name, key != 0);
 }
 
 void TMeldungenPage::SetPerson(Person p, int key)
@@ -1072,13 +1083,13 @@ void TMeldungenPage::PersonLeeren(Person p)
         iHundeFuehrerOG = 0;
     if (p == Richter) {
         m_lprRicht->clear();
-        m_lprRicht->setReadOnly(false);
+        setReadOnly(m_lprRicht, false);
         return;
     }
     PersonBox& b = m_person[p];
     for (QLineEdit* e : {b.name, b.anschrift, b.mtnr, b.og})
         e->clear();
-    b.name->setReadOnly(false);
+    setReadOnly(b.name, false);
 }
 
 void TMeldungenPage::CopyPerson(Person target, int sourceKey, const QString& question)

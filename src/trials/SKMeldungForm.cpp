@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,6 +58,20 @@ QLineEdit* readOnly(QWidget* parent, const QString& name)
     e->setFocusPolicy(Qt::ClickFocus);
     return e;
 }
+
+// Fees with two decimals, dates in German order.
+class SkDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override
+    {
+        if (value.typeId() == QMetaType::QDate)
+            return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+        if (value.typeId() == QMetaType::Double)
+            return QLocale(QLocale::German).toString(value.toDouble(), 'f', 2);
+        return value.toString();
+    }
+};
 
 } // namespace
 
@@ -172,6 +187,7 @@ TSKMeldungForm::TSKMeldungForm(TdbForm& db, TPruefForm& pruef, QWidget* parent) 
     m_grid->setObjectName(QStringLiteral("SKMeldGrid"));
     m_model = new SqlGridModel(db, QStringLiteral("VerSachkundeQu"), this);
     m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new SkDelegate(m_grid));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -244,6 +260,10 @@ void TSKMeldungForm::applyMode()
     m_heading->setText(bMeldung ? QStringLiteral("Sachkundenachweis - Theorie / Meldungen")
                                 : QStringLiteral("Sachkundenachweis - Theorie / Ergebnisse"));
     m_grpBestanden->setVisible(!bMeldung);
+    // The results save stores the result only: what it would not store cannot be typed.
+    for (QWidget* w : {static_cast<QWidget*>(m_gebuehr), static_cast<QWidget*>(m_bezahlt), static_cast<QWidget*>(m_anwesend),
+                       static_cast<QWidget*>(m_eingDat), static_cast<QWidget*>(m_jugendl)})
+        w->setEnabled(bMeldung);
     m_bwListe->setVisible(!bMeldung);
     m_meldeListe->setVisible(bMeldung);
     for (QWidget* b : m_hfButtons)
@@ -267,7 +287,7 @@ void TSKMeldungForm::SetUpSKList(int key)
     const QStringList titles = {QStringLiteral("Teilnehmer/in"), QStringLiteral("Eingang"),  QStringLiteral("Gebühr"),
                                 QStringLiteral("Bezahlt"),       QStringLiteral("Anwesend"), QStringLiteral("Jugend"),
                                 QStringLiteral("Bestanden")};
-    const int widths[] = {180, 75, 60, 60, 70, 60, 70};
+    const int widths[] = {200, 80, 70, 65, 80, 65, 85};
     for (int c = 0; c < m_model->columnCount(); ++c) {
         m_grid->setColumnHidden(c, c >= titles.size());
         if (c < titles.size()) {

@@ -110,6 +110,7 @@ private Q_SLOTS:
         m_main->form.resize(1280, 800);
         m_main->form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_main->form));
+        m_main->form.setGeometry(0, 0, 1280, 800);
         m_main->form.PruefungBtnClick();
         selectEvent(4);
         QVERIFY(!f->HasRegistrations());
@@ -148,6 +149,8 @@ private Q_SLOTS:
         QVERIFY(edit(QStringLiteral("Eigent_Name"))->isReadOnly());
         page->input<QPushButton>(QStringLiteral("HFuehrEBtn"))->click();
         QCOMPARE(page->iHundeFuehrID, page->iEigentID);
+        page->subPages()->setCurrentIndex(1);
+        shot(page, QStringLiteral("meldung-eigentuemer"));
         page->subPages()->setCurrentIndex(0);
         shot(page, QStringLiteral("meldung-neu"));
 
@@ -171,6 +174,7 @@ private Q_SLOTS:
         QCOMPARE(f->meldModel()->value(row, QStringLiteral("KATNR")).toInt(), 1);
         QCOMPARE(f->meldModel()->value(row, QStringLiteral("PRSTUFE")).toString(), QStringLiteral("IGP1"));
         QCOMPARE(f->meldModel()->value(row, QStringLiteral("HFUEHRER")).toString(), QStringLiteral("Greta Wendland"));
+        shot(f, QStringLiteral("uebersicht"));
     }
 
     void keyboard()
