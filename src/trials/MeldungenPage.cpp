@@ -16,6 +16,7 @@
 #include "trials/KatNr.h"
 #include "trials/PruefForm.h"
 #include "trials/SKMeldungForm.h"
+#include "trials/TrialWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,14 +41,7 @@ namespace {
 
 QLineEdit* lineEdit(QWidget* parent, const QString& name, int maxLength, bool readOnly = false)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    e->setReadOnly(readOnly);
-    if (readOnly)
-        e->setFocusPolicy(Qt::ClickFocus);
-    return e;
+    return TrialLineEdit(parent, name, maxLength, readOnly);
 }
 
 QToolButton* tool(QWidget* parent, const QString& name, const QString& text, const QString& tip, std::function<void()> action)
@@ -59,30 +53,6 @@ QToolButton* tool(QWidget* parent, const QString& name, const QString& text, con
     b->setFocusPolicy(Qt::StrongFocus);
     QObject::connect(b, &QToolButton::clicked, parent, std::move(action));
     return b;
-}
-
-class EnterFilter : public QObject {
-public:
-    EnterFilter(QObject* parent, std::function<void()> action) : QObject(parent), m_action(std::move(action)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_action();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_action;
-};
-
-void onEnter(QWidget* w, std::function<void()> action)
-{
-    w->installEventFilter(new EnterFilter(w, std::move(action)));
 }
 
 QLabel* buddy(QWidget* parent, const QString& text, QWidget* to)
@@ -138,6 +108,7 @@ TMeldungenPage::TMeldungenPage(TdbForm& db, TPruefForm& pruef) : QWidget(&pruef)
     m_stufe = new QComboBox(m_grpMeldung);
     m_stufe->setObjectName(QStringLiteral("MeldPrStCB"));
     m_stufe->setMinimumWidth(110);
+    m_stufe->installEventFilter(this);
     connect(m_stufe, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_loading)
             MeldPrStCBChange();
@@ -247,7 +218,7 @@ TMeldungenPage::TMeldungenPage(TdbForm& db, TPruefForm& pruef) : QWidget(&pruef)
     add(QStringLiteral("AlleAbwesendBtn"), QStringLiteral("Meldungen auf \"abwesend\" setzen"), [this] { AlleAnwesend(false); });
     qobject_cast<QBoxLayout*>(pruef.meldGroup()->layout())->addLayout(row);
     connect(pruef.meldGrid(), &QTableView::doubleClicked, this, [this] { BearbeitenBtnClick(); });
-    onEnter(pruef.meldGrid(), [this] { BearbeitenBtnClick(); });
+    OnEnter(pruef.meldGrid(), [this] { BearbeitenBtnClick(); });
 
     pruef.setPageWidget(TPruefForm::PageMeldungen, this);
     pruef.setPageLeaveCheck(TPruefForm::PageMeldungen, [this] { return CheckMeldungen(); });
@@ -289,7 +260,7 @@ QWidget* TMeldungenPage::buildHundPage()
         g->addWidget(buddy(m_grpHund, QString::fromUtf8(fd.caption), e), r, c);
         g->addWidget(e, r, c + 1);
         if (!fd.ro)
-            onEnter(e, [this, key] { HundSuchen(key); });
+            OnEnter(e, [this, key] { HundSuchen(key); });
         ++row;
     }
     auto* buttons = new QHBoxLayout;
@@ -310,7 +281,7 @@ QWidget* TMeldungenPage::buildHundPage()
     auto* bei = new QGroupBox(QStringLiteral("Beihund (nur HGH)"), page);
     auto* bl = new QHBoxLayout(bei);
     m_beiHund = lineEdit(bei, QStringLiteral("BeiHund"), 60);
-    onEnter(m_beiHund, [this] { BeiHundSuchen(); });
+    OnEnter(m_beiHund, [this] { BeiHundSuchen(); });
     bl->addWidget(buddy(bei, QStringLiteral("Beihund"), m_beiHund));
     bl->addWidget(m_beiHund, 1);
     m_beiHundButtons << tool(bei, QStringLiteral("BeiHundSuchenBtn"), QStringLiteral("Suchen…"), QStringLiteral("In Liste suchen"),
@@ -340,7 +311,7 @@ QGroupBox* TMeldungenPage::buildPerson(PersonBox& b, const QString& title, const
     b.anschrift = lineEdit(b.box, prefix + QStringLiteral("_Anschrift"), 0, true);
     b.mtnr = lineEdit(b.box, prefix + QStringLiteral("_MtNr"), 0, true);
     b.og = lineEdit(b.box, prefix + QStringLiteral("_OG"), 0, true);
-    onEnter(b.name, [this, p] { PersonSuchen(p, true); });
+    OnEnter(b.name, [this, p] { PersonSuchen(p, true); });
     g->addWidget(buddy(b.box, QStringLiteral("Name"), b.name), 0, 0);
     g->addWidget(b.name, 0, 1);
     auto* buttons = new QHBoxLayout;
@@ -436,7 +407,7 @@ QWidget* TMeldungenPage::buildPruefPage()
     m_lprDat->setObjectName(QStringLiteral("LprDat"));
     m_lprOrt = lineEdit(m_grpPruef, QStringLiteral("LprOrt"), 40);
     m_lprRicht = lineEdit(m_grpPruef, QStringLiteral("LprRichter"), 60);
-    onEnter(m_lprRicht, [this] { PersonSuchen(Richter, true); });
+    OnEnter(m_lprRicht, [this] { PersonSuchen(Richter, true); });
     m_lprArt = lineEdit(m_grpPruef, QStringLiteral("LprArt"), 10);
     m_lprPkte = lineEdit(m_grpPruef, QStringLiteral("LprPkte"), 4);
     m_lprPkte->setValidator(new QIntValidator(0, 9999, m_lprPkte));
@@ -934,11 +905,25 @@ void TMeldungenPage::updateBeiHund()
     }
 }
 
+bool TMeldungenPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_stufe && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (!typed.isEmpty())
+            chMeldPrSt = typed;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TMeldungenPage::MeldPrStCBChange()
 {
     const QString level = m_stufe->currentText();
+    // Typing "S" to reach a level further down passes "SK-Theorie" without opening its dialog.
+    const bool passingBy = !bUpdateMeldung && chMeldPrSt.compare(QLatin1String("s"), Qt::CaseInsensitive) == 0;
+    chMeldPrSt = QStringLiteral("-");
     if (level == QLatin1String("SK-Theorie")) {
-        Sachkunde(false);
+        if (!passingBy)
+            Sachkunde(false);
         return;
     }
     if (bUpdateMeldung && iActiveMeldung && !level.isEmpty()) {

@@ -40,6 +40,7 @@ public:
     int iLetztRichtID = 0, iZuechterID = 0;
     int iMerkKatalogNr = 0, iMerkLosNr = 0;
     bool FHasSachkunde = false;
+    QString chMeldPrSt = QStringLiteral("-"); // the last key typed in the level list
 
     // Operations.
     void NeuErfassenBtnClick();
@@ -87,6 +88,9 @@ public:
     void setDialogRunner(std::function<int(QDialog&)> runner) { m_runDialog = std::move(runner); }
     TSearchDogForm* dogSearch() const { return m_dogSearch; }
     THundeBearbForm* dogEditor();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct PersonBox {

@@ -10,6 +10,7 @@
 #include "platform/widgets/DateEdit.h"
 #include "trials/MeldungStore.h"
 #include "trials/PruefForm.h"
+#include "trials/TrialWidgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -31,32 +32,9 @@
 
 namespace {
 
-class EnterFilter : public QObject {
-public:
-    EnterFilter(QObject* parent, std::function<void()> action) : QObject(parent), m_action(std::move(action)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_action();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_action;
-};
-
 QLineEdit* readOnly(QWidget* parent, const QString& name)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::ClickFocus);
-    return e;
+    return TrialLineEdit(parent, name, 0, true);
 }
 
 // Fees with two decimals, dates in German order.
@@ -119,7 +97,7 @@ TSKMeldungForm::TSKMeldungForm(TdbForm& db, TPruefForm& pruef, QWidget* parent) 
     m_name = new QLineEdit(m_grpHF);
     m_name->setObjectName(QStringLiteral("SKName"));
     m_name->setMaxLength(60);
-    m_name->installEventFilter(new EnterFilter(m_name, [this] { SuchenBtnClick(true); }));
+    OnEnter(m_name, [this] { SuchenBtnClick(true); });
     m_anschrift = readOnly(m_grpHF, QStringLiteral("SKAnschrift"));
     m_mtnr = readOnly(m_grpHF, QStringLiteral("SKMtNr"));
     m_og = readOnly(m_grpHF, QStringLiteral("SKOG"));
@@ -130,23 +108,21 @@ TSKMeldungForm::TSKMeldungForm(TdbForm& db, TPruefForm& pruef, QWidget* parent) 
     hg->addWidget(ln, 0, 0);
     hg->addWidget(m_name, 0, 1);
     auto* buttons = new QHBoxLayout;
-    auto tool = [&](const QString& name, const QString& text, const QString& tip, void (TSKMeldungForm::*slot)()) {
+    auto tool = [&](const QString& name, const QString& text, const QString& tip, std::function<void()> action) {
         auto* b = new QToolButton(m_grpHF);
         b->setObjectName(name);
         b->setText(text);
         b->setToolTip(tip);
         b->setFocusPolicy(Qt::StrongFocus);
-        connect(b, &QToolButton::clicked, this, slot);
+        connect(b, &QToolButton::clicked, this, std::move(action));
         buttons->addWidget(b);
         m_hfButtons << b;
     };
-    tool(QStringLiteral("SKSuchenBtn"), QStringLiteral("Suchen…"), QStringLiteral("In Liste suchen"), &TSKMeldungForm::LeerenBtnClick);
-    disconnect(qobject_cast<QToolButton*>(m_hfButtons.last()), &QToolButton::clicked, this, nullptr);
-    connect(qobject_cast<QToolButton*>(m_hfButtons.last()), &QToolButton::clicked, this, [this] { SuchenBtnClick(false); });
-    tool(QStringLiteral("SKLeerenBtn"), QStringLiteral("Leeren"), QStringLiteral("löschen"), &TSKMeldungForm::LeerenBtnClick);
-    tool(QStringLiteral("SKAdrNeuBtn"), QStringLiteral("Neu…"), QStringLiteral("Adresse neu anlegen"), &TSKMeldungForm::AdresseNeuBtnClick);
+    tool(QStringLiteral("SKSuchenBtn"), QStringLiteral("Suchen…"), QStringLiteral("In Liste suchen"), [this] { SuchenBtnClick(false); });
+    tool(QStringLiteral("SKLeerenBtn"), QStringLiteral("Leeren"), QStringLiteral("löschen"), [this] { LeerenBtnClick(); });
+    tool(QStringLiteral("SKAdrNeuBtn"), QStringLiteral("Neu…"), QStringLiteral("Adresse neu anlegen"), [this] { AdresseNeuBtnClick(); });
     tool(QStringLiteral("SKAdrBearbBtn"), QStringLiteral("Bearbeiten…"), QStringLiteral("Adresse bearbeiten"),
-         &TSKMeldungForm::AdresseBearbeitenBtnClick);
+         [this] { AdresseBearbeitenBtnClick(); });
     hg->addLayout(buttons, 0, 2);
     hg->addWidget(new QLabel(QStringLiteral("Anschrift"), m_grpHF), 1, 0);
     hg->addWidget(m_anschrift, 1, 1, 1, 2);
@@ -442,7 +418,12 @@ void TSKMeldungForm::SaveSKMeldung()
         showError(e.message());
         return;
     }
-    SetUpSKList(iActiveSKMeldung);
+    showAgain(iActiveSKMeldung);
+}
+
+void TSKMeldungForm::showAgain(int key)
+{
+    SetUpSKList(key);
     m_grid->setFocus();
     FillSKFlds();
 }
@@ -458,9 +439,7 @@ void TSKMeldungForm::SaveSKErgebnis()
         showError(e.message());
         return;
     }
-    SetUpSKList(iActiveSKMeldung);
-    m_grid->setFocus();
-    FillSKFlds();
+    showAgain(iActiveSKMeldung);
 }
 
 void TSKMeldungForm::LoeschenBtnClick()
@@ -473,7 +452,5 @@ void TSKMeldungForm::LoeschenBtnClick()
         showError(e.message());
         return;
     }
-    SetUpSKList();
-    m_grid->setFocus();
-    FillSKFlds();
+    showAgain(0);
 }

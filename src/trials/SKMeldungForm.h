@@ -60,6 +60,8 @@ protected:
 
 private:
     void applyMode();
+    // The list again with this entry current (0: the first), focused, and its fields.
+    void showAgain(int key);
     void selectActive();
     void showError(const QString& text);
 
