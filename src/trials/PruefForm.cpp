@@ -182,6 +182,8 @@ QWidget* TPruefForm::buildOverview()
     m_veranstGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_veranstGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_veranstGrid->setSortingEnabled(false);
+    // Tab leaves the list for the buttons below it; the arrows move within it.
+    m_veranstGrid->setTabKeyNavigation(false);
     m_veranstGrid->horizontalHeader()->setSectionsClickable(true);
     m_veranstGrid->verticalHeader()->hide();
     m_veranstGrid->verticalHeader()->setDefaultSectionSize(22);
@@ -225,6 +227,7 @@ QWidget* TPruefForm::buildOverview()
     m_meldGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_meldGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_meldGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_meldGrid->setTabKeyNavigation(false);
     m_meldGrid->verticalHeader()->hide();
     m_meldGrid->verticalHeader()->setDefaultSectionSize(22);
     connect(m_meldGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {

@@ -15,6 +15,7 @@
 #include "trials/PruefForm.h"
 #include "trials/SKMeldungForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -175,6 +176,74 @@ private Q_SLOTS:
         QCOMPARE(f->meldModel()->value(row, QStringLiteral("PRSTUFE")).toString(), QStringLiteral("IGP1"));
         QCOMPARE(f->meldModel()->value(row, QStringLiteral("HFUEHRER")).toString(), QStringLiteral("Greta Wendland"));
         shot(f, QStringLiteral("uebersicht"));
+    }
+
+    // The same registration in one pass by keyboard: Tab, Ctrl+Tab, typing and Space only.
+    void newRegistrationByKeyboardOnly()
+    {
+        m_main->form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&m_main->form));
+        m_main->form.PruefungBtnClick();
+        selectEvent(4);
+        f->veranstGrid()->setFocus();
+        auto focus = [] { return QApplication::focusWidget(); };
+        auto key = [&](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            QVERIFY(focus());
+            QTest::keyClick(focus(), Qt::Key(k), m);
+        };
+        // Tab until the named widget has the focus.
+        auto tabTo = [&](const QString& name) {
+            for (int i = 0; i < 40 && focus() && focus()->objectName() != name; ++i)
+                key(Qt::Key_Tab);
+            return focus() && focus()->objectName() == name;
+        };
+        page->setDialogRunner([](QDialog& d) {
+            auto* editor = qobject_cast<THundeBearbForm*>(&d);
+            if (!editor)
+                return int(QDialog::Rejected);
+            editor->show();
+            editor->field(QStringLiteral("Hund_Name"))->setText(QStringLiteral("Wotan vom Mühlbach"));
+            editor->SaveBtnClick();
+            return editor->result();
+        });
+        SetNextAdrEditorAction([](TAdrBearbForm& editor) {
+            editor.field(QStringLiteral("Vorname"))->setText(QStringLiteral("Jonas"));
+            editor.field(QStringLiteral("Nachname"))->setText(QStringLiteral("Falkenberg"));
+            editor.SpeichernBtnClick();
+        });
+        // Buttons by Tab and Space (the mnemonics are checked in keyboard()).
+        QVERIFY(tabTo(QStringLiteral("MeldNeuBtn")));
+        key(Qt::Key_Space);
+        QCOMPARE(f->pages()->currentWidget(), page);
+        QCOMPARE(focus(), static_cast<QWidget*>(level()));
+        QTest::keyClicks(focus(), QStringLiteral("IGP1"));
+        QCOMPARE(level()->currentText(), QStringLiteral("IGP1"));
+        QVERIFY(tabTo(QStringLiteral("HundNeuBtn")));
+        key(Qt::Key_Space);
+        QCOMPARE(edit(QStringLiteral("MeldHund_Name"))->text(), QStringLiteral("Wotan vom Mühlbach"));
+        key(Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(page->subPages()->currentIndex(), 1);
+        QVERIFY(tabTo(QStringLiteral("EigentNeuBtn")));
+        key(Qt::Key_Space);
+        QCOMPARE(edit(QStringLiteral("Eigent_Name"))->text(), QStringLiteral("Jonas Falkenberg"));
+        // The offscreen screen gives no window back its activation after a modal one closed.
+        m_main->form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_main->form));
+        key(Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(page->subPages()->currentIndex(), 2);
+        QVERIFY(tabTo(QStringLiteral("HFuehrEBtn")));
+        key(Qt::Key_Space);
+        QCOMPARE(page->iHundeFuehrID, page->iEigentID);
+        m_prompter.defaultAnswer = true; // the age and BH warnings: save anyway
+        QVERIFY(tabTo(QStringLiteral("MeldSaveBtn")));
+        key(Qt::Key_Space);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from MELDERG where VERANID = 4")).toInt(), 1);
+        QVERIFY(tabTo(QStringLiteral("MeldFertigBtn")));
+        key(Qt::Key_Space);
+        QCOMPARE(f->pages()->currentIndex(), int(TPruefForm::PageUebersicht));
+        const int row = rowOf(QStringLiteral("HUNDNAME"), QStringLiteral("Wotan vom Mühlbach"));
+        QVERIFY(row >= 0);
+        QCOMPARE(f->meldModel()->value(row, QStringLiteral("KATNR")).toInt(), 1);
     }
 
     void keyboard()
