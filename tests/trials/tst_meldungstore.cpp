@@ -1,4 +1,5 @@
 #include "data/DbConnection.h"
+#include "data/ReferenceSeeds.h"
 #include "platform/Prompter.h"
 #include "DemoSeason.h"
 #include "support/TestDatabase.h"
@@ -171,6 +172,20 @@ private Q_SLOTS:
         const int passed = scalar(QStringLiteral("select first 1 HUNDID from MELDERG where PRSTUFE = 'IGP1' and BESTAND = 2")).toInt();
         QVERIFY(passed > 0);
         QVERIFY(!MeldungWarnings(db(), fresh(4, passed, QStringLiteral("IGP2"))).join(QString()).contains(QStringLiteral("IGP1")));
+    }
+
+    void minimumAgesReachOlderDatabases()
+    {
+        // A file delivered before the minimum ages: no mina rows for BH and IGP1, no IPO3 at all.
+        m_db->db1().exec(QStringLiteral("delete from VPLAUS where KEYS = 'mina' and KLASSE in ('BH', 'IGP1')"));
+        m_db->db1().exec(QStringLiteral("delete from VPLAUS where KLASSE = 'IPO3'"));
+        m_db->db1().exec(QStringLiteral("update VPLAUS set TEXT = 'm17' where KEYS = 'mina' and KLASSE = 'IGP2'"));
+        db().commit();
+        QCOMPARE(ReferenceSeeds::MinAges(db()), 2);
+        QCOMPARE(scalar(QStringLiteral("select TEXT from VPLAUS where KEYS = 'mina' and KLASSE = 'IGP1'")).toString().trimmed(), QStringLiteral("m18"));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from VPLAUS where KLASSE = 'IPO3'")).toInt(), 0); // no level made up
+        QCOMPARE(scalar(QStringLiteral("select TEXT from VPLAUS where KEYS = 'mina' and KLASSE = 'IGP2'")).toString().trimmed(), QStringLiteral("m17"));
+        QCOMPARE(ReferenceSeeds::MinAges(db()), 0);
     }
 
     void levelChangeClearsResults()
