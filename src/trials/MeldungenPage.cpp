@@ -381,6 +381,7 @@ QWidget* TMeldungenPage::buildHFuehrPage()
         auto* b = new QPushButton(QString::fromUtf8(bt.text), box);
         b->setObjectName(QString::fromLatin1(bt.name));
         b->setToolTip(QString::fromUtf8(bt.tip));
+        b->setMaximumWidth(48);
         const int source = bt.source;
         const QString question = QString::fromUtf8(bt.question);
         connect(b, &QPushButton::clicked, this, [this, source, question] {
@@ -388,6 +389,7 @@ QWidget* TMeldungenPage::buildHFuehrPage()
         });
         copies->addWidget(b);
     }
+    copies->addStretch();
     grid->addLayout(copies, 0, 3);
     m_jugendl = new QCheckBox(QStringLiteral("&Jugendlicher"), box);
     m_jugendl->setObjectName(QStringLiteral("Jugendlicher"));

@@ -259,6 +259,7 @@ private Q_SLOTS:
         QCOMPARE(f->pages()->currentWidget(), page);
         for (int i = 0; i < page->subPages()->count(); ++i) {
             page->subPages()->setCurrentIndex(i);
+            shot(page, QStringLiteral("meldung-bearbeiten-%1").arg(i));
             const QString name = page->subPages()->tabText(i) + QStringLiteral(": ");
             for (const QString& line : KeyboardCheck::duplicateMnemonics(&m_main->form))
                 faults << name + line;
