@@ -220,6 +220,13 @@ TMeldungenPage::TMeldungenPage(TdbForm& db, TPruefForm& pruef) : QWidget(&pruef)
     connect(pruef.meldGrid(), &QTableView::doubleClicked, this, [this] { BearbeitenBtnClick(); });
     OnEnter(pruef.meldGrid(), [this] { BearbeitenBtnClick(); });
 
+    connect(&pruef, &TPruefForm::activeVeranstChanged, this, [this](int key) {
+        try {
+            FHasSachkunde = key && CountSachkunde(m_db.db1(), key) > 0;
+        } catch (const DbError& e) {
+            showError(e.message());
+        }
+    });
     pruef.setPageWidget(TPruefForm::PageMeldungen, this);
     pruef.setPageLeaveCheck(TPruefForm::PageMeldungen, [this] { return CheckMeldungen(); });
     setTabOrder(m_stufe, m_katNr);
@@ -672,6 +679,15 @@ void TMeldungenPage::Sachkunde(bool results)
     m_pruef.ShowPruefPage(TPruefForm::PageUebersicht);
     reloadOverview(iActiveMeldung);
     m_pruef.meldGrid()->setFocus();
+}
+
+void TMeldungenPage::SachkundeMeldeliste()
+{
+    if (!FHasSachkunde) {
+        Prompter::current().message(Prompter::Kind::Warning, kAchtung, QStringLiteral("Die Aktuelle Prüfung hat keine SK-Teilnehmer"));
+        return;
+    }
+    Sachkunde(false);
 }
 
 // --- Loading -------------------------------------------------------------------------------

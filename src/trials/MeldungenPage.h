@@ -57,6 +57,8 @@ public:
     void UebernehmenBtnClick();
     // The expert-knowledge dialog for the current event (registrations or results).
     void Sachkunde(bool results = false);
+    // "Meldeliste Sachkunden" of the list launcher: the dialog when the event has entries.
+    void SachkundeMeldeliste();
 
     // The dog and the persons.
     void TakeDog(int lfnr);

@@ -356,6 +356,8 @@ private Q_SLOTS:
         m_main->form.resize(1280, 800);
         m_main->form.show();
         selectEvent(4);
+        page->SachkundeMeldeliste();
+        QCOMPARE(m_prompter.log().last().text, QStringLiteral("Die Aktuelle Prüfung hat keine SK-Teilnehmer"));
         TSKMeldungForm* sk = page->skDialog();
         // Registrations: a participant from the address search, then the same one again.
         page->setDialogRunner([this, sk](QDialog& d) {
@@ -381,6 +383,7 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("select MELDGEB from SACHKUNDE where VERANID = 4")).toDouble(), 15.5);
         QCOMPARE(m_prompter.log().last().text, QStringLiteral("Ein Hundeführer darf innerhalb einer Prüfungsstufe nur 1 mal vorkommen!"));
         QCOMPARE(f->pages()->currentIndex(), int(TPruefForm::PageUebersicht));
+        QVERIFY(page->FHasSachkunde);
 
         // Results: "Ja" passes and makes present.
         page->setDialogRunner([this, sk](QDialog& d) {
