@@ -55,6 +55,17 @@ QTextCharFormat textOnly(const QTextCharFormat& format)
     return out;
 }
 
+namespace {
+
+// QTextDocument keeps its resources by URL alone, whatever their type: the encoded bytes need
+// a URL of their own, or they replace the decoded picture (which then draws as nothing).
+QUrl bytesUrl(const QString& name)
+{
+    return QUrl(QStringLiteral("velto-bytes:") + name);
+}
+
+} // namespace
+
 QString addImage(QTextDocument* doc, const QByteArray& bytes, const QString& extension)
 {
     static QAtomicInt counter;
@@ -62,13 +73,13 @@ QString addImage(QTextDocument* doc, const QByteArray& bytes, const QString& ext
     QImage image;
     image.loadFromData(bytes);
     doc->addResource(QTextDocument::ImageResource, QUrl(name), image);
-    doc->addResource(QTextDocument::UserResource, QUrl(name), bytes);
+    doc->addResource(QTextDocument::UserResource, bytesUrl(name), bytes);
     return name;
 }
 
 QByteArray imageBytes(const QTextDocument* doc, const QString& name)
 {
-    return doc->resource(QTextDocument::UserResource, QUrl(name)).toByteArray();
+    return doc->resource(QTextDocument::UserResource, bytesUrl(name)).toByteArray();
 }
 
 QString imageExtension(const QString& name)
@@ -86,10 +97,10 @@ void copyImages(const QTextDocument* from, QTextDocument* to)
                 continue;
             const QString name = f.toImageFormat().name();
             const QUrl url(name);
-            if (to->resource(QTextDocument::UserResource, url).isValid())
+            if (to->resource(QTextDocument::UserResource, bytesUrl(name)).isValid())
                 continue;
             to->addResource(QTextDocument::ImageResource, url, from->resource(QTextDocument::ImageResource, url));
-            to->addResource(QTextDocument::UserResource, url, from->resource(QTextDocument::UserResource, url));
+            to->addResource(QTextDocument::UserResource, bytesUrl(name), from->resource(QTextDocument::UserResource, bytesUrl(name)));
         }
     }
 }

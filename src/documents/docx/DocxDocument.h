@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTextCharFormat>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QTextDocument;
@@ -31,6 +32,8 @@ struct Document {
     // Null where the file has no such area.
     std::unique_ptr<QTextDocument> areas[AreaCount];
     DocxPackage package;
+    // What the file holds that we do not render ("Textfeld ignoriert", ...), each once.
+    QStringList unsupported;
 
     QTextDocument* area(Area a) const { return areas[int(a)].get(); }
 };

@@ -4,6 +4,9 @@
 
 #include <QColor>
 #include <QHash>
+#include <QImage>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -235,8 +238,17 @@ public:
     Builder(const DocxPackage& pkg) : m_pkg(pkg) {}
 
     bool load(Document& out);
+    QString error() const { return m_error; }
 
 private:
+    std::unique_ptr<XmlNode> parse(const QByteArray& data);
+    // Something in the file we do not render, for the list a club sees before printing.
+    void note(const QString& what)
+    {
+        if (!m_unsupported.contains(what))
+            m_unsupported.append(what);
+    }
+    void readVml(const XmlNode* pict, QTextCursor& cursor);
     void readStyles();
     void readTheme();
     QHash<QString, Rel> readRels(const QString& part) const;
@@ -267,6 +279,9 @@ private:
     int m_defaultTabStop = 720;
     QTextDocument* m_doc = nullptr;
     bool m_pendingPageBreak = false;
+    int m_tableDepth = 0;
+    QString m_error;
+    QStringList m_unsupported;
 
     // Complex field state within the paragraphs being read.
     struct Field {
@@ -277,6 +292,15 @@ private:
     };
     QList<Field> m_fields;
 };
+
+std::unique_ptr<XmlNode> Builder::parse(const QByteArray& data)
+{
+    bool tooDeep = false;
+    auto xml = parseXml(data, &tooDeep);
+    if (tooDeep && m_error.isEmpty())
+        m_error = QStringLiteral("Die Datei ist zu tief verschachtelt (mehr als %1 Ebenen) und wird nicht geöffnet.").arg(MaxXmlDepth);
+    return xml;
+}
 
 QHash<QString, Rel> Builder::readRels(const QString& part) const
 {
@@ -311,7 +335,7 @@ void Builder::readStyles()
         if (!v.isEmpty() && toInt(v) > 0)
             m_defaultTabStop = toInt(v);
     }
-    auto xml = parseXml(m_pkg.part(stylesPart));
+    auto xml = parse(m_pkg.part(stylesPart));
     if (!xml)
         return;
     if (const XmlNode* dd = xml->child(QStringLiteral("w:docDefaults"))) {
@@ -466,7 +490,7 @@ QTextBlockFormat Builder::blockFormat(const ParaProps& p, const QString& styleId
 
 void Builder::readArea(const QString& part, QTextDocument* doc)
 {
-    auto xml = parseXml(m_pkg.part(part));
+    auto xml = parse(m_pkg.part(part));
     if (!xml)
         return;
     const QString savedPart = m_part;
@@ -486,6 +510,8 @@ void Builder::readArea(const QString& part, QTextDocument* doc)
 void Builder::readBlocks(const XmlNode* container, QTextCursor& cursor, bool& firstBlock)
 {
     for (const auto& c : container->children) {
+        if (!m_error.isEmpty())
+            return;
         if (c->name == QLatin1String("w:p"))
             readParagraph(c.get(), cursor, firstBlock);
         else if (c->name == QLatin1String("w:tbl"))
@@ -527,7 +553,10 @@ void Builder::readParagraph(const XmlNode* p, QTextCursor& cursor, bool& firstBl
     // A section break inside the body starts the next paragraph on a new page, unless it is
     // a continuous one.
     if (pPr) {
+        if (pPr->child(QStringLiteral("w:numPr")))
+            note(QStringLiteral("Nummerierung ignoriert"));
         if (const XmlNode* sect = pPr->child(QStringLiteral("w:sectPr"))) {
+            note(QStringLiteral("Abschnitte: alle Seiten wie der letzte Abschnitt"));
             if (sect->childVal(QStringLiteral("w:type")) != QLatin1String("continuous"))
                 m_pendingPageBreak = true;
         }
@@ -554,6 +583,8 @@ void Builder::readRuns(const XmlNode* parent, QTextCursor& cursor, const ParaPro
                 f.setProperty(FieldKind, instr == QLatin1String("PAGE") ? FieldPage : FieldNumPages);
                 cursor.insertText(QStringLiteral("1"), f);
             } else {
+                if (!instr.isEmpty())
+                    note(QStringLiteral("Feld ") + instr + QStringLiteral(" als gespeicherter Text"));
                 readRuns(c.get(), cursor, para, bf);
             }
         } else if (n == QLatin1String("w:sdt")) {
@@ -627,6 +658,11 @@ void Builder::readRun(const XmlNode* r, QTextCursor& cursor, const ParaProps& pa
                     Field& f = m_fields.back();
                     f.separated = true;
                     const QString instr = f.instr.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+                    if (instr == QLatin1String("FORMTEXT") || instr == QLatin1String("FORMDROPDOWN"))
+                        note(QStringLiteral("Formfeld ignoriert"));
+                    else if (!instr.isEmpty() && instr != QLatin1String("PAGE") && instr != QLatin1String("NUMPAGES")
+                             && instr != QLatin1String("FORMCHECKBOX") && f.checkBox < 0)
+                        note(QStringLiteral("Feld ") + instr + QStringLiteral(" als gespeicherter Text"));
                     if (instr == QLatin1String("PAGE") || instr == QLatin1String("NUMPAGES")) {
                         QTextCharFormat ff = fmt;
                         ff.setProperty(FieldKind, instr == QLatin1String("PAGE") ? FieldPage : FieldNumPages);
@@ -682,39 +718,102 @@ void Builder::readRun(const XmlNode* r, QTextCursor& cursor, const ParaProps& pa
         } else if (n == QLatin1String("w:drawing")) {
             insertDrawing(c.get(), cursor, fmt);
         } else if (n == QLatin1String("w:pict") || n == QLatin1String("w:object")) {
-            if (const XmlNode* img = c->find(QStringLiteral("v:imagedata"))) {
-                const Rel rel = m_rels.value(img->attr(QStringLiteral("r:id")));
-                const QByteArray bytes = m_pkg.part(rel.target);
-                if (!bytes.isEmpty()) {
-                    const QString name = addImage(m_doc, bytes, imageExtension(rel.target));
-                    QTextImageFormat imf;
-                    imf.setName(name);
-                    const QImage image = m_doc->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
-                    const double dpi = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : 96.0;
-                    const double wTw = image.width() * 1440.0 / dpi;
-                    const double hTw = image.height() * 1440.0 / dpi;
-                    imf.setWidth(twipsToLayout(wTw));
-                    imf.setHeight(twipsToLayout(hTw));
-                    imf.setProperty(ImageWidthTwips, qRound(wTw));
-                    imf.setProperty(ImageHeightTwips, qRound(hTw));
-                    cursor.insertImage(imf);
-                }
-            }
+            readVml(c.get(), cursor);
         }
     }
+}
+
+// A length of a VML style ("72pt", "2.5cm", "1in", "30mm", "96px"; a bare number is pixels)
+// in twips; 0 when it cannot be read.
+double vmlLength(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([-+]?[0-9]*\\.?[0-9]+)\\s*(pt|cm|mm|in|px|pc|emu)?\\s*$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return 0;
+    const double v = m.captured(1).toDouble();
+    const QString unit = m.captured(2);
+    if (unit == QLatin1String("pt"))
+        return v * 20;
+    if (unit == QLatin1String("cm"))
+        return v * 567;
+    if (unit == QLatin1String("mm"))
+        return v * 56.7;
+    if (unit == QLatin1String("in"))
+        return v * 1440;
+    if (unit == QLatin1String("pc"))
+        return v * 240;
+    if (unit == QLatin1String("emu"))
+        return emuToTwips(qint64(v));
+    return v * 15; // pixels at 96 per inch
+}
+
+void Builder::readVml(const XmlNode* pict, QTextCursor& cursor)
+{
+    const XmlNode* img = pict->find(QStringLiteral("v:imagedata"));
+    if (!img) {
+        if (pict->find(QStringLiteral("v:textbox")))
+            note(QStringLiteral("Textfeld ignoriert"));
+        else if (pict->find(QStringLiteral("v:shape")) || pict->find(QStringLiteral("v:rect")) || pict->find(QStringLiteral("v:line")))
+            note(QStringLiteral("Zeichnungsobjekt ignoriert"));
+        return;
+    }
+    const Rel rel = m_rels.value(img->attr(QStringLiteral("r:id")));
+    const QByteArray bytes = m_pkg.part(rel.target);
+    if (bytes.isEmpty())
+        return;
+    const QString name = addImage(m_doc, bytes, imageExtension(rel.target));
+    const QImage image = m_doc->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+    if (image.isNull())
+        return;
+    // The size the shape gives the picture; else the picture's own size at its resolution.
+    double wTw = 0;
+    double hTw = 0;
+    for (const auto& c : pict->children) {
+        const QString style = c->attr(QStringLiteral("style"));
+        if (style.isEmpty())
+            continue;
+        for (const QString& decl : style.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString key = decl.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
+            const QString value = decl.section(QLatin1Char(':'), 1).trimmed();
+            if (key == QLatin1String("width"))
+                wTw = vmlLength(value);
+            else if (key == QLatin1String("height"))
+                hTw = vmlLength(value);
+        }
+        break;
+    }
+    if (wTw <= 0 || hTw <= 0) {
+        const double dpi = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : 96.0;
+        wTw = image.width() * 1440.0 / dpi;
+        hTw = image.height() * 1440.0 / dpi;
+    }
+    QTextImageFormat imf;
+    imf.setName(name);
+    imf.setWidth(twipsToLayout(wTw));
+    imf.setHeight(twipsToLayout(hTw));
+    imf.setProperty(ImageWidthTwips, qRound(wTw));
+    imf.setProperty(ImageHeightTwips, qRound(hTw));
+    imf.setVerticalAlignment(QTextCharFormat::AlignBaseline);
+    cursor.insertImage(imf);
 }
 
 void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const QTextCharFormat& fmt)
 {
     const XmlNode* holder = drawing->child(QStringLiteral("wp:inline"));
-    if (!holder)
-        holder = drawing->child(QStringLiteral("wp:anchor")); // placed in the line; good enough for our forms
+    if (!holder) {
+        holder = drawing->child(QStringLiteral("wp:anchor")); // placed in the line
+        if (holder && holder->find(QStringLiteral("a:blip")))
+            note(QStringLiteral("Schwebendes Bild in die Zeile gesetzt"));
+    }
     if (!holder)
         return;
     const XmlNode* blip = holder->find(QStringLiteral("a:blip"));
     const XmlNode* extent = holder->child(QStringLiteral("wp:extent"));
-    if (!blip || !extent)
+    if (!blip || !extent) {
+        note(holder->find(QStringLiteral("wps:txbx")) ? QStringLiteral("Textfeld ignoriert") : QStringLiteral("Zeichnungsobjekt ignoriert"));
         return;
+    }
     const Rel rel = m_rels.value(blip->attr(QStringLiteral("r:embed")));
     const QByteArray bytes = m_pkg.part(rel.target);
     if (bytes.isEmpty())
@@ -735,6 +834,17 @@ void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const Q
 
 void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBlock)
 {
+    // Qt lays out a table inside a table again for every pass of the outer one: the time grows
+    // exponentially with the depth. Forms nest two or three deep.
+    if (m_tableDepth >= MaxTableDepth) {
+        m_error = QStringLiteral("Die Datei enthält Tabellen in mehr als %1 Ebenen ineinander und wird nicht geöffnet.").arg(MaxTableDepth);
+        return;
+    }
+    struct Depth {
+        int& d;
+        explicit Depth(int& x) : d(x) { ++d; }
+        ~Depth() { --d; }
+    } depth(m_tableDepth);
     const XmlNode* tblPr = tbl->child(QStringLiteral("w:tblPr"));
     QList<int> grid;
     if (const XmlNode* g = tbl->child(QStringLiteral("w:tblGrid")))
@@ -919,7 +1029,7 @@ bool Builder::load(Document& out)
             main = r.target;
     if (main.isEmpty() && m_pkg.contains(QStringLiteral("word/document.xml")))
         main = QStringLiteral("word/document.xml");
-    auto xml = parseXml(m_pkg.part(main));
+    auto xml = parse(m_pkg.part(main));
     if (!xml || xml->name != QLatin1String("w:document"))
         return false;
     const XmlNode* body = xml->child(QStringLiteral("w:body"));
@@ -971,8 +1081,10 @@ bool Builder::load(Document& out)
                 area = footer ? Area::FooterFirst : Area::HeaderFirst;
             else if (type == QLatin1String("default") || type.isEmpty())
                 area = footer ? Area::FooterDefault : Area::HeaderDefault;
-            else
-                continue; // even pages: not used by our documents
+            else {
+                note(QStringLiteral("Kopf-/Fußzeile gerader Seiten ignoriert"));
+                continue;
+            }
             const Rel rel = m_rels.value(c->attr(QStringLiteral("r:id")));
             if (!m_pkg.contains(rel.target))
                 continue;
@@ -984,6 +1096,12 @@ bool Builder::load(Document& out)
         }
     }
     Q_UNUSED(types);
+    if (!m_pkg.oversized().isEmpty() && m_error.isEmpty())
+        m_error = QStringLiteral("Die Datei enthält einen zu großen Bestandteil (") + m_pkg.oversized().constFirst()
+                + QStringLiteral(", mehr als %1 MB) und wird nicht geöffnet.").arg(DocxPackage::MaxPartSize / (1024 * 1024));
+    if (!m_error.isEmpty())
+        return false;
+    doc.unsupported = m_unsupported;
     doc.package = m_pkg;
     out = std::move(doc);
     return true;
@@ -991,18 +1109,25 @@ bool Builder::load(Document& out)
 
 } // namespace
 
-bool Reader::read(const QString& fileName, Document& out)
+bool Reader::read(const QString& fileName, Document& out, QString* error)
 {
     DocxPackage pkg;
-    if (!pkg.read(fileName))
+    if (!pkg.read(fileName)) {
+        if (error)
+            *error = QStringLiteral("Die Datei ist kein lesbares Word-Dokument (.docx).");
         return false;
-    return readPackage(std::move(pkg), out);
+    }
+    return readPackage(std::move(pkg), out, error);
 }
 
-bool Reader::readPackage(DocxPackage package, Document& out)
+bool Reader::readPackage(DocxPackage package, Document& out, QString* error)
 {
     Builder b(package);
-    return b.load(out);
+    if (b.load(out))
+        return true;
+    if (error)
+        *error = b.error().isEmpty() ? QStringLiteral("Die Datei ist kein lesbares Word-Dokument (.docx).") : b.error();
+    return false;
 }
 
 } // namespace Docx

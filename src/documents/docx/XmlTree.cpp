@@ -116,7 +116,7 @@ QString namespaceOf(const QString& prefix)
     return {};
 }
 
-std::unique_ptr<XmlNode> parseXml(const QByteArray& data)
+std::unique_ptr<XmlNode> parseXml(const QByteArray& data, bool* tooDeep)
 {
     QXmlStreamReader xml(data);
     auto root = std::make_unique<XmlNode>();
@@ -125,6 +125,18 @@ std::unique_ptr<XmlNode> parseXml(const QByteArray& data)
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
+            if (int(stack.size()) > MaxXmlDepth) {
+                if (tooDeep)
+                    *tooDeep = true;
+                // Taken apart from the bottom up: the tree is as deep as the stack allows.
+                while (stack.size() > 1) {
+                    XmlNode* leaf = stack.back();
+                    stack.pop_back();
+                    stack.back()->children.clear();
+                    Q_UNUSED(leaf);
+                }
+                return nullptr;
+            }
             for (const auto& d : xml.namespaceDeclarations())
                 declared.insert(d.prefix().toString(), d.namespaceUri().toString());
             auto node = std::make_unique<XmlNode>();

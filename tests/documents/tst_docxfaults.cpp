@@ -1,0 +1,272 @@
+// Word files that broke the engine: what a person sees of each, and files it must refuse.
+#include "DocxFixture.h"
+#include "documents/DocumentControl.h"
+#include "documents/docx/DocxReader.h"
+#include "documents/docx/DocxWriter.h"
+#include "documents/docx/XmlTree.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipfileinfo.h>
+#include <quazipnewinfo.h>
+#include <sys/resource.h>
+
+using namespace Docx;
+
+namespace {
+
+QByteArray pngBytes(QColor color, int w = 40, int h = 20)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return out;
+}
+
+// Page 1 at 100 % on a white picture.
+QImage render(DocumentControl& tx, int page = 1)
+{
+    const double scale = 96.0 / 1440.0;
+    QImage img(qRound(tx.PageWidth() * scale), qRound(tx.PageHeight() * scale), QImage::Format_RGB32);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    tx.setPrintDevice(&p);
+    tx.setPrintZoom(100);
+    tx.PrintPage(page);
+    p.end();
+    tx.setPrintDevice(nullptr);
+    return img;
+}
+
+// Dark pixels in a rectangle given in twips of the page.
+int darkPixels(const QImage& img, const QRectF& twips)
+{
+    const double s = 96.0 / 1440.0;
+    const QRect r = QRectF(twips.x() * s, twips.y() * s, twips.width() * s, twips.height() * s).toRect().intersected(img.rect());
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 128)
+                ++n;
+    return n;
+}
+
+QString nested(const QString& open, const QString& close, int depth, const QString& inner)
+{
+    QString s;
+    for (int i = 0; i < depth; ++i)
+        s += open;
+    s += inner;
+    for (int i = 0; i < depth; ++i)
+        s += close;
+    return s;
+}
+
+long maxRssKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+} // namespace
+
+class TestDocxFaults : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void refusesFilesThatWouldCrashOrHang_data();
+    void refusesFilesThatWouldCrashOrHang();
+    void unusedLargePartIsNeitherReadNorInflated();
+    void pictureInCompatibilityFormKeepsItsSize();
+    void tabLeadersAreDrawn();
+    void reportsWhatIsNotRendered();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestDocxFaults::refusesFilesThatWouldCrashOrHang_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("refusal"); // empty: read
+    const QString sdtOpen = QStringLiteral("<w:sdt><w:sdtContent>");
+    const QString sdtClose = QStringLiteral("</w:sdtContent></w:sdt>");
+    const QString p = DocxFixture::para(QStringLiteral("innen"));
+    // Some 40000 content controls inside each other: a few kilobytes compressed.
+    QTest::newRow("content controls 20000 deep") << nested(sdtOpen, sdtClose, 20000, p) << QStringLiteral("zu tief verschachtelt");
+    QTest::newRow("content controls 30 deep") << nested(sdtOpen, sdtClose, 30, p) << QString();
+    const QString tblOpen = QStringLiteral("<w:tbl><w:tblGrid><w:gridCol w:w=\"4000\"/></w:tblGrid><w:tr><w:tc>");
+    const QString tblClose = QStringLiteral("<w:p/></w:tc></w:tr></w:tbl>");
+    QTest::newRow("tables 30 deep") << nested(tblOpen, tblClose, 30, p) + p << QStringLiteral("Tabellen in mehr als 8 Ebenen");
+    QTest::newRow("tables 9 deep") << nested(tblOpen, tblClose, 9, p) + p << QStringLiteral("Tabellen in mehr als 8 Ebenen");
+    QTest::newRow("tables 3 deep, as forms nest") << nested(tblOpen, tblClose, 3, p) + p << QString();
+}
+
+void TestDocxFaults::refusesFilesThatWouldCrashOrHang()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, refusal);
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("deep.docx")), body);
+    DocumentControl tx;
+    tx.setText(QStringLiteral("bleibt"));
+    QElapsedTimer t;
+    t.start();
+    const int loaded = tx.Load(file);
+    if (refusal.isEmpty()) {
+        QCOMPARE(loaded, 1);
+        QVERIFY(tx.Text().contains(QStringLiteral("innen")));
+        QVERIFY(tx.CurrentPages() >= 1);
+        QVERIFY(render(tx).pixel(0, 0) != 0); // laid out and painted
+    } else {
+        QCOMPARE(loaded, 0);
+        QVERIFY2(tx.lastError().contains(refusal), qPrintable(tx.lastError()));
+        QCOMPARE(tx.Text(), QStringLiteral("bleibt"));
+    }
+}
+
+void TestDocxFaults::unusedLargePartIsNeitherReadNorInflated()
+{
+    // 100 MB of an embedded part nobody uses, written in pieces so that this test itself
+    // stays small; compressed it is about 100 KB.
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("big.docx")), DocxFixture::para(QStringLiteral("Text")));
+    const qint64 bigSize = 100LL * 1024 * 1024;
+    {
+        QuaZip zip(file);
+        QVERIFY(zip.open(QuaZip::mdAdd));
+        QuaZipFile part(&zip);
+        QVERIFY(part.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("word/embeddings/video.bin")), nullptr, 0, Z_DEFLATED, 1));
+        const QByteArray chunk(1 << 20, 'x');
+        for (qint64 n = 0; n < bigSize; n += chunk.size())
+            QCOMPARE(part.write(chunk), qint64(chunk.size()));
+        part.close();
+        zip.close();
+    }
+    const long before = maxRssKb();
+    DocumentControl tx;
+    QCOMPARE(tx.Load(file), 1);
+    const QString saved = m_dir.filePath(QStringLiteral("big-saved.docx"));
+    QCOMPARE(tx.Save(saved), 1);
+    // Neither reading nor saving held the part in memory.
+    QVERIFY2(maxRssKb() - before < 40 * 1024, qPrintable(QString::number(maxRssKb() - before)));
+    QuaZip zip(saved);
+    QVERIFY(zip.open(QuaZip::mdUnzip));
+    QVERIFY(zip.setCurrentFile(QStringLiteral("word/embeddings/video.bin")));
+    QuaZipFileInfo64 info;
+    QVERIFY(zip.getCurrentFileInfo(&info));
+    QCOMPARE(qint64(info.uncompressedSize), bigSize); // copied through whole
+    zip.close();
+    DocumentControl again;
+    QCOMPARE(again.Load(saved), 1);
+    QCOMPARE(again.Text(), QStringLiteral("Text"));
+
+    // The same part used as a picture is refused with a message.
+    const QString used = DocxFixture::write(
+        m_dir.filePath(QStringLiteral("big-used.docx")),
+        QStringLiteral("<w:p><w:r><w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\" style=\"width:72pt;height:36pt\">"
+                       "<v:imagedata r:id=\"rIdImg\"/></v:shape></w:pict></w:r></w:p>"),
+        {}, {{QStringLiteral("word/media/image1.png"), QByteArray("x")}});
+    {
+        // Replaced by the large part under the picture's name.
+        DocxPackage pkg;
+        QVERIFY(pkg.read(used));
+        pkg.removePart(QStringLiteral("word/media/image1.png"));
+        QVERIFY(pkg.write(used));
+        QuaZip zipOut(used);
+        QVERIFY(zipOut.open(QuaZip::mdAdd));
+        QuaZipFile part(&zipOut);
+        QVERIFY(part.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("word/media/image1.png")), nullptr, 0, Z_DEFLATED, 1));
+        const QByteArray chunk(1 << 20, 'x');
+        for (qint64 n = 0; n < bigSize; n += chunk.size())
+            part.write(chunk);
+        part.close();
+        zipOut.close();
+    }
+    DocumentControl refused;
+    QCOMPARE(refused.Load(used), 0);
+    QVERIFY2(refused.lastError().contains(QStringLiteral("zu großen Bestandteil (word/media/image1.png")), qPrintable(refused.lastError()));
+}
+
+void TestDocxFaults::pictureInCompatibilityFormKeepsItsSize()
+{
+    // As LibreOffice writes a picture in a frame: the shape form for Word 2010, VML beside it;
+    // and plain VML as Word writes in compatibility mode.
+    const QString vml = QStringLiteral("<w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\" style=\"position:absolute;width:144pt;height:72pt\">"
+                                       "<v:imagedata r:id=\"rIdImg\" o:title=\"\" xmlns:o=\"urn:schemas-microsoft-com:office:office\"/></v:shape></w:pict>");
+    const QString body = QStringLiteral("<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing/></mc:Choice><mc:Fallback>")
+                       + vml + QStringLiteral("</mc:Fallback></mc:AlternateContent></w:r></w:p>") + QStringLiteral("<w:p><w:r>") + vml
+                       + QStringLiteral("</w:r></w:p>");
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("vml.docx")), body, {},
+                                            {{QStringLiteral("word/media/image1.png"), pngBytes(Qt::black)}});
+    for (int round = 0; round < 2; ++round) {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(round == 0 ? file : m_dir.filePath(QStringLiteral("vml-saved.docx"))), 1);
+        int pictures = 0;
+        for (QTextBlock b = tx.document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                if (!f.isImageFormat())
+                    continue;
+                ++pictures;
+                QCOMPARE(f.intProperty(ImageWidthTwips), 2880);
+                QCOMPARE(f.intProperty(ImageHeightTwips), 1440);
+            }
+        QCOMPARE(pictures, 2);
+        // Drawn: the first picture's area on the page is black.
+        const QImage page = render(tx);
+        QVERIFY(darkPixels(page, QRectF(1134 + 200, 1134 + 200, 2400, 1000)) > 2400 * 1000 / 225 * 9 / 10);
+        if (round == 0)
+            QCOMPARE(tx.Save(m_dir.filePath(QStringLiteral("vml-saved.docx"))), 1);
+    }
+}
+
+void TestDocxFaults::tabLeadersAreDrawn()
+{
+    const QString tabs = QStringLiteral("<w:tabs><w:tab w:val=\"right\" w:leader=\"%1\" w:pos=\"9000\"/></w:tabs>");
+    const QString body = DocxFixture::para(QStringLiteral("Name\t"), {}, tabs.arg(QStringLiteral("dot")))
+                       + DocxFixture::para(QStringLiteral("Ort\t"), {}, tabs.arg(QStringLiteral("underscore")))
+                       + DocxFixture::para(QStringLiteral("Frei\t"), {}, tabs.arg(QStringLiteral("none")));
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("leaders.docx")), body);
+    DocumentControl tx;
+    QCOMPARE(tx.Load(file), 1);
+    const QImage page = render(tx);
+    // Between the label and the stop, on each line (10 pt lines from the top margin).
+    const double line = 230;
+    auto inGap = [&](int row) { return darkPixels(page, QRectF(1134 + 1500, 1134 + row * line, 9000 - 1600, line)); };
+    QVERIFY2(inGap(0) > 40, "dotted leader");
+    QVERIFY2(inGap(1) > 200, "line leader");
+    QCOMPARE(inGap(2), 0);
+}
+
+void TestDocxFaults::reportsWhatIsNotRendered()
+{
+    const QString body = QStringLiteral(
+        "<w:p><w:r><w:drawing><wp:anchor xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\">"
+        "<wp:extent cx=\"914400\" cy=\"457200\"/><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+        "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp><wps:txbx><w:txbxContent>"
+        "<w:p><w:r><w:t>im Kasten</w:t></w:r></w:p></w:txbxContent></wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>"
+        "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> FORMTEXT </w:instrText></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>Eingabe</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>");
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("report.docx")), body);
+    DocumentControl tx;
+    QCOMPARE(tx.Load(file), 1);
+    QCOMPARE(tx.unsupported(), (QStringList{QStringLiteral("Textfeld ignoriert"), QStringLiteral("Formfeld ignoriert")}));
+    DocumentControl plain;
+    QCOMPARE(plain.Load(DocxFixture::write(m_dir.filePath(QStringLiteral("plain.docx")), DocxFixture::para(QStringLiteral("x")))), 1);
+    QVERIFY(plain.unsupported().isEmpty());
+}
+
+QTEST_MAIN(TestDocxFaults)
+#include "tst_docxfaults.moc"
