@@ -100,6 +100,7 @@ int DocumentControl::Load(const QString& fileName, int offset, int format, bool 
         }
         m_fieldStart = -1;
         applyPageLayout();
+        m_rowsDirty = true;
         return 1;
     }
     // Inserted at the selection: the text only; page and footers stay those of the document.
@@ -125,6 +126,7 @@ int DocumentControl::Load(const QString& fileName, int offset, int format, bool 
         b.mergeBlockCharFormat(textOnly(firstChar));
     }
     m_sel = c;
+    m_rowsDirty = true;
     return 1;
 }
 
@@ -207,6 +209,7 @@ void DocumentControl::setFieldText(const QString& text)
     c.insertText(text, f);
     m_fieldLength = text.size();
     m_sel = c;
+    m_rowsDirty = true;
 }
 
 bool DocumentControl::ImageInsertAsChar(const QString& fileName, int textPos, int scaleX, int scaleY)
@@ -234,6 +237,7 @@ bool DocumentControl::ImageInsertAsChar(const QString& fileName, int textPos, in
     f.setProperty(ImageHeightTwips, qRound(hTw));
     f.setVerticalAlignment(QTextCharFormat::AlignBaseline);
     c.insertImage(f);
+    m_rowsDirty = true;
     return true;
 }
 
@@ -557,8 +561,17 @@ void DocumentControl::applyPageLayout()
     }
 }
 
+void DocumentControl::fitRows() const
+{
+    if (!m_rowsDirty)
+        return;
+    m_rowsDirty = false;
+    fitRowHeights(m_doc.body.get());
+}
+
 int DocumentControl::CurrentPages() const
 {
+    fitRows();
     return std::max(1, m_doc.body->pageCount());
 }
 
@@ -566,6 +579,7 @@ QList<int> DocumentControl::CurrentInputPosition() const
 {
     if (m_active != m_doc.body.get())
         return {1, 1, 1};
+    fitRows();
     QAbstractTextDocumentLayout* layout = m_active->documentLayout();
     const int pos = m_sel.position();
     QTextBlock block = m_active->findBlock(pos);

@@ -160,6 +160,9 @@ private:
     int m_fieldLength = 0;
     QPainter* m_printDevice = nullptr;
     QString m_lastError;
+    // Content changed where table rows may have heights of their own (see fitRowHeights).
+    mutable bool m_rowsDirty = false;
+    void fitRows() const;
     int m_printZoom = 100;
     int m_language = 49;
     int m_mousePointer = 0;

@@ -86,12 +86,23 @@ long maxRssKb()
 
 class TestDocxFaults : public QObject {
     Q_OBJECT
+public:
+    TestDocxFaults()
+    {
+        // To compare the fixtures with another program's rendering of them.
+        if (qEnvironmentVariableIsSet("VELTO_KEEP_FIXTURES")) {
+            m_dir.setAutoRemove(false);
+            qInfo("fixtures in %s", qPrintable(m_dir.path()));
+        }
+    }
+
 private Q_SLOTS:
     void refusesFilesThatWouldCrashOrHang_data();
     void refusesFilesThatWouldCrashOrHang();
     void unusedLargePartIsNeitherReadNorInflated();
     void pictureInCompatibilityFormKeepsItsSize();
     void tabLeadersAreDrawn();
+    void tableStyleAndRowHeights();
     void reportsWhatIsNotRendered();
 
 private:
@@ -248,6 +259,61 @@ void TestDocxFaults::tabLeadersAreDrawn()
     QVERIFY2(inGap(0) > 40, "dotted leader");
     QVERIFY2(inGap(1) > 200, "line leader");
     QCOMPARE(inGap(2), 0);
+}
+
+void TestDocxFaults::tableStyleAndRowHeights()
+{
+    // As Word types a table: the lines come from the "Table Grid" style, the header row is
+    // bold and shaded by the style; rows for handwriting have heights of their own.
+    const QString styles = QStringLiteral(
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/><w:sz w:val=\"20\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Standard\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"TableNormal\"><w:name w:val=\"Normal Table\"/><w:tblPr><w:tblCellMar><w:left w:w=\"108\" w:type=\"dxa\"/>"
+        "<w:right w:w=\"108\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"TableGrid\"><w:name w:val=\"Table Grid\"/><w:basedOn w:val=\"TableNormal\"/><w:tblPr><w:tblBorders>"
+        "<w:top w:val=\"single\" w:sz=\"4\"/><w:left w:val=\"single\" w:sz=\"4\"/><w:bottom w:val=\"single\" w:sz=\"4\"/>"
+        "<w:right w:val=\"single\" w:sz=\"4\"/><w:insideH w:val=\"single\" w:sz=\"4\"/><w:insideV w:val=\"single\" w:sz=\"4\"/>"
+        "</w:tblBorders></w:tblPr><w:tblStylePr w:type=\"firstRow\"><w:rPr><w:b/></w:rPr><w:tcPr><w:shd w:val=\"clear\" w:fill=\"D9D9D9\"/></w:tcPr>"
+        "</w:tblStylePr></w:style>");
+    const QString cell = QStringLiteral("<w:tc><w:p><w:r><w:t>%1</w:t></w:r></w:p></w:tc>");
+    const QString body = QStringLiteral("<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblLook w:val=\"04A0\" w:firstRow=\"1\"/></w:tblPr>"
+                                        "<w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>")
+                       + QStringLiteral("<w:tr>") + cell.arg(QStringLiteral("Name")) + cell.arg(QStringLiteral("Ort")) + QStringLiteral("</w:tr>")
+                       + QStringLiteral("<w:tr><w:trPr><w:trHeight w:val=\"1134\" w:hRule=\"exact\"/></w:trPr>") + cell.arg(QStringLiteral("a"))
+                       + cell.arg(QStringLiteral("b")) + QStringLiteral("</w:tr>")
+                       + QStringLiteral("<w:tr><w:trPr><w:trHeight w:val=\"851\"/></w:trPr>") + cell.arg(QStringLiteral("c"))
+                       + cell.arg(QStringLiteral("d")) + QStringLiteral("</w:tr></w:tbl>") + DocxFixture::para(QStringLiteral("nach"));
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("grid.docx")), body, styles);
+    const QString saved = m_dir.filePath(QStringLiteral("grid-saved.docx"));
+    for (int round = 0; round < 2; ++round) {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(round == 0 ? file : saved), 1);
+        QCOMPARE(tx.CurrentPages(), 1);
+        const QImage page = render(tx);
+        // A line across the table at the top edge and under each row.
+        const double top = 1134;
+        const double header = 230 + 10; // one 10 pt line and the rule
+        for (const double y : {top, top + header, top + header + 1134, top + header + 1134 + 851}) {
+            const int dark = darkPixels(page, QRectF(1134 + 500, y - 40, 5000, 80));
+            QVERIFY2(dark > 250, qPrintable(QStringLiteral("round %1: no line near %2 twips (%3)").arg(round).arg(y).arg(dark)));
+        }
+        // Nothing between those lines in the handwriting rows but their letters.
+        QVERIFY(darkPixels(page, QRectF(1134 + 1500, top + header + 400, 1000, 600)) == 0);
+        // The header row: grey and bold.
+        QVERIFY(qGray(page.pixel(qRound((1134 + 2500) * 96.0 / 1440), qRound((top + 120) * 96.0 / 1440))) < 240);
+        QTextCursor c(tx.document());
+        c.setPosition(tx.Find(QStringLiteral("Name"), 0, 20) + 1);
+        QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
+        if (round == 0) {
+            QCOMPARE(tx.Save(saved), 1);
+            DocxPackage pkg;
+            QVERIFY(pkg.read(saved));
+            const QByteArray xml = pkg.part(QStringLiteral("word/document.xml"));
+            QVERIFY(xml.contains("<w:tblStyle w:val=\"TableGrid\"/>"));
+            QVERIFY(xml.contains("<w:trHeight w:val=\"1134\" w:hRule=\"exact\"/>"));
+            QVERIFY(xml.contains("<w:trHeight w:val=\"851\" w:hRule=\"atLeast\"/>"));
+        }
+    }
 }
 
 void TestDocxFaults::reportsWhatIsNotRendered()

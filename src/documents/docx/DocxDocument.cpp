@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
 
 Q_GUI_EXPORT int qt_defaultDpiX();
@@ -101,6 +103,61 @@ void copyImages(const QTextDocument* from, QTextDocument* to)
                 continue;
             to->addResource(QTextDocument::ImageResource, url, from->resource(QTextDocument::ImageResource, url));
             to->addResource(QTextDocument::UserResource, bytesUrl(name), from->resource(QTextDocument::UserResource, bytesUrl(name)));
+        }
+    }
+}
+
+namespace {
+
+void collectTables(QTextFrame* frame, QList<QTextTable*>& out)
+{
+    for (QTextFrame* child : frame->childFrames()) {
+        if (auto* t = qobject_cast<QTextTable*>(child))
+            out.append(t);
+        collectTables(child, out);
+    }
+}
+
+} // namespace
+
+void fitRowHeights(QTextDocument* doc)
+{
+    QList<QTextTable*> tables;
+    collectTables(doc->rootFrame(), tables);
+    // Inner tables first: their height is part of the outer cell's content.
+    std::reverse(tables.begin(), tables.end());
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    for (QTextTable* table : std::as_const(tables)) {
+        const QVariantList heights = table->format().property(RowHeights).toList();
+        for (int r = 0; r < table->rows() && r < heights.size(); ++r) {
+            const int h = std::abs(heights.at(r).toInt());
+            if (h == 0)
+                continue;
+            const double target = twipsToLayout(h);
+            QList<QTextTableCell> cells;
+            double tallest = 0;
+            for (int c = 0; c < table->columns();) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                c += std::max(1, cell.columnSpan());
+                if (cell.row() != r || cell.rowSpan() > 1)
+                    continue;
+                const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+                const QRectF top = layout->blockBoundingRect(cell.firstCursorPosition().block());
+                const QRectF bottom = layout->blockBoundingRect(cell.lastCursorPosition().block());
+                const double base = cf.hasProperty(CellBottomMargin) ? cf.doubleProperty(CellBottomMargin) : cf.bottomPadding();
+                tallest = std::max(tallest, cf.topPadding() + (bottom.bottom() - top.top()) + base);
+                cells.append(cell);
+            }
+            const double extra = std::max(0.0, target - tallest);
+            for (QTextTableCell& cell : cells) {
+                QTextTableCellFormat cf = cell.format().toTableCellFormat();
+                const double base = cf.hasProperty(CellBottomMargin) ? cf.doubleProperty(CellBottomMargin) : cf.bottomPadding();
+                if (qAbs(cf.bottomPadding() - (base + extra)) < 0.01)
+                    continue;
+                cf.setProperty(CellBottomMargin, base);
+                cf.setBottomPadding(base + extra);
+                cell.setFormat(cf);
+            }
         }
     }
 }

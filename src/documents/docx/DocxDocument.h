@@ -53,6 +53,9 @@ QString addImage(QTextDocument* doc, const QByteArray& bytes, const QString& ext
 // The encoded bytes and file extension of a picture added with addImage.
 QByteArray imageBytes(const QTextDocument* doc, const QString& name);
 QString imageExtension(const QString& name);
+// Gives every table row with a height of its own (RowHeight) at least that height, for the
+// content the cells hold now; run again after the content changed.
+void fitRowHeights(QTextDocument* doc);
 // Copies the pictures a fragment of `from` uses into `to` (same names).
 void copyImages(const QTextDocument* from, QTextDocument* to);
 

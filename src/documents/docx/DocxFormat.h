@@ -39,6 +39,14 @@ enum Property {
     // Block: the leader characters of the tab stops, in the order of the stops
     // (".", "-", "_" or " "), which Qt does not draw.
     TabLeaders,
+    // Table: the heights of its rows (w:trHeight) as a list of twips, negative for an exact
+    // height, 0 for none. Qt knows no row heights: fitRowHeights adds the missing space below
+    // the cells' content, on top of the cell's own bottom margin, kept in CellBottomMargin.
+    RowHeights,
+    CellBottomMargin,
+    // Table: the table style the file named (written back; its formatting is written out in
+    // full on the cells).
+    TableStyleId,
 };
 
 enum FieldKindValue { FieldNone = 0, FieldPage = 1, FieldNumPages = 2 };

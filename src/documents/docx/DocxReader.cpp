@@ -221,11 +221,101 @@ ParaProps parseParaProps(const XmlNode* pPr)
     return p;
 }
 
+// Borders and cell margins in the order tables list them.
+const char* const kTableBorderNames[6] = {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"};
+const char* const kMarginNames[4] = {"w:top", "w:left", "w:bottom", "w:right"};
+
+void readBorderSet(const XmlNode* holder, std::optional<Border>* out)
+{
+    if (!holder)
+        return;
+    for (int i = 0; i < 6; ++i) {
+        const XmlNode* b = holder->child(QString::fromLatin1(kTableBorderNames[i]));
+        if (!b && i == 1)
+            b = holder->child(QStringLiteral("w:start"));
+        if (!b && i == 3)
+            b = holder->child(QStringLiteral("w:end"));
+        if (b)
+            out[i] = parseBorder(b);
+    }
+}
+
+void readMargins(const XmlNode* holder, std::optional<int>* out)
+{
+    if (!holder)
+        return;
+    for (int i = 0; i < 4; ++i) {
+        const XmlNode* m = holder->child(QString::fromLatin1(kMarginNames[i]));
+        if (!m && i == 1)
+            m = holder->child(QStringLiteral("w:start"));
+        if (!m && i == 3)
+            m = holder->child(QStringLiteral("w:end"));
+        if (m)
+            out[i] = toInt(m->attr(QStringLiteral("w:w")));
+    }
+}
+
+std::optional<QColor> readFill(const XmlNode* tcPr)
+{
+    const XmlNode* shd = tcPr ? tcPr->child(QStringLiteral("w:shd")) : nullptr;
+    if (!shd)
+        return std::nullopt;
+    const QString fill = shd->attr(QStringLiteral("w:fill"));
+    if (fill.isEmpty() || fill == QLatin1String("auto"))
+        return QColor();
+    return QColor(QLatin1Char('#') + fill);
+}
+
+// What a table style gives a table: borders, cell margins, shading, and the look of the
+// first row (Word's header row).
+struct TableLook {
+    std::optional<Border> borders[6];
+    std::optional<int> margins[4];
+    std::optional<QColor> fill;
+    std::optional<Border> firstBorders[6];
+    std::optional<QColor> firstFill;
+    std::optional<bool> firstBold;
+
+    void merge(const TableLook& o)
+    {
+        for (int i = 0; i < 6; ++i) {
+            if (o.borders[i]) borders[i] = o.borders[i];
+            if (o.firstBorders[i]) firstBorders[i] = o.firstBorders[i];
+        }
+        for (int i = 0; i < 4; ++i)
+            if (o.margins[i]) margins[i] = o.margins[i];
+        if (o.fill) fill = o.fill;
+        if (o.firstFill) firstFill = o.firstFill;
+        if (o.firstBold) firstBold = o.firstBold;
+    }
+};
+
+TableLook parseTableLook(const XmlNode* style)
+{
+    TableLook t;
+    if (const XmlNode* tblPr = style->child(QStringLiteral("w:tblPr"))) {
+        readBorderSet(tblPr->child(QStringLiteral("w:tblBorders")), t.borders);
+        readMargins(tblPr->child(QStringLiteral("w:tblCellMar")), t.margins);
+    }
+    t.fill = readFill(style->child(QStringLiteral("w:tcPr")));
+    for (const XmlNode* cond : style->childrenNamed(QStringLiteral("w:tblStylePr"))) {
+        if (cond->attr(QStringLiteral("w:type")) != QLatin1String("firstRow"))
+            continue;
+        const XmlNode* tcPr = cond->child(QStringLiteral("w:tcPr"));
+        if (tcPr)
+            readBorderSet(tcPr->child(QStringLiteral("w:tcBorders")), t.firstBorders);
+        t.firstFill = readFill(tcPr);
+        t.firstBold = onOff(cond->child(QStringLiteral("w:rPr")), QStringLiteral("w:b"));
+    }
+    return t;
+}
+
 struct Style {
     QString type;
     QString basedOn;
     ParaProps para;
     RunProps run;
+    TableLook table;
 };
 
 struct Rel {
@@ -254,6 +344,7 @@ private:
     QHash<QString, Rel> readRels(const QString& part) const;
 
     ParaProps styleParaChain(const QString& id, int depth = 0) const;
+    TableLook styleTableChain(const QString& id, int depth = 0) const;
     RunProps styleRunChain(const QString& id, int depth = 0) const;
 
     QTextCharFormat charFormat(const RunProps& r) const;
@@ -272,6 +363,7 @@ private:
     QHash<QString, Rel> m_rels;
     QHash<QString, Style> m_styles;
     QString m_defaultParaStyle;
+    QString m_defaultTableStyle;
     ParaProps m_defaultPara;
     RunProps m_defaultRun;
     QString m_minorFont = QStringLiteral("Calibri");
@@ -350,7 +442,12 @@ void Builder::readStyles()
         st.basedOn = s->childVal(QStringLiteral("w:basedOn"));
         st.para = parseParaProps(s->child(QStringLiteral("w:pPr")));
         st.run = parseRunProps(s->child(QStringLiteral("w:rPr")));
+        if (st.type == QLatin1String("table"))
+            st.table = parseTableLook(s);
         const QString id = s->attr(QStringLiteral("w:styleId"));
+        const QString isDefault = s->attr(QStringLiteral("w:default"));
+        if (st.type == QLatin1String("table") && (isDefault == QLatin1String("1") || isDefault == QLatin1String("true")))
+            m_defaultTableStyle = id;
         if (st.type == QLatin1String("paragraph") && onOff(s, QStringLiteral("w:default")).value_or(false))
             m_defaultParaStyle = id;
         const QString def = s->attr(QStringLiteral("w:default"));
@@ -375,6 +472,18 @@ void Builder::readTheme()
             if (const XmlNode* latin = major->child(QStringLiteral("a:latin")))
                 m_majorFont = latin->attr(QStringLiteral("typeface"));
     }
+}
+
+TableLook Builder::styleTableChain(const QString& id, int depth) const
+{
+    TableLook out;
+    const auto it = m_styles.constFind(id);
+    if (it == m_styles.constEnd() || depth > 20)
+        return out;
+    if (!it->basedOn.isEmpty())
+        out = styleTableChain(it->basedOn, depth + 1);
+    out.merge(it->table);
+    return out;
 }
 
 ParaProps Builder::styleParaChain(const QString& id, int depth) const
@@ -889,6 +998,23 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
             }
         }
     };
+    // The table's style first (Word's "Table Grid" carries all the lines), then its own.
+    const QString styleId = tblPr ? tblPr->childVal(QStringLiteral("w:tblStyle")) : QString();
+    const TableLook look = styleTableChain(styleId.isEmpty() || !m_styles.contains(styleId) ? m_defaultTableStyle : styleId);
+    for (int i = 0; i < 6; ++i)
+        if (look.borders[i])
+            tblBorders[i] = *look.borders[i];
+    for (int i = 0; i < 4; ++i)
+        if (look.margins[i])
+            cellMar[i] = *look.margins[i];
+    // The style's header row applies unless the table switches it off.
+    bool firstRowLook = true;
+    if (const XmlNode* tl = tblPr ? tblPr->child(QStringLiteral("w:tblLook")) : nullptr) {
+        if (tl->hasAttr(QStringLiteral("w:firstRow")))
+            firstRowLook = tl->attr(QStringLiteral("w:firstRow")) != QLatin1String("0") && tl->attr(QStringLiteral("w:firstRow")) != QLatin1String("false");
+        else if (tl->hasAttr(QStringLiteral("w:val")))
+            firstRowLook = (tl->attr(QStringLiteral("w:val")).toInt(nullptr, 16) & 0x0020) != 0;
+    }
     if (tblPr) {
         readBorders(tblPr->child(QStringLiteral("w:tblBorders")), tblBorders, nullptr);
         if (const XmlNode* mar = tblPr->child(QStringLiteral("w:tblCellMar"))) {
@@ -927,6 +1053,24 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
     for (int w : grid)
         widths.append(QTextLength(QTextLength::FixedLength, twipsToLayout(w)));
     tf.setColumnWidthConstraints(widths);
+    if (!styleId.isEmpty())
+        tf.setProperty(TableStyleId, styleId);
+    QVariantList heights;
+    bool anyHeight = false;
+    for (const XmlNode* tr : rows) {
+        int h = 0;
+        const XmlNode* trPr = tr->child(QStringLiteral("w:trPr"));
+        if (const XmlNode* th = trPr ? trPr->child(QStringLiteral("w:trHeight")) : nullptr) {
+            const QString rule = th->attr(QStringLiteral("w:hRule"));
+            h = rule == QLatin1String("auto") ? 0 : std::max(0, toInt(th->attr(QStringLiteral("w:val"))));
+            if (rule == QLatin1String("exact"))
+                h = -h;
+        }
+        anyHeight |= h != 0;
+        heights.append(h);
+    }
+    if (anyHeight)
+        tf.setProperty(RowHeights, heights);
     QTextTable* table = cursor.insertTable(rows.size(), columns, tf);
 
     struct Merge { int row, col, rows, cols; };
@@ -959,6 +1103,9 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
 
             QTextTableCell cell = table->cellAt(r, col);
             QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            const std::optional<QColor> styleFill = r == 0 && firstRowLook && look.firstFill ? look.firstFill : look.fill;
+            if (styleFill && styleFill->isValid())
+                cf.setBackground(*styleFill);
             int mar[4] = {cellMar[0], cellMar[1], cellMar[2], cellMar[3]};
             Border own[6];
             bool present[6] = {false, false, false, false, false, false};
@@ -974,12 +1121,21 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
                     const QString fill = shd->attr(QStringLiteral("w:fill"));
                     if (!fill.isEmpty() && fill != QLatin1String("auto"))
                         cf.setBackground(QColor(QLatin1Char('#') + fill));
+                    else
+                        cf.clearBackground();
                 }
                 const QString va = tcPr->childVal(QStringLiteral("w:vAlign"));
                 if (va == QLatin1String("center"))
                     cf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
                 else if (va == QLatin1String("bottom"))
                     cf.setVerticalAlignment(QTextCharFormat::AlignBottom);
+            }
+            if (r == 0 && firstRowLook) {
+                for (int i = 0; i < 4; ++i)
+                    if (look.firstBorders[i] && !present[i]) {
+                        own[i] = *look.firstBorders[i];
+                        present[i] = true;
+                    }
             }
             cf.setTopPadding(twipsToLayout(mar[0]));
             cf.setLeftPadding(twipsToLayout(mar[1]));
@@ -1007,6 +1163,13 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
             QTextCursor cc = cell.firstCursorPosition();
             bool first = true;
             readBlocks(tc, cc, first);
+            if (r == 0 && firstRowLook && look.firstBold) {
+                QTextCursor all = cell.firstCursorPosition();
+                all.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                QTextCharFormat bold;
+                bold.setFontWeight(*look.firstBold ? QFont::Bold : QFont::Normal);
+                all.mergeCharFormat(bold);
+            }
             col += span;
         }
     }

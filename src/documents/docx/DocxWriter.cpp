@@ -454,6 +454,8 @@ void Emitter::writeTable(PartWriter& part, QTextTable* table)
         total += w;
     x.writeStartElement(W, QStringLiteral("tbl"));
     x.writeStartElement(W, QStringLiteral("tblPr"));
+    if (tf.hasProperty(TableStyleId))
+        val(x, QStringLiteral("tblStyle"), tf.stringProperty(TableStyleId));
     x.writeEmptyElement(W, QStringLiteral("tblW"));
     attr(x, QStringLiteral("w"), QString::number(total));
     attr(x, QStringLiteral("type"), QStringLiteral("dxa"));
@@ -479,6 +481,15 @@ void Emitter::writeTable(PartWriter& part, QTextTable* table)
 
     for (int r = 0; r < table->rows(); ++r) {
         x.writeStartElement(W, QStringLiteral("tr"));
+        const QVariantList heights = tf.property(RowHeights).toList();
+        if (r < heights.size() && heights.at(r).toInt() != 0) {
+            const int h = heights.at(r).toInt();
+            x.writeStartElement(W, QStringLiteral("trPr"));
+            x.writeEmptyElement(W, QStringLiteral("trHeight"));
+            attr(x, QStringLiteral("val"), QString::number(std::abs(h)));
+            attr(x, QStringLiteral("hRule"), h < 0 ? QStringLiteral("exact") : QStringLiteral("atLeast"));
+            x.writeEndElement();
+        }
         for (int c = 0; c < table->columns();) {
             const QTextTableCell cell = table->cellAt(r, c);
             const int span = std::max(1, cell.columnSpan());
@@ -522,7 +533,7 @@ void Emitter::writeTable(PartWriter& part, QTextTable* table)
                 attr(x, QStringLiteral("fill"), cf.background().color().name().mid(1).toUpper());
             }
             x.writeStartElement(W, QStringLiteral("tcMar"));
-            const std::pair<const char*, double> mars[] = {{"top", cf.topPadding()}, {"left", cf.leftPadding()}, {"bottom", cf.bottomPadding()}, {"right", cf.rightPadding()}};
+            const std::pair<const char*, double> mars[] = {{"top", cf.topPadding()}, {"left", cf.leftPadding()}, {"bottom", cf.hasProperty(CellBottomMargin) ? cf.doubleProperty(CellBottomMargin) : cf.bottomPadding()}, {"right", cf.rightPadding()}};
             for (const auto& [name, v] : mars) {
                 x.writeEmptyElement(W, QString::fromLatin1(name));
                 attr(x, QStringLiteral("w"), tw(v));
