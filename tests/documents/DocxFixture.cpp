@@ -45,6 +45,9 @@ DocxPackage package(const QString& bodyXml, const QString& stylesXml, const QMap
         } else if (name.startsWith(QLatin1String("word/media/"))) {
             rels += QStringLiteral("<Relationship Id=\"rIdImg\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" Target=\"%1\"/>")
                         .arg(name.mid(5));
+        } else if (name == QLatin1String("word/numbering.xml")) {
+            rels += QStringLiteral("<Relationship Id=\"rIdN\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering\" Target=\"numbering.xml\"/>");
+            types += QStringLiteral("<Override PartName=\"/word/numbering.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/>");
         } else if (name.startsWith(QLatin1String("word/theme/"))) {
             rels += QStringLiteral("<Relationship Id=\"rIdT\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme\" Target=\"%1\"/>")
                         .arg(name.mid(5));

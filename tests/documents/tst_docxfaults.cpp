@@ -4,6 +4,7 @@
 #include "documents/docx/DocxReader.h"
 #include "documents/docx/DocxWriter.h"
 #include "documents/docx/XmlTree.h"
+#include "platform/Clock.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void pictureInCompatibilityFormKeepsItsSize();
     void tabLeadersAreDrawn();
     void tableStyleAndRowHeights();
+    void listsAndFieldsKeepTheirNumbersAndCodes();
     void reportsWhatIsNotRendered();
 
 private:
@@ -314,6 +316,60 @@ void TestDocxFaults::tableStyleAndRowHeights()
             QVERIFY(xml.contains("<w:trHeight w:val=\"851\" w:hRule=\"atLeast\"/>"));
         }
     }
+}
+
+void TestDocxFaults::listsAndFieldsKeepTheirNumbersAndCodes()
+{
+    const QByteArray numbering =
+        "<?xml version=\"1.0\"?><w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+        "<w:abstractNum w:abstractNumId=\"0\">"
+        "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/><w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr></w:lvl>"
+        "<w:lvl w:ilvl=\"1\"><w:start w:val=\"1\"/><w:numFmt w:val=\"lowerLetter\"/><w:lvlText w:val=\"%1.%2)\"/><w:pPr><w:ind w:left=\"1440\" w:hanging=\"540\"/></w:pPr></w:lvl>"
+        "<w:lvl w:ilvl=\"2\"><w:start w:val=\"1\"/><w:numFmt w:val=\"upperRoman\"/><w:lvlText w:val=\"%3.\"/><w:pPr><w:ind w:left=\"2160\" w:hanging=\"360\"/></w:pPr></w:lvl>"
+        "</w:abstractNum><w:abstractNum w:abstractNumId=\"1\">"
+        "<w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"\xef\x82\xb7\"/><w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr>"
+        "<w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\" w:hint=\"default\"/></w:rPr></w:lvl></w:abstractNum>"
+        "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num><w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num></w:numbering>";
+    auto item = [](int num, int level, const QString& text) {
+        return DocxFixture::para(text, {}, QStringLiteral("<w:numPr><w:ilvl w:val=\"%1\"/><w:numId w:val=\"%2\"/></w:numPr>").arg(level).arg(num));
+    };
+    const QString fields = QStringLiteral(
+        "<w:p><w:r><w:t xml:space=\"preserve\">Datum: </w:t></w:r><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+        "<w:r><w:instrText xml:space=\"preserve\"> DATE \\@ \"dd.MM.yyyy\" </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+        "<w:r><w:t>01.01.2000</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"
+        "<w:r><w:t xml:space=\"preserve\"> Verweis: </w:t></w:r><w:fldSimple w:instr=\" REF Marke \\h \"><w:r><w:t>Wert</w:t></w:r></w:fldSimple></w:p>");
+    const QString body = item(1, 0, QStringLiteral("Eins")) + item(1, 1, QStringLiteral("Unterpunkt")) + item(1, 1, QStringLiteral("Zweiter"))
+                       + item(1, 0, QStringLiteral("Zwei")) + item(1, 1, QStringLiteral("wieder")) + item(1, 2, QStringLiteral("tief"))
+                       + item(2, 0, QStringLiteral("Punkt")) + fields;
+    Clock::setFixed(QDateTime(QDate(2026, 5, 9), QTime(10, 0)));
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("lists.docx")), body, {},
+                                            {{QStringLiteral("word/numbering.xml"), numbering}});
+    const QString saved = m_dir.filePath(QStringLiteral("lists-saved.docx"));
+    const QString expected = QStringLiteral("1.\tEins\n1.a)\tUnterpunkt\n1.b)\tZweiter\n2.\tZwei\n2.a)\twieder\nI.\ttief\n\u2022\tPunkt\n"
+                                            "Datum: 09.05.2026 Verweis: Wert");
+    for (int round = 0; round < 2; ++round) {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(round == 0 ? file : saved), 1);
+        QCOMPARE(tx.Text(), expected);
+        // The text after the number starts at the list's indent.
+        QCOMPARE(tx.CurrentPages(), 1);
+        const QTextBlock first = tx.document()->firstBlock();
+        QVERIFY(first.layout()->lineCount() > 0);
+        const QTextLine line = first.layout()->lineAt(0);
+        QCOMPARE(qRound(layoutToTwips(line.cursorToX(3))), 720);
+        if (round == 0) {
+            QCOMPARE(tx.Save(saved), 1);
+            DocxPackage pkg;
+            QVERIFY(pkg.read(saved));
+            const QByteArray xml = pkg.part(QStringLiteral("word/document.xml"));
+            QVERIFY(xml.contains("<w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"1\"/></w:numPr>"));
+            QVERIFY(!xml.contains("1.a)"));
+            QVERIFY(xml.contains(" DATE \\@ &quot;dd.MM.yyyy&quot; ") || xml.contains(" DATE \\@ \"dd.MM.yyyy\" "));
+            QVERIFY(xml.contains(" REF Marke \\h "));
+            QVERIFY(pkg.contains(QStringLiteral("word/numbering.xml")));
+        }
+    }
+    Clock::setFixed(QDateTime());
 }
 
 void TestDocxFaults::reportsWhatIsNotRendered()

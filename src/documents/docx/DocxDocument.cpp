@@ -51,7 +51,7 @@ QTextCharFormat textOnly(const QTextCharFormat& format)
         const bool text = (id >= QTextFormat::FirstFontProperty && id < QTextFormat::ObjectType)
                        || id == QTextFormat::ForegroundBrush || id == QTextFormat::BackgroundBrush
                        || (id >= QTextFormat::UserProperty && id != ImageWidthTwips && id != ImageHeightTwips);
-        if (text && id != QTextFormat::ImageName && id != QTextFormat::ImageWidth && id != QTextFormat::ImageHeight)
+        if (text && id != NumberLabel && id != QTextFormat::ImageName && id != QTextFormat::ImageWidth && id != QTextFormat::ImageHeight)
             out.setProperty(id, it.value());
     }
     return out;

@@ -47,9 +47,17 @@ enum Property {
     // Table: the table style the file named (written back; its formatting is written out in
     // full on the cells).
     TableStyleId,
+    // Block: the list the paragraph belongs to (w:numId) and its level (w:ilvl).
+    NumId,
+    NumLevel,
+    // Character: the number or bullet we put before a list paragraph; not text of the file.
+    NumberLabel,
+    // Character: the code of a field other than page number and count (DATE, REF, ...), whose
+    // result the fragment shows; written back as that field.
+    FieldCode,
 };
 
-enum FieldKindValue { FieldNone = 0, FieldPage = 1, FieldNumPages = 2 };
+enum FieldKindValue { FieldNone = 0, FieldPage = 1, FieldNumPages = 2, FieldOther = 3 };
 enum CheckBoxKindValue { CheckBoxNone = 0, CheckBoxContentControl = 1, CheckBoxLegacy = 2 };
 
 // Frame style bits.

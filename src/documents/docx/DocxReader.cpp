@@ -1,10 +1,12 @@
 #include "documents/docx/DocxReader.h"
 
 #include "documents/docx/XmlTree.h"
+#include "platform/Clock.h"
 
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QSet>
@@ -82,6 +84,8 @@ struct ParaProps {
     QList<TabStop> tabs; // merged; "clear" entries remove
     std::optional<bool> pageBreakBefore;
     std::optional<Border> borders[4]; // left, top, right, bottom
+    std::optional<QString> numId;
+    std::optional<int> numLevel;
     RunProps mark;
 
     void merge(const ParaProps& o)
@@ -103,6 +107,8 @@ struct ParaProps {
         if (o.pageBreakBefore) pageBreakBefore = o.pageBreakBefore;
         for (int i = 0; i < 4; ++i)
             if (o.borders[i]) borders[i] = o.borders[i];
+        if (o.numId) numId = o.numId;
+        if (o.numLevel) numLevel = o.numLevel;
         mark.merge(o.mark);
     }
 };
@@ -205,6 +211,12 @@ ParaProps parseParaProps(const XmlNode* pPr)
             p.tabs.append({toInt(t->attr(QStringLiteral("w:pos"))), t->attr(QStringLiteral("w:val")), t->attr(QStringLiteral("w:leader"))});
     }
     p.pageBreakBefore = onOff(pPr, QStringLiteral("w:pageBreakBefore"));
+    if (const XmlNode* num = pPr->child(QStringLiteral("w:numPr"))) {
+        if (const XmlNode* id = num->child(QStringLiteral("w:numId")))
+            p.numId = id->attr(QStringLiteral("w:val"));
+        if (const XmlNode* lvl = num->child(QStringLiteral("w:ilvl")))
+            p.numLevel = std::clamp(toInt(lvl->attr(QStringLiteral("w:val"))), 0, 8);
+    }
     if (const XmlNode* bdr = pPr->child(QStringLiteral("w:pBdr"))) {
         const char* names[4] = {"w:left", "w:top", "w:right", "w:bottom"};
         for (int i = 0; i < 4; ++i) {
@@ -323,6 +335,82 @@ struct Rel {
     QString target; // resolved part name, or the raw target for external ones
 };
 
+// One level of a list definition.
+struct ListLevel {
+    QString format = QStringLiteral("decimal"); // decimal, lowerLetter, upperRoman, bullet, ...
+    QString text = QStringLiteral("%1.");
+    QString suffix = QStringLiteral("tab");
+    int start = 1;
+    ParaProps para;
+    RunProps run;
+};
+
+struct ListDef {
+    QString abstractId;
+    QHash<int, int> startOverride;
+};
+
+QString romanNumber(int n)
+{
+    static const std::pair<int, const char*> table[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
+                                                        {50, "l"},   {40, "xl"},  {10, "x"},  {9, "ix"},   {5, "v"},   {4, "iv"}, {1, "i"}};
+    QString out;
+    for (const auto& [v, s] : table)
+        for (; n >= v; n -= v)
+            out += QLatin1String(s);
+    return out;
+}
+
+QString letterNumber(int n)
+{
+    // a .. z, then aa .. zz, as Word counts.
+    if (n < 1)
+        return QString();
+    const QChar c(char16_t(u'a' + (n - 1) % 26));
+    return QString((n - 1) / 26 + 1, c);
+}
+
+QString formatNumber(int n, const QString& format)
+{
+    if (format == QLatin1String("lowerLetter"))
+        return letterNumber(n);
+    if (format == QLatin1String("upperLetter"))
+        return letterNumber(n).toUpper();
+    if (format == QLatin1String("lowerRoman"))
+        return romanNumber(n);
+    if (format == QLatin1String("upperRoman"))
+        return romanNumber(n).toUpper();
+    if (format == QLatin1String("decimalZero"))
+        return n < 10 ? QStringLiteral("0") + QString::number(n) : QString::number(n);
+    if (format == QLatin1String("none"))
+        return QString();
+    return QString::number(n);
+}
+
+// Bullets of symbol fonts are stored in their private code range; shown as the Unicode glyph.
+QString bulletText(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u == 0xF0B7 || u == 0xF06C || u == 0xF09F)
+            out += QChar(0x2022);
+        else if (u == 0xF0A7 || u == 0xF06E)
+            out += QChar(0x25AA);
+        else if (u == 0xF0D8)
+            out += QChar(0x27A2);
+        else if (u == 0xF0FC)
+            out += QChar(0x2713);
+        else if (u == 0xF0A8)
+            out += QChar(0x25A1);
+        else if (u >= 0xF000 && u <= 0xF0FF)
+            out += QChar(0x2022);
+        else
+            out += c;
+    }
+    return out;
+}
+
 class Builder {
 public:
     Builder(const DocxPackage& pkg) : m_pkg(pkg) {}
@@ -339,6 +427,9 @@ private:
             m_unsupported.append(what);
     }
     void readVml(const XmlNode* pict, QTextCursor& cursor);
+    void readNumbering();
+    const ListLevel* listLevel(const QString& numId, int level) const;
+    QString nextLabel(const QString& numId, int level);
     void readStyles();
     void readTheme();
     QHash<QString, Rel> readRels(const QString& part) const;
@@ -372,6 +463,9 @@ private:
     QTextDocument* m_doc = nullptr;
     bool m_pendingPageBreak = false;
     int m_tableDepth = 0;
+    QHash<QString, QHash<int, ListLevel>> m_abstractLists;
+    QHash<QString, ListDef> m_lists;
+    QHash<QString, QList<int>> m_counters; // per list: the current number of each level, 0 unset
     QString m_error;
     QStringList m_unsupported;
 
@@ -381,7 +475,10 @@ private:
         bool separated = false;
         int checkBox = -1; // -1: no check box; else 0/1
         bool emitted = false;
+        QString code; // a field we keep as it is: its result runs carry the code
     };
+    // Today's text for a DATE or TIME field (empty for other fields).
+    static QString currentDateField(const QString& instr);
     QList<Field> m_fields;
 };
 
@@ -472,6 +569,96 @@ void Builder::readTheme()
             if (const XmlNode* latin = major->child(QStringLiteral("a:latin")))
                 m_majorFont = latin->attr(QStringLiteral("typeface"));
     }
+}
+
+QString Builder::currentDateField(const QString& instr)
+{
+    const QString name = instr.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toUpper();
+    if (name != QLatin1String("DATE") && name != QLatin1String("TIME"))
+        return {};
+    // The picture after \@ uses Word's letters, which Qt reads alike for days, months, years,
+    // hours and minutes.
+    static const QRegularExpression picture(QStringLiteral("\\\\@\\s*\"([^\"]*)\"|\\\\@\\s*(\\S+)"));
+    const QRegularExpressionMatch m = picture.match(instr);
+    QString format = m.hasMatch() ? (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)) : QString();
+    if (format.isEmpty())
+        format = name == QLatin1String("DATE") ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("HH:mm");
+    format.replace(QLatin1String("am/pm"), QLatin1String("ap"), Qt::CaseInsensitive);
+    return QLocale(QLocale::German).toString(Clock::now(), format);
+}
+
+void Builder::readNumbering()
+{
+    for (const Rel& r : std::as_const(m_rels)) {
+        if (!r.type.endsWith(QLatin1String("/numbering")))
+            continue;
+        auto xml = parse(m_pkg.part(r.target));
+        if (!xml)
+            return;
+        for (const XmlNode* a : xml->childrenNamed(QStringLiteral("w:abstractNum"))) {
+            QHash<int, ListLevel> levels;
+            for (const XmlNode* l : a->childrenNamed(QStringLiteral("w:lvl"))) {
+                ListLevel lvl;
+                lvl.format = l->childVal(QStringLiteral("w:numFmt"), lvl.format);
+                if (const XmlNode* t = l->child(QStringLiteral("w:lvlText")))
+                    lvl.text = t->attr(QStringLiteral("w:val"));
+                lvl.suffix = l->childVal(QStringLiteral("w:suff"), lvl.suffix);
+                lvl.start = toInt(l->childVal(QStringLiteral("w:start"), QStringLiteral("1")), 1);
+                lvl.para = parseParaProps(l->child(QStringLiteral("w:pPr")));
+                lvl.run = parseRunProps(l->child(QStringLiteral("w:rPr")));
+                levels.insert(std::clamp(toInt(l->attr(QStringLiteral("w:ilvl"))), 0, 8), lvl);
+            }
+            m_abstractLists.insert(a->attr(QStringLiteral("w:abstractNumId")), levels);
+        }
+        for (const XmlNode* n : xml->childrenNamed(QStringLiteral("w:num"))) {
+            ListDef def;
+            def.abstractId = n->childVal(QStringLiteral("w:abstractNumId"));
+            for (const XmlNode* o : n->childrenNamed(QStringLiteral("w:lvlOverride"))) {
+                const QString start = o->childVal(QStringLiteral("w:startOverride"));
+                if (!start.isEmpty())
+                    def.startOverride.insert(toInt(o->attr(QStringLiteral("w:ilvl"))), toInt(start, 1));
+            }
+            m_lists.insert(n->attr(QStringLiteral("w:numId")), def);
+        }
+        return;
+    }
+}
+
+const ListLevel* Builder::listLevel(const QString& numId, int level) const
+{
+    const auto def = m_lists.constFind(numId);
+    if (def == m_lists.constEnd())
+        return nullptr;
+    const auto abs = m_abstractLists.constFind(def->abstractId);
+    if (abs == m_abstractLists.constEnd())
+        return nullptr;
+    const auto lvl = abs->constFind(level);
+    return lvl == abs->constEnd() ? nullptr : &lvl.value();
+}
+
+QString Builder::nextLabel(const QString& numId, int level)
+{
+    const ListDef& def = m_lists[numId];
+    QList<int>& counters = m_counters[numId];
+    if (counters.isEmpty())
+        counters = QList<int>(9, 0);
+    auto startOf = [&](int l) {
+        const ListLevel* lvl = listLevel(numId, l);
+        return def.startOverride.value(l, lvl ? lvl->start : 1);
+    };
+    counters[level] = counters[level] == 0 ? startOf(level) : counters[level] + 1;
+    for (int l = level + 1; l < 9; ++l)
+        counters[l] = 0;
+    const ListLevel* lvl = listLevel(numId, level);
+    if (lvl->format == QLatin1String("bullet"))
+        return bulletText(lvl->text);
+    QString label = lvl->text;
+    for (int l = 0; l <= level; ++l) {
+        const ListLevel* ll = listLevel(numId, l);
+        const int n = counters[l] == 0 ? startOf(l) : counters[l];
+        label.replace(QLatin1Char('%') + QString::number(l + 1), formatNumber(n, ll ? ll->format : QStringLiteral("decimal")));
+    }
+    return label;
 }
 
 TableLook Builder::styleTableChain(const QString& id, int depth) const
@@ -643,8 +830,41 @@ void Builder::readParagraph(const XmlNode* p, QTextCursor& cursor, bool& firstBl
     ParaProps props = m_defaultPara;
     props.mark.merge(m_defaultRun);
     props.merge(styleParaChain(styleId));
-    props.merge(parseParaProps(pPr));
+    const ParaProps direct = parseParaProps(pPr);
+    props.merge(direct);
+    // A list paragraph: the level's indents sit between the style and the paragraph's own.
+    const ListLevel* level = nullptr;
+    QString label;
+    if (props.numId && *props.numId != QLatin1String("0")) {
+        const int l = props.numLevel.value_or(0);
+        level = listLevel(*props.numId, l);
+        if (level) {
+            ParaProps withList = m_defaultPara;
+            withList.mark.merge(m_defaultRun);
+            withList.merge(styleParaChain(styleId));
+            withList.merge(level->para);
+            withList.merge(direct);
+            props = withList;
+            label = nextLabel(*props.numId, l);
+        }
+    }
     QTextBlockFormat bf = blockFormat(props, pPr ? pPr->childVal(QStringLiteral("w:pStyle")) : QString());
+    if (level) {
+        bf.setProperty(NumId, *props.numId);
+        bf.setProperty(NumLevel, props.numLevel.value_or(0));
+        // Word's hanging indent is a tab stop of its own: the text after the number starts at
+        // the paragraph's indent. Qt measures the first line's stops from where it begins.
+        if (level->suffix == QLatin1String("tab") && bf.textIndent() < 0) {
+            QList<QTextOption::Tab> tabs = bf.tabPositions();
+            const double at = -bf.textIndent();
+            if (std::none_of(tabs.begin(), tabs.end(), [&](const QTextOption::Tab& t) { return t.position > 0 && t.position <= at; })) {
+                tabs.prepend(QTextOption::Tab(at, QTextOption::LeftTab));
+                bf.setTabPositions(tabs);
+                if (bf.hasProperty(TabLeaders))
+                    bf.setProperty(TabLeaders, QLatin1Char(' ') + bf.stringProperty(TabLeaders));
+            }
+        }
+    }
     if (m_pendingPageBreak) {
         bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         m_pendingPageBreak = false;
@@ -658,12 +878,19 @@ void Builder::readParagraph(const XmlNode* p, QTextCursor& cursor, bool& firstBl
     } else {
         cursor.insertBlock(bf, markFormat);
     }
+    if (level && !label.isEmpty()) {
+        RunProps lr = props.mark;
+        lr.merge(level->run);
+        QTextCharFormat lf = charFormat(lr);
+        lf.setProperty(NumberLabel, true);
+        const QString suffix = level->suffix == QLatin1String("space") ? QStringLiteral(" ")
+                             : level->suffix == QLatin1String("nothing") ? QString() : QStringLiteral("\t");
+        cursor.insertText(label + suffix, lf);
+    }
     readRuns(p, cursor, props, bf);
     // A section break inside the body starts the next paragraph on a new page, unless it is
     // a continuous one.
     if (pPr) {
-        if (pPr->child(QStringLiteral("w:numPr")))
-            note(QStringLiteral("Nummerierung ignoriert"));
         if (const XmlNode* sect = pPr->child(QStringLiteral("w:sectPr"))) {
             note(QStringLiteral("Abschnitte: alle Seiten wie der letzte Abschnitt"));
             if (sect->childVal(QStringLiteral("w:type")) != QLatin1String("continuous"))
@@ -692,9 +919,25 @@ void Builder::readRuns(const XmlNode* parent, QTextCursor& cursor, const ParaPro
                 f.setProperty(FieldKind, instr == QLatin1String("PAGE") ? FieldPage : FieldNumPages);
                 cursor.insertText(QStringLiteral("1"), f);
             } else {
-                if (!instr.isEmpty())
-                    note(QStringLiteral("Feld ") + instr + QStringLiteral(" als gespeicherter Text"));
-                readRuns(c.get(), cursor, para, bf);
+                Field f;
+                f.separated = true;
+                f.code = c->attr(QStringLiteral("w:instr")).trimmed();
+                const QString today = currentDateField(f.code);
+                if (!today.isEmpty()) {
+                    RunProps rp = para.mark;
+                    if (const XmlNode* r = c->find(QStringLiteral("w:r")))
+                        rp.merge(parseRunProps(r->child(QStringLiteral("w:rPr"))));
+                    QTextCharFormat ff = charFormat(rp);
+                    ff.setProperty(FieldKind, FieldOther);
+                    ff.setProperty(FieldCode, f.code);
+                    cursor.insertText(today, ff);
+                } else if (!f.code.isEmpty()) {
+                    m_fields.append(f);
+                    readRuns(c.get(), cursor, para, bf);
+                    m_fields.removeLast();
+                } else {
+                    readRuns(c.get(), cursor, para, bf);
+                }
             }
         } else if (n == QLatin1String("w:sdt")) {
             const XmlNode* sdtPr = c->child(QStringLiteral("w:sdtPr"));
@@ -734,7 +977,11 @@ void Builder::readRun(const XmlNode* r, QTextCursor& cursor, const ParaProps& pa
     if (!direct.charStyle.isEmpty())
         rp.merge(styleRunChain(direct.charStyle));
     rp.merge(direct);
-    const QTextCharFormat fmt = charFormat(rp);
+    QTextCharFormat fmt = charFormat(rp);
+    if (!m_fields.isEmpty() && m_fields.back().separated && !m_fields.back().code.isEmpty()) {
+        fmt.setProperty(FieldKind, FieldOther);
+        fmt.setProperty(FieldCode, m_fields.back().code);
+    }
 
     auto inInstr = [&] { return !m_fields.isEmpty() && !m_fields.back().separated; };
     auto skippingResult = [&] {
@@ -767,11 +1014,22 @@ void Builder::readRun(const XmlNode* r, QTextCursor& cursor, const ParaProps& pa
                     Field& f = m_fields.back();
                     f.separated = true;
                     const QString instr = f.instr.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
-                    if (instr == QLatin1String("FORMTEXT") || instr == QLatin1String("FORMDROPDOWN"))
+                    if (instr == QLatin1String("FORMTEXT") || instr == QLatin1String("FORMDROPDOWN")) {
                         note(QStringLiteral("Formfeld ignoriert"));
-                    else if (!instr.isEmpty() && instr != QLatin1String("PAGE") && instr != QLatin1String("NUMPAGES")
-                             && instr != QLatin1String("FORMCHECKBOX") && f.checkBox < 0)
-                        note(QStringLiteral("Feld ") + instr + QStringLiteral(" als gespeicherter Text"));
+                    } else if (!instr.isEmpty() && instr != QLatin1String("PAGE") && instr != QLatin1String("NUMPAGES")
+                               && instr != QLatin1String("FORMCHECKBOX") && f.checkBox < 0) {
+                        // Kept as a field on save; the date and time are today's, as Word
+                        // shows them when it prints.
+                        f.code = f.instr.trimmed();
+                        const QString today = currentDateField(f.code);
+                        if (!today.isEmpty()) {
+                            QTextCharFormat ff = fmt;
+                            ff.setProperty(FieldKind, FieldOther);
+                            ff.setProperty(FieldCode, f.code);
+                            cursor.insertText(today, ff);
+                            f.emitted = true;
+                        }
+                    }
                     if (instr == QLatin1String("PAGE") || instr == QLatin1String("NUMPAGES")) {
                         QTextCharFormat ff = fmt;
                         ff.setProperty(FieldKind, instr == QLatin1String("PAGE") ? FieldPage : FieldNumPages);
@@ -1204,6 +1462,7 @@ bool Builder::load(Document& out)
     m_rels = readRels(main);
     readStyles();
     readTheme();
+    readNumbering();
     m_doc = doc.body.get();
     QTextOption option = m_doc->defaultTextOption();
     option.setTabStopDistance(twipsToLayout(m_defaultTabStop));

@@ -267,6 +267,13 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
     x.writeStartElement(W, QStringLiteral("pPr"));
     if (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         empty(x, QStringLiteral("pageBreakBefore"));
+    const bool listed = bf.hasProperty(NumId);
+    if (listed) {
+        x.writeStartElement(W, QStringLiteral("numPr"));
+        val(x, QStringLiteral("ilvl"), QString::number(bf.intProperty(NumLevel)));
+        val(x, QStringLiteral("numId"), bf.stringProperty(NumId));
+        x.writeEndElement();
+    }
     const int frame = bf.intProperty(FrameStyle);
     if (frame) {
         const QString size = QString::number(bf.hasProperty(FrameLineWidth) ? bf.intProperty(FrameLineWidth) : 4);
@@ -284,9 +291,14 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
         x.writeEndElement();
     }
     const double left = bf.leftMargin();
-    const QList<QTextOption::Tab> tabs = bf.tabPositions();
+    QList<QTextOption::Tab> tabs = bf.tabPositions();
+    QString leaders = bf.stringProperty(TabLeaders);
+    // The stop a list's hanging indent implies is Word's own, not one of the paragraph.
+    if (listed && !tabs.isEmpty() && qAbs(tabs.first().position + bf.textIndent()) < 0.01) {
+        tabs.removeFirst();
+        leaders = leaders.mid(1);
+    }
     if (!tabs.isEmpty()) {
-        const QString leaders = bf.stringProperty(TabLeaders);
         x.writeStartElement(W, QStringLiteral("tabs"));
         for (int i = 0; i < tabs.size(); ++i) {
             const QTextOption::Tab& t = tabs[i];
@@ -346,9 +358,49 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();
         const QTextCharFormat f = frag.charFormat();
+        if (f.boolProperty(NumberLabel))
+            continue; // Word numbers the paragraph itself
         if (f.isImageFormat()) {
             for (int i = 0; i < frag.text().size(); ++i)
                 writeImage(part, f.toImageFormat());
+            continue;
+        }
+        if (f.intProperty(FieldKind) == FieldOther) {
+            // A field of the file, kept with its code; its result may span several fragments.
+            const QString code = f.stringProperty(FieldCode);
+            QTextCharFormat plain = f;
+            plain.clearProperty(FieldKind);
+            plain.clearProperty(FieldCode);
+            auto sameField = [&](const QTextBlock::iterator& other) {
+                if (other.atEnd())
+                    return false;
+                const QTextCharFormat o = other.fragment().charFormat();
+                return o.intProperty(FieldKind) == FieldOther && o.stringProperty(FieldCode) == code && !o.isImageFormat();
+            };
+            auto fld = [&](const char* type) {
+                x.writeStartElement(W, QStringLiteral("r"));
+                writeRunProps(x, plain);
+                x.writeEmptyElement(W, QStringLiteral("fldChar"));
+                attr(x, QStringLiteral("fldCharType"), QString::fromLatin1(type));
+                x.writeEndElement();
+            };
+            auto before = it;
+            const bool starts = it == block.begin() || !sameField(--before);
+            if (starts) {
+                fld("begin");
+                x.writeStartElement(W, QStringLiteral("r"));
+                writeRunProps(x, plain);
+                x.writeStartElement(W, QStringLiteral("instrText"));
+                x.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+                x.writeCharacters(QLatin1Char(' ') + code + QLatin1Char(' '));
+                x.writeEndElement();
+                x.writeEndElement();
+                fld("separate");
+            }
+            writeText(x, plain, frag.text());
+            auto after = it;
+            if (!sameField(++after))
+                fld("end");
             continue;
         }
         if (const int field = f.intProperty(FieldKind)) {
