@@ -105,7 +105,7 @@ private Q_SLOTS:
     void tabLeadersAreDrawn();
     void tableStyleAndRowHeights();
     void listsAndFieldsKeepTheirNumbersAndCodes();
-    void reportsWhatIsNotRendered();
+    void textBoxesShownAndUnrenderedContentReported();
 
 private:
     QTemporaryDir m_dir;
@@ -372,19 +372,24 @@ void TestDocxFaults::listsAndFieldsKeepTheirNumbersAndCodes()
     Clock::setFixed(QDateTime());
 }
 
-void TestDocxFaults::reportsWhatIsNotRendered()
+void TestDocxFaults::textBoxesShownAndUnrenderedContentReported()
 {
     const QString body = QStringLiteral(
         "<w:p><w:r><w:drawing><wp:anchor xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\">"
         "<wp:extent cx=\"914400\" cy=\"457200\"/><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
         "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp><wps:txbx><w:txbxContent>"
-        "<w:p><w:r><w:t>im Kasten</w:t></w:r></w:p></w:txbxContent></wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>"
+        "<w:p><w:r><w:t>im Kasten &amp;1&amp;</w:t></w:r></w:p></w:txbxContent></wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>"
         "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> FORMTEXT </w:instrText></w:r>"
         "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>Eingabe</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>");
     const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("report.docx")), body);
     DocumentControl tx;
     QCOMPARE(tx.Load(file), 1);
-    QCOMPARE(tx.unsupported(), (QStringList{QStringLiteral("Textfeld ignoriert"), QStringLiteral("Formfeld ignoriert")}));
+    QCOMPARE(tx.unsupported(), (QStringList{QStringLiteral("Textfeld als Absatz gesetzt"), QStringLiteral("Formfeld ignoriert")}));
+    // The text box's text is there, below its anchor, and its marker is filled.
+    QVERIFY(tx.Find(QStringLiteral("&1&"), 0, 20) >= 0);
+    tx.FieldInsert(QStringLiteral("1"));
+    tx.setFieldText(QStringLiteral("Aron"));
+    QCOMPARE(tx.Text(), QStringLiteral("\nim Kasten Aron\nEingabe"));
     DocumentControl plain;
     QCOMPARE(plain.Load(DocxFixture::write(m_dir.filePath(QStringLiteral("plain.docx")), DocxFixture::para(QStringLiteral("x")))), 1);
     QVERIFY(plain.unsupported().isEmpty());

@@ -427,6 +427,13 @@ private:
             m_unsupported.append(what);
     }
     void readVml(const XmlNode* pict, QTextCursor& cursor);
+    // A text box's paragraphs follow the paragraph that anchors it: its text (and the markers
+    // in it) stays in the document, though not at the box's own place.
+    void textBox(const XmlNode* content)
+    {
+        m_pendingBoxes.append(content);
+        note(QStringLiteral("Textfeld als Absatz gesetzt"));
+    }
     void readNumbering();
     const ListLevel* listLevel(const QString& numId, int level) const;
     QString nextLabel(const QString& numId, int level);
@@ -463,6 +470,7 @@ private:
     QTextDocument* m_doc = nullptr;
     bool m_pendingPageBreak = false;
     int m_tableDepth = 0;
+    QList<const XmlNode*> m_pendingBoxes;
     QHash<QString, QHash<int, ListLevel>> m_abstractLists;
     QHash<QString, ListDef> m_lists;
     QHash<QString, QList<int>> m_counters; // per list: the current number of each level, 0 unset
@@ -888,6 +896,13 @@ void Builder::readParagraph(const XmlNode* p, QTextCursor& cursor, bool& firstBl
         cursor.insertText(label + suffix, lf);
     }
     readRuns(p, cursor, props, bf);
+    if (!m_pendingBoxes.isEmpty()) {
+        const QList<const XmlNode*> boxes = std::exchange(m_pendingBoxes, {});
+        for (const XmlNode* box : boxes) {
+            bool first = false;
+            readBlocks(box, cursor, first);
+        }
+    }
     // A section break inside the body starts the next paragraph on a new page, unless it is
     // a continuous one.
     if (pPr) {
@@ -1119,7 +1134,9 @@ void Builder::readVml(const XmlNode* pict, QTextCursor& cursor)
 {
     const XmlNode* img = pict->find(QStringLiteral("v:imagedata"));
     if (!img) {
-        if (pict->find(QStringLiteral("v:textbox")))
+        if (const XmlNode* box = pict->find(QStringLiteral("w:txbxContent")))
+            textBox(box);
+        else if (pict->find(QStringLiteral("v:textbox")))
             note(QStringLiteral("Textfeld ignoriert"));
         else if (pict->find(QStringLiteral("v:shape")) || pict->find(QStringLiteral("v:rect")) || pict->find(QStringLiteral("v:line")))
             note(QStringLiteral("Zeichnungsobjekt ignoriert"));
@@ -1178,7 +1195,10 @@ void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const Q
     const XmlNode* blip = holder->find(QStringLiteral("a:blip"));
     const XmlNode* extent = holder->child(QStringLiteral("wp:extent"));
     if (!blip || !extent) {
-        note(holder->find(QStringLiteral("wps:txbx")) ? QStringLiteral("Textfeld ignoriert") : QStringLiteral("Zeichnungsobjekt ignoriert"));
+        if (const XmlNode* box = holder->find(QStringLiteral("w:txbxContent")))
+            textBox(box);
+        else
+            note(QStringLiteral("Zeichnungsobjekt ignoriert"));
         return;
     }
     const Rel rel = m_rels.value(blip->attr(QStringLiteral("r:embed")));
