@@ -105,6 +105,7 @@ private Q_SLOTS:
     void tabLeadersAreDrawn();
     void tableStyleAndRowHeights();
     void listsAndFieldsKeepTheirNumbersAndCodes();
+    void anchoredPictureFloatsBesideTheText();
     void textBoxesShownAndUnrenderedContentReported();
 
 private:
@@ -370,6 +371,47 @@ void TestDocxFaults::listsAndFieldsKeepTheirNumbersAndCodes()
         }
     }
     Clock::setFixed(QDateTime());
+}
+
+void TestDocxFaults::anchoredPictureFloatsBesideTheText()
+{
+    // A logo at the right margin, anchored in the first paragraph, 2 x 1 inch.
+    const QString logo = QStringLiteral(
+        "<w:r><w:drawing><wp:anchor xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" distT=\"0\" distB=\"0\" "
+        "distL=\"114300\" distR=\"114300\" simplePos=\"0\" relativeHeight=\"2\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
+        "<wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"margin\"><wp:align>right</wp:align></wp:positionH>"
+        "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV><wp:extent cx=\"1828800\" cy=\"914400\"/>"
+        "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapSquare wrapText=\"bothSides\"/><wp:docPr id=\"1\" name=\"Logo\"/>"
+        "<a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+        "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:blipFill><a:blip r:embed=\"rIdImg\"/></pic:blipFill>"
+        "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"1828800\" cy=\"914400\"/></a:xfrm><a:prstGeom prst=\"rect\"/></pic:spPr></pic:pic>"
+        "</a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>");
+    const QString body = QStringLiteral("<w:p>") + logo + QStringLiteral("<w:r><w:t>Ortsgruppe Musterstadt</w:t></w:r></w:p>")
+                       + DocxFixture::para(QStringLiteral("Zweite Zeile"));
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("logo.docx")), body, {},
+                                            {{QStringLiteral("word/media/image1.png"), pngBytes(Qt::black)}});
+    const QString saved = m_dir.filePath(QStringLiteral("logo-saved.docx"));
+    for (int round = 0; round < 2; ++round) {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(round == 0 ? file : saved), 1);
+        QVERIFY(tx.Text().contains(QStringLiteral("Ortsgruppe Musterstadt")));
+        const QImage page = render(tx);
+        const double right = 11906 - 1134;
+        // The picture at the right margin, from the first line down.
+        QVERIFY(darkPixels(page, QRectF(right - 2800, 1134 + 60, 2700, 1300)) > 2700 * 1300 / 225 * 9 / 10);
+        // The text starts at the top at the left, beside the picture, not below it.
+        QVERIFY(darkPixels(page, QRectF(1134, 1134, 3000, 250)) > 30);
+        QVERIFY(darkPixels(page, QRectF(1134, 1134 + 250, 3000, 250)) > 30); // second line
+        QCOMPARE(darkPixels(page, QRectF(1134, 1134 + 600, 3000, 1500)), 0);
+        if (round == 0) {
+            QCOMPARE(tx.Save(saved), 1);
+            DocxPackage pkg;
+            QVERIFY(pkg.read(saved));
+            const QByteArray xml = pkg.part(QStringLiteral("word/document.xml"));
+            QVERIFY(xml.contains("<wp:align>right</wp:align>"));
+            QCOMPARE(xml.count("<w:p>") + xml.count("<w:p "), 2);
+        }
+    }
 }
 
 void TestDocxFaults::textBoxesShownAndUnrenderedContentReported()

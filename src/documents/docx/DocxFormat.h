@@ -55,7 +55,15 @@ enum Property {
     // Character: the code of a field other than page number and count (DATE, REF, ...), whose
     // result the fragment shows; written back as that field.
     FieldCode,
+    // Frame: a picture anchored beside the text (Word's wp:anchor), floating to the left (1) or
+    // right (2) with the text flowing around it; value of FloatSide.
+    FloatingPicture,
+    // Block: the empty paragraph Qt keeps before such a frame when the picture opened its
+    // paragraph; it takes no space and is not written.
+    FloatHost,
 };
+
+enum FloatSide { FloatLeftSide = 1, FloatRightSide = 2 };
 
 enum FieldKindValue { FieldNone = 0, FieldPage = 1, FieldNumPages = 2, FieldOther = 3 };
 enum CheckBoxKindValue { CheckBoxNone = 0, CheckBoxContentControl = 1, CheckBoxLegacy = 2 };

@@ -427,6 +427,8 @@ private:
             m_unsupported.append(what);
     }
     void readVml(const XmlNode* pict, QTextCursor& cursor);
+    // Where an anchored picture floats (FloatSide), or 0 to keep it in the line.
+    int floatSide(const XmlNode* anchor, double widthTw) const;
     // A text box's paragraphs follow the paragraph that anchors it: its text (and the markers
     // in it) stays in the document, though not at the box's own place.
     void textBox(const XmlNode* content)
@@ -470,6 +472,8 @@ private:
     QTextDocument* m_doc = nullptr;
     bool m_pendingPageBreak = false;
     int m_tableDepth = 0;
+    double m_textWidthTw = 9638; // of the last section, for placing anchored pictures
+    double m_marginLeftTw = 1134;
     QList<const XmlNode*> m_pendingBoxes;
     QHash<QString, QHash<int, ListLevel>> m_abstractLists;
     QHash<QString, ListDef> m_lists;
@@ -1185,11 +1189,9 @@ void Builder::readVml(const XmlNode* pict, QTextCursor& cursor)
 void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const QTextCharFormat& fmt)
 {
     const XmlNode* holder = drawing->child(QStringLiteral("wp:inline"));
-    if (!holder) {
-        holder = drawing->child(QStringLiteral("wp:anchor")); // placed in the line
-        if (holder && holder->find(QStringLiteral("a:blip")))
-            note(QStringLiteral("Schwebendes Bild in die Zeile gesetzt"));
-    }
+    const bool anchored = !holder;
+    if (!holder)
+        holder = drawing->child(QStringLiteral("wp:anchor"));
     if (!holder)
         return;
     const XmlNode* blip = holder->find(QStringLiteral("a:blip"));
@@ -1216,7 +1218,69 @@ void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const Q
     imf.setProperty(ImageWidthTwips, qRound(wTw));
     imf.setProperty(ImageHeightTwips, qRound(hTw));
     imf.setVerticalAlignment(QTextCharFormat::AlignBaseline);
-    cursor.insertImage(imf);
+    const int side = anchored ? floatSide(holder, wTw) : 0;
+    if (!side) {
+        cursor.insertImage(imf);
+        return;
+    }
+    // Beside the text, at the side of the text area the file puts it; the text flows around
+    // it rather than under it. Its vertical offset is not followed: it starts at its paragraph.
+    const QTextBlockFormat paragraph = cursor.blockFormat();
+    const bool opensParagraph = cursor.block().length() == 1;
+    QTextFrameFormat ff;
+    ff.setPosition(side == FloatRightSide ? QTextFrameFormat::FloatRight : QTextFrameFormat::FloatLeft);
+    ff.setWidth(twipsToLayout(wTw));
+    ff.setBorder(0);
+    ff.setPadding(0);
+    ff.setMargin(0);
+    const double distL = emuToTwips(holder->attr(QStringLiteral("distL")).toLongLong());
+    const double distR = emuToTwips(holder->attr(QStringLiteral("distR")).toLongLong());
+    if (side == FloatRightSide)
+        ff.setLeftMargin(twipsToLayout(distL > 0 ? distL : 114));
+    else
+        ff.setRightMargin(twipsToLayout(distR > 0 ? distR : 114));
+    ff.setProperty(FloatingPicture, side);
+    if (opensParagraph) {
+        QTextBlockFormat host;
+        host.setProperty(FloatHost, true);
+        host.setLineHeight(0, QTextBlockFormat::FixedHeight);
+        cursor.setBlockFormat(host);
+        QTextCharFormat tiny;
+        tiny.setFontPointSize(1);
+        cursor.setBlockCharFormat(tiny);
+    }
+    QTextFrame* frame = cursor.insertFrame(ff);
+    QTextCursor inside = frame->firstCursorPosition();
+    QTextBlockFormat plain;
+    plain.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
+    inside.setBlockFormat(plain);
+    imf.setVerticalAlignment(QTextCharFormat::AlignNormal);
+    inside.insertImage(imf);
+    cursor = frame->lastCursorPosition();
+    cursor.movePosition(QTextCursor::NextCharacter);
+    cursor.setBlockFormat(paragraph);
+}
+
+int Builder::floatSide(const XmlNode* anchor, double widthTw) const
+{
+    const XmlNode* pos = anchor->child(QStringLiteral("wp:positionH"));
+    if (!pos)
+        return FloatLeftSide;
+    if (const XmlNode* align = pos->child(QStringLiteral("wp:align"))) {
+        const QString a = align->text.trimmed();
+        if (a == QLatin1String("right") || a == QLatin1String("outside"))
+            return FloatRightSide;
+        if (a == QLatin1String("center"))
+            return 0; // a centred picture stands in its own line anyway
+        return FloatLeftSide;
+    }
+    double offset = 0;
+    if (const XmlNode* o = pos->child(QStringLiteral("wp:posOffset")))
+        offset = emuToTwips(o->text.trimmed().toLongLong());
+    const QString from = pos->attr(QStringLiteral("relativeFrom"));
+    if (from == QLatin1String("page"))
+        offset -= m_marginLeftTw;
+    return offset + widthTw / 2 > m_textWidthTw / 2 ? FloatRightSide : FloatLeftSide;
 }
 
 void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBlock)
@@ -1493,6 +1557,14 @@ bool Builder::load(Document& out)
         base.merge(styleParaChain(m_defaultParaStyle));
         QTextCharFormat f = charFormat(base.mark);
         m_doc->setDefaultFont(f.font());
+    }
+    if (const XmlNode* sect = body->child(QStringLiteral("w:sectPr"))) {
+        const XmlNode* sz = sect->child(QStringLiteral("w:pgSz"));
+        const XmlNode* mar = sect->child(QStringLiteral("w:pgMar"));
+        if (sz && mar) {
+            m_marginLeftTw = toInt(mar->attr(QStringLiteral("w:left")), 1134);
+            m_textWidthTw = toInt(sz->attr(QStringLiteral("w:w")), 11906) - m_marginLeftTw - toInt(mar->attr(QStringLiteral("w:right")), 1134);
+        }
     }
     QTextCursor cursor(m_doc);
     bool first = true;

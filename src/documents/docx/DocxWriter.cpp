@@ -73,7 +73,12 @@ private:
     void writeTable(PartWriter& part, QTextTable* table);
     void writeRunProps(QXmlStreamWriter& x, const QTextCharFormat& f);
     void writeText(QXmlStreamWriter& x, const QTextCharFormat& f, const QString& text);
-    void writeImage(PartWriter& part, const QTextImageFormat& f);
+    // side: 0 in the line, else the FloatSide of an anchored picture.
+    void writeImage(PartWriter& part, const QTextImageFormat& f, int side = 0);
+    // Pictures of floating frames wait for the next paragraph: Word anchors them in one.
+    void takeFloating(QTextFrame* frame);
+    void writePendingFloats(PartWriter& part);
+    QList<std::pair<QTextImageFormat, int>> m_floats;
     QString mediaFor(const QString& name);
 
     DocxPackage& m_pkg;
@@ -186,7 +191,25 @@ QString Emitter::mediaFor(const QString& name)
     return part;
 }
 
-void Emitter::writeImage(PartWriter& part, const QTextImageFormat& f)
+void Emitter::takeFloating(QTextFrame* frame)
+{
+    const int side = frame->frameFormat().intProperty(FloatingPicture);
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        const QTextBlock b = it.currentBlock();
+        for (auto f = b.begin(); b.isValid() && !f.atEnd(); ++f)
+            if (f.fragment().charFormat().isImageFormat())
+                m_floats.append({f.fragment().charFormat().toImageFormat(), side});
+    }
+}
+
+void Emitter::writePendingFloats(PartWriter& part)
+{
+    const auto floats = std::exchange(m_floats, {});
+    for (const auto& [image, side] : floats)
+        writeImage(part, image, side);
+}
+
+void Emitter::writeImage(PartWriter& part, const QTextImageFormat& f, int side)
 {
     const QString media = mediaFor(f.name());
     const QString rid = part.addRel(RelImage, QStringLiteral("media/") + media.section(QLatin1Char('/'), -1));
@@ -204,15 +227,39 @@ void Emitter::writeImage(PartWriter& part, const QTextImageFormat& f)
     x.writeStartElement(W, QStringLiteral("r"));
     writeRunProps(x, f);
     x.writeStartElement(W, QStringLiteral("drawing"));
-    x.writeStartElement(WP, QStringLiteral("inline"));
+    x.writeStartElement(WP, side ? QStringLiteral("anchor") : QStringLiteral("inline"));
+    const QString gap = QString::number(twipsToEmu(114));
     for (const char* d : {"distT", "distB", "distL", "distR"})
-        x.writeAttribute(QString::fromLatin1(d), QStringLiteral("0"));
+        x.writeAttribute(QString::fromLatin1(d), side && d[4] != 'T' && d[4] != 'B' ? gap : QStringLiteral("0"));
+    if (side) {
+        x.writeAttribute(QStringLiteral("simplePos"), QStringLiteral("0"));
+        x.writeAttribute(QStringLiteral("relativeHeight"), QStringLiteral("2"));
+        x.writeAttribute(QStringLiteral("behindDoc"), QStringLiteral("0"));
+        x.writeAttribute(QStringLiteral("locked"), QStringLiteral("0"));
+        x.writeAttribute(QStringLiteral("layoutInCell"), QStringLiteral("1"));
+        x.writeAttribute(QStringLiteral("allowOverlap"), QStringLiteral("0"));
+        x.writeEmptyElement(WP, QStringLiteral("simplePos"));
+        x.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+        x.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+        x.writeStartElement(WP, QStringLiteral("positionH"));
+        x.writeAttribute(QStringLiteral("relativeFrom"), QStringLiteral("margin"));
+        x.writeTextElement(WP, QStringLiteral("align"), side == FloatRightSide ? QStringLiteral("right") : QStringLiteral("left"));
+        x.writeEndElement();
+        x.writeStartElement(WP, QStringLiteral("positionV"));
+        x.writeAttribute(QStringLiteral("relativeFrom"), QStringLiteral("paragraph"));
+        x.writeTextElement(WP, QStringLiteral("posOffset"), QStringLiteral("0"));
+        x.writeEndElement();
+    }
     x.writeEmptyElement(WP, QStringLiteral("extent"));
     x.writeAttribute(QStringLiteral("cx"), cx);
     x.writeAttribute(QStringLiteral("cy"), cy);
     x.writeEmptyElement(WP, QStringLiteral("effectExtent"));
     for (const char* d : {"l", "t", "r", "b"})
         x.writeAttribute(QString::fromLatin1(d), QStringLiteral("0"));
+    if (side) {
+        x.writeEmptyElement(WP, QStringLiteral("wrapSquare"));
+        x.writeAttribute(QStringLiteral("wrapText"), QStringLiteral("bothSides"));
+    }
     x.writeEmptyElement(WP, QStringLiteral("docPr"));
     x.writeAttribute(QStringLiteral("id"), id);
     x.writeAttribute(QStringLiteral("name"), QStringLiteral("Bild ") + id);
@@ -254,7 +301,7 @@ void Emitter::writeImage(PartWriter& part, const QTextImageFormat& f)
     x.writeEndElement(); // pic
     x.writeEndElement(); // graphicData
     x.writeEndElement(); // graphic
-    x.writeEndElement(); // inline
+    x.writeEndElement(); // inline or anchor
     x.writeEndElement(); // drawing
     x.writeEndElement(); // r
 }
@@ -263,6 +310,8 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
 {
     QXmlStreamWriter& x = part.xml;
     const QTextBlockFormat bf = block.blockFormat();
+    if (bf.boolProperty(FloatHost) && block.length() <= 1)
+        return;
     x.writeStartElement(W, QStringLiteral("p"));
     x.writeStartElement(W, QStringLiteral("pPr"));
     if (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
@@ -354,6 +403,7 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
                                : a & Qt::AlignJustify ? QStringLiteral("both") : QStringLiteral("left"));
     writeRunProps(x, block.charFormat());
     x.writeEndElement(); // pPr
+    writePendingFloats(part);
 
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();
@@ -618,6 +668,8 @@ void Emitter::writeCellFlow(PartWriter& part, const QTextTableCell& cell)
             if (auto* t = qobject_cast<QTextTable*>(f)) {
                 writeTable(part, t);
                 lastWasTable = true;
+            } else if (f->frameFormat().hasProperty(FloatingPicture)) {
+                takeFloating(f);
             }
         } else {
             writeBlock(part, it.currentBlock());
@@ -636,11 +688,18 @@ void Emitter::writeFlow(PartWriter& part, QTextFrame* frame)
         if (QTextFrame* f = it.currentFrame()) {
             if (auto* t = qobject_cast<QTextTable*>(f))
                 writeTable(part, t);
+            else if (f->frameFormat().hasProperty(FloatingPicture))
+                takeFloating(f);
             else
                 writeFlow(part, f);
         } else {
             writeBlock(part, it.currentBlock());
         }
+    }
+    if (!frame->parentFrame() && !m_floats.isEmpty()) {
+        part.xml.writeStartElement(W, QStringLiteral("p"));
+        writePendingFloats(part);
+        part.xml.writeEndElement();
     }
 }
 
