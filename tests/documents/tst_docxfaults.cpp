@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -76,6 +78,36 @@ QString nested(const QString& open, const QString& close, int depth, const QStri
     return s;
 }
 
+// Styles as Word writes them for a table typed in it ("Table Grid", header row bold and grey).
+QString gridStyles()
+{
+    return QStringLiteral(
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/><w:sz w:val=\"20\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Standard\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"TableNormal\"><w:name w:val=\"Normal Table\"/><w:tblPr><w:tblCellMar><w:left w:w=\"108\" w:type=\"dxa\"/>"
+        "<w:right w:w=\"108\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"TableGrid\"><w:name w:val=\"Table Grid\"/><w:basedOn w:val=\"TableNormal\"/><w:tblPr><w:tblBorders>"
+        "<w:top w:val=\"single\" w:sz=\"4\"/><w:left w:val=\"single\" w:sz=\"4\"/><w:bottom w:val=\"single\" w:sz=\"4\"/>"
+        "<w:right w:val=\"single\" w:sz=\"4\"/><w:insideH w:val=\"single\" w:sz=\"4\"/><w:insideV w:val=\"single\" w:sz=\"4\"/>"
+        "</w:tblBorders></w:tblPr><w:tblStylePr w:type=\"firstRow\"><w:rPr><w:b/></w:rPr><w:tcPr><w:shd w:val=\"clear\" w:fill=\"D9D9D9\"/></w:tcPr>"
+        "</w:tblStylePr></w:style>");
+}
+
+// Lists: decimal with lettered and roman sub-levels; bullets of the Symbol font.
+QByteArray listNumbering()
+{
+    return
+        "<?xml version=\"1.0\"?><w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+        "<w:abstractNum w:abstractNumId=\"0\">"
+        "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/><w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr></w:lvl>"
+        "<w:lvl w:ilvl=\"1\"><w:start w:val=\"1\"/><w:numFmt w:val=\"lowerLetter\"/><w:lvlText w:val=\"%1.%2)\"/><w:pPr><w:ind w:left=\"1440\" w:hanging=\"540\"/></w:pPr></w:lvl>"
+        "<w:lvl w:ilvl=\"2\"><w:start w:val=\"1\"/><w:numFmt w:val=\"upperRoman\"/><w:lvlText w:val=\"%3.\"/><w:pPr><w:ind w:left=\"2160\" w:hanging=\"360\"/></w:pPr></w:lvl>"
+        "</w:abstractNum><w:abstractNum w:abstractNumId=\"1\">"
+        "<w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"\xef\x82\xb7\"/><w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr>"
+        "<w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\" w:hint=\"default\"/></w:rPr></w:lvl></w:abstractNum>"
+        "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num><w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num></w:numbering>";
+}
+
 long maxRssKb()
 {
     rusage u{};
@@ -106,6 +138,7 @@ private Q_SLOTS:
     void tableStyleAndRowHeights();
     void listsAndFieldsKeepTheirNumbersAndCodes();
     void anchoredPictureFloatsBesideTheText();
+    void wordFormSurvivesOurSaveAndLibreOffice();
     void textBoxesShownAndUnrenderedContentReported();
 
 private:
@@ -268,16 +301,7 @@ void TestDocxFaults::tableStyleAndRowHeights()
 {
     // As Word types a table: the lines come from the "Table Grid" style, the header row is
     // bold and shaded by the style; rows for handwriting have heights of their own.
-    const QString styles = QStringLiteral(
-        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/><w:sz w:val=\"20\"/></w:rPr></w:rPrDefault></w:docDefaults>"
-        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Standard\"><w:name w:val=\"Normal\"/></w:style>"
-        "<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"TableNormal\"><w:name w:val=\"Normal Table\"/><w:tblPr><w:tblCellMar><w:left w:w=\"108\" w:type=\"dxa\"/>"
-        "<w:right w:w=\"108\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr></w:style>"
-        "<w:style w:type=\"table\" w:styleId=\"TableGrid\"><w:name w:val=\"Table Grid\"/><w:basedOn w:val=\"TableNormal\"/><w:tblPr><w:tblBorders>"
-        "<w:top w:val=\"single\" w:sz=\"4\"/><w:left w:val=\"single\" w:sz=\"4\"/><w:bottom w:val=\"single\" w:sz=\"4\"/>"
-        "<w:right w:val=\"single\" w:sz=\"4\"/><w:insideH w:val=\"single\" w:sz=\"4\"/><w:insideV w:val=\"single\" w:sz=\"4\"/>"
-        "</w:tblBorders></w:tblPr><w:tblStylePr w:type=\"firstRow\"><w:rPr><w:b/></w:rPr><w:tcPr><w:shd w:val=\"clear\" w:fill=\"D9D9D9\"/></w:tcPr>"
-        "</w:tblStylePr></w:style>");
+    const QString styles = gridStyles();
     const QString cell = QStringLiteral("<w:tc><w:p><w:r><w:t>%1</w:t></w:r></w:p></w:tc>");
     const QString body = QStringLiteral("<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblLook w:val=\"04A0\" w:firstRow=\"1\"/></w:tblPr>"
                                         "<w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>")
@@ -321,16 +345,7 @@ void TestDocxFaults::tableStyleAndRowHeights()
 
 void TestDocxFaults::listsAndFieldsKeepTheirNumbersAndCodes()
 {
-    const QByteArray numbering =
-        "<?xml version=\"1.0\"?><w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-        "<w:abstractNum w:abstractNumId=\"0\">"
-        "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/><w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr></w:lvl>"
-        "<w:lvl w:ilvl=\"1\"><w:start w:val=\"1\"/><w:numFmt w:val=\"lowerLetter\"/><w:lvlText w:val=\"%1.%2)\"/><w:pPr><w:ind w:left=\"1440\" w:hanging=\"540\"/></w:pPr></w:lvl>"
-        "<w:lvl w:ilvl=\"2\"><w:start w:val=\"1\"/><w:numFmt w:val=\"upperRoman\"/><w:lvlText w:val=\"%3.\"/><w:pPr><w:ind w:left=\"2160\" w:hanging=\"360\"/></w:pPr></w:lvl>"
-        "</w:abstractNum><w:abstractNum w:abstractNumId=\"1\">"
-        "<w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"\xef\x82\xb7\"/><w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr>"
-        "<w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\" w:hint=\"default\"/></w:rPr></w:lvl></w:abstractNum>"
-        "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num><w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num></w:numbering>";
+    const QByteArray numbering = listNumbering();
     auto item = [](int num, int level, const QString& text) {
         return DocxFixture::para(text, {}, QStringLiteral("<w:numPr><w:ilvl w:val=\"%1\"/><w:numId w:val=\"%2\"/></w:numPr>").arg(level).arg(num));
     };
@@ -412,6 +427,54 @@ void TestDocxFaults::anchoredPictureFloatsBesideTheText()
             QCOMPARE(xml.count("<w:p>") + xml.count("<w:p "), 2);
         }
     }
+}
+
+void TestDocxFaults::wordFormSurvivesOurSaveAndLibreOffice()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice is not installed");
+    // A form in the way Word writes one: a styled table with a handwriting row, a numbered
+    // list and a dotted fill-in line.
+    const QString cell = QStringLiteral("<w:tc><w:p><w:r><w:t>%1</w:t></w:r></w:p></w:tc>");
+    const QString body =
+        QStringLiteral("<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblLook w:val=\"04A0\" w:firstRow=\"1\"/></w:tblPr>"
+                       "<w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid><w:tr>")
+        + cell.arg(QStringLiteral("Name")) + cell.arg(QStringLiteral("Ort"))
+        + QStringLiteral("</w:tr><w:tr><w:trPr><w:trHeight w:val=\"1134\" w:hRule=\"exact\"/></w:trPr>") + cell.arg(QStringLiteral("&amp;1&amp;"))
+        + cell.arg(QString()) + QStringLiteral("</w:tr></w:tbl>")
+        + DocxFixture::para(QStringLiteral("Erstens"), {}, QStringLiteral("<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr>"))
+        + DocxFixture::para(QStringLiteral("Zweitens"), {}, QStringLiteral("<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr>"))
+        + DocxFixture::para(QStringLiteral("Unterschrift\t"), {}, QStringLiteral("<w:tabs><w:tab w:val=\"right\" w:leader=\"dot\" w:pos=\"9000\"/></w:tabs>"));
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("form.docx")), body, gridStyles(),
+                                            {{QStringLiteral("word/numbering.xml"), listNumbering()}});
+    const QString ours = m_dir.filePath(QStringLiteral("form-ours.docx"));
+    {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(file), 1);
+        QVERIFY(tx.Find(QStringLiteral("&1&"), 0, 20) >= 0);
+        tx.FieldInsert(QStringLiteral("1"));
+        tx.setFieldText(QStringLiteral("Aron"));
+        QCOMPARE(tx.Save(ours), 1);
+    }
+    QTemporaryDir profile;
+    QTemporaryDir out;
+    QProcess lo;
+    lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                       QStringLiteral("docx:MS Word 2007 XML"), QStringLiteral("--outdir"), out.path(), ours});
+    QVERIFY(lo.waitForFinished(180000));
+    const QString back = out.filePath(QStringLiteral("form-ours.docx"));
+    QVERIFY2(QFile::exists(back), lo.readAllStandardError().constData());
+    DocumentControl tx;
+    QCOMPARE(tx.Load(back), 1);
+    const QString text = tx.Text();
+    QVERIFY2(text.contains(QStringLiteral("1.\tErstens")) && text.contains(QStringLiteral("2.\tZweitens")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Aron")));
+    const QImage page = render(tx);
+    const double top = 1134;
+    QVERIFY(darkPixels(page, QRectF(1134 + 500, top - 40, 5000, 80)) > 250);           // the table's top line
+    QVERIFY(darkPixels(page, QRectF(1134 + 1500, top + 240 + 400, 1000, 500)) == 0);   // the handwriting row kept its height
+    QVERIFY(darkPixels(page, QRectF(1134 + 500, top + 240 + 1134 - 40, 5000, 80)) > 250);
 }
 
 void TestDocxFaults::textBoxesShownAndUnrenderedContentReported()
