@@ -100,6 +100,11 @@ int DocumentControl::Load(const QString& fileName, int offset, int format, bool 
         }
         m_fieldStart = -1;
         applyPageLayout();
+        // Rows of header and footer tables take their heights before the text gives way to them.
+        for (auto& area : m_doc.areas)
+            if (area)
+                fitRowHeights(area.get());
+        applyPageLayout();
         m_rowsDirty = true;
         return 1;
     }
@@ -228,15 +233,7 @@ bool DocumentControl::ImageInsertAsChar(const QString& fileName, int textPos, in
     const double hTw = image.height() * 1440.0 / dpiY * scaleY / 100.0;
     QTextCursor c(m_active);
     c.setPosition(std::clamp(textPos, 0, TextLength()));
-    QTextImageFormat f;
-    f.merge(insertFormatAt(c.position()));
-    f.setName(name);
-    f.setWidth(twipsToLayout(wTw));
-    f.setHeight(twipsToLayout(hTw));
-    f.setProperty(ImageWidthTwips, qRound(wTw));
-    f.setProperty(ImageHeightTwips, qRound(hTw));
-    f.setVerticalAlignment(QTextCharFormat::AlignBaseline);
-    c.insertImage(f);
+    c.insertImage(imageFormat(name, wTw, hTw, insertFormatAt(c.position())));
     m_rowsDirty = true;
     return true;
 }

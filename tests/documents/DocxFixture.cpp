@@ -1,5 +1,8 @@
 #include "DocxFixture.h"
 
+#include <QBuffer>
+#include <QImage>
+
 namespace DocxFixture {
 
 namespace {
@@ -79,6 +82,17 @@ QString write(const QString& fileName, const QString& bodyXml, const QString& st
 {
     package(bodyXml, stylesXml, extra).write(fileName);
     return fileName;
+}
+
+QByteArray pngBytes(QColor color, int width, int height)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return out;
 }
 
 QString para(const QString& text, const QString& runProps, const QString& paraProps)

@@ -2,6 +2,7 @@
 
 #include "documents/docx/DocxPackage.h"
 
+#include <QColor>
 #include <QMap>
 #include <QString>
 
@@ -17,6 +18,9 @@ DocxPackage package(const QString& bodyXml, const QString& stylesXml = QString()
 // Writes such a package; returns the file name.
 QString write(const QString& fileName, const QString& bodyXml, const QString& stylesXml = QString(),
               const QMap<QString, QByteArray>& extra = {});
+
+// A PNG picture of one colour.
+QByteArray pngBytes(QColor color, int width = 8, int height = 8);
 
 // A paragraph with one run of text.
 QString para(const QString& text, const QString& runProps = QString(), const QString& paraProps = QString());

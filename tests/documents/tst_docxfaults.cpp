@@ -26,17 +26,6 @@ using namespace Docx;
 
 namespace {
 
-QByteArray pngBytes(QColor color, int w = 40, int h = 20)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(color);
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return out;
-}
-
 // Page 1 at 100 % on a white picture.
 QImage render(DocumentControl& tx, int page = 1)
 {
@@ -106,6 +95,33 @@ QByteArray listNumbering()
         "<w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"\xef\x82\xb7\"/><w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr>"
         "<w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\" w:hint=\"default\"/></w:rPr></w:lvl></w:abstractNum>"
         "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num><w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num></w:numbering>";
+}
+
+// Adds a part of `size` bytes to a package, written in pieces so that the test stays small.
+bool addLargePart(const QString& file, const QString& name, qint64 size)
+{
+    QuaZip zip(file);
+    if (!zip.open(QuaZip::mdAdd))
+        return false;
+    QuaZipFile part(&zip);
+    if (!part.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED, 1))
+        return false;
+    const QByteArray chunk(1 << 20, 'x');
+    for (qint64 n = 0; n < size; n += chunk.size())
+        if (part.write(chunk) != chunk.size())
+            return false;
+    part.close();
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+// Saves the document and returns the main part of the file written (empty when it failed).
+QByteArray savedDocumentXml(DocumentControl& tx, const QString& file)
+{
+    DocxPackage pkg;
+    if (!tx.Save(file) || !pkg.read(file))
+        return {};
+    return pkg.part(QStringLiteral("word/document.xml"));
 }
 
 long maxRssKb()
@@ -190,17 +206,7 @@ void TestDocxFaults::unusedLargePartIsNeitherReadNorInflated()
     // stays small; compressed it is about 100 KB.
     const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("big.docx")), DocxFixture::para(QStringLiteral("Text")));
     const qint64 bigSize = 100LL * 1024 * 1024;
-    {
-        QuaZip zip(file);
-        QVERIFY(zip.open(QuaZip::mdAdd));
-        QuaZipFile part(&zip);
-        QVERIFY(part.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("word/embeddings/video.bin")), nullptr, 0, Z_DEFLATED, 1));
-        const QByteArray chunk(1 << 20, 'x');
-        for (qint64 n = 0; n < bigSize; n += chunk.size())
-            QCOMPARE(part.write(chunk), qint64(chunk.size()));
-        part.close();
-        zip.close();
-    }
+    QVERIFY(addLargePart(file, QStringLiteral("word/embeddings/video.bin"), bigSize));
     const long before = maxRssKb();
     DocumentControl tx;
     QCOMPARE(tx.Load(file), 1);
@@ -231,15 +237,7 @@ void TestDocxFaults::unusedLargePartIsNeitherReadNorInflated()
         QVERIFY(pkg.read(used));
         pkg.removePart(QStringLiteral("word/media/image1.png"));
         QVERIFY(pkg.write(used));
-        QuaZip zipOut(used);
-        QVERIFY(zipOut.open(QuaZip::mdAdd));
-        QuaZipFile part(&zipOut);
-        QVERIFY(part.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("word/media/image1.png")), nullptr, 0, Z_DEFLATED, 1));
-        const QByteArray chunk(1 << 20, 'x');
-        for (qint64 n = 0; n < bigSize; n += chunk.size())
-            part.write(chunk);
-        part.close();
-        zipOut.close();
+        QVERIFY(addLargePart(used, QStringLiteral("word/media/image1.png"), bigSize));
     }
     DocumentControl refused;
     QCOMPARE(refused.Load(used), 0);
@@ -256,7 +254,7 @@ void TestDocxFaults::pictureInCompatibilityFormKeepsItsSize()
                        + vml + QStringLiteral("</mc:Fallback></mc:AlternateContent></w:r></w:p>") + QStringLiteral("<w:p><w:r>") + vml
                        + QStringLiteral("</w:r></w:p>");
     const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("vml.docx")), body, {},
-                                            {{QStringLiteral("word/media/image1.png"), pngBytes(Qt::black)}});
+                                            {{QStringLiteral("word/media/image1.png"), DocxFixture::pngBytes(Qt::black)}});
     for (int round = 0; round < 2; ++round) {
         DocumentControl tx;
         QCOMPARE(tx.Load(round == 0 ? file : m_dir.filePath(QStringLiteral("vml-saved.docx"))), 1);
@@ -332,10 +330,8 @@ void TestDocxFaults::tableStyleAndRowHeights()
         c.setPosition(tx.Find(QStringLiteral("Name"), 0, 20) + 1);
         QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
         if (round == 0) {
-            QCOMPARE(tx.Save(saved), 1);
-            DocxPackage pkg;
-            QVERIFY(pkg.read(saved));
-            const QByteArray xml = pkg.part(QStringLiteral("word/document.xml"));
+            const QByteArray xml = savedDocumentXml(tx, saved);
+            QVERIFY(!xml.isEmpty());
             QVERIFY(xml.contains("<w:tblStyle w:val=\"TableGrid\"/>"));
             QVERIFY(xml.contains("<w:trHeight w:val=\"1134\" w:hRule=\"exact\"/>"));
             QVERIFY(xml.contains("<w:trHeight w:val=\"851\" w:hRule=\"atLeast\"/>"));
@@ -374,15 +370,14 @@ void TestDocxFaults::listsAndFieldsKeepTheirNumbersAndCodes()
         const QTextLine line = first.layout()->lineAt(0);
         QCOMPARE(qRound(layoutToTwips(line.cursorToX(3))), 720);
         if (round == 0) {
-            QCOMPARE(tx.Save(saved), 1);
-            DocxPackage pkg;
-            QVERIFY(pkg.read(saved));
-            const QByteArray xml = pkg.part(QStringLiteral("word/document.xml"));
+            const QByteArray xml = savedDocumentXml(tx, saved);
+            QVERIFY(!xml.isEmpty());
             QVERIFY(xml.contains("<w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"1\"/></w:numPr>"));
             QVERIFY(!xml.contains("1.a)"));
             QVERIFY(xml.contains(" DATE \\@ &quot;dd.MM.yyyy&quot; ") || xml.contains(" DATE \\@ \"dd.MM.yyyy\" "));
             QVERIFY(xml.contains(" REF Marke \\h "));
-            QVERIFY(pkg.contains(QStringLiteral("word/numbering.xml")));
+            DocxPackage pkg;
+            QVERIFY(pkg.read(saved) && pkg.contains(QStringLiteral("word/numbering.xml")));
         }
     }
     Clock::setFixed(QDateTime());
@@ -404,7 +399,7 @@ void TestDocxFaults::anchoredPictureFloatsBesideTheText()
     const QString body = QStringLiteral("<w:p>") + logo + QStringLiteral("<w:r><w:t>Ortsgruppe Musterstadt</w:t></w:r></w:p>")
                        + DocxFixture::para(QStringLiteral("Zweite Zeile"));
     const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("logo.docx")), body, {},
-                                            {{QStringLiteral("word/media/image1.png"), pngBytes(Qt::black)}});
+                                            {{QStringLiteral("word/media/image1.png"), DocxFixture::pngBytes(Qt::black)}});
     const QString saved = m_dir.filePath(QStringLiteral("logo-saved.docx"));
     for (int round = 0; round < 2; ++round) {
         DocumentControl tx;
@@ -419,10 +414,8 @@ void TestDocxFaults::anchoredPictureFloatsBesideTheText()
         QVERIFY(darkPixels(page, QRectF(1134, 1134 + 250, 3000, 250)) > 30); // second line
         QCOMPARE(darkPixels(page, QRectF(1134, 1134 + 600, 3000, 1500)), 0);
         if (round == 0) {
-            QCOMPARE(tx.Save(saved), 1);
-            DocxPackage pkg;
-            QVERIFY(pkg.read(saved));
-            const QByteArray xml = pkg.part(QStringLiteral("word/document.xml"));
+            const QByteArray xml = savedDocumentXml(tx, saved);
+            QVERIFY(!xml.isEmpty());
             QVERIFY(xml.contains("<wp:align>right</wp:align>"));
             QCOMPARE(xml.count("<w:p>") + xml.count("<w:p "), 2);
         }

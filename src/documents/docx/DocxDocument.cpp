@@ -79,6 +79,19 @@ QString addImage(QTextDocument* doc, const QByteArray& bytes, const QString& ext
     return name;
 }
 
+QTextImageFormat imageFormat(const QString& name, double widthTwips, double heightTwips, const QTextCharFormat& base)
+{
+    QTextImageFormat f;
+    f.merge(base);
+    f.setName(name);
+    f.setWidth(twipsToLayout(widthTwips));
+    f.setHeight(twipsToLayout(heightTwips));
+    f.setProperty(ImageWidthTwips, qRound(widthTwips));
+    f.setProperty(ImageHeightTwips, qRound(heightTwips));
+    f.setVerticalAlignment(QTextCharFormat::AlignBaseline);
+    return f;
+}
+
 QByteArray imageBytes(const QTextDocument* doc, const QString& name)
 {
     return doc->resource(QTextDocument::UserResource, bytesUrl(name)).toByteArray();

@@ -50,6 +50,8 @@ QTextCharFormat textOnly(const QTextCharFormat& format);
 // Adds a picture to a document under a fresh name and returns that name. The encoded bytes
 // are kept beside the decoded image so that saving writes the original file.
 QString addImage(QTextDocument* doc, const QByteArray& bytes, const QString& extension);
+// The format of a picture in the line, at a size in twips, over the text format `base`.
+QTextImageFormat imageFormat(const QString& name, double widthTwips, double heightTwips, const QTextCharFormat& base = {});
 // The encoded bytes and file extension of a picture added with addImage.
 QByteArray imageBytes(const QTextDocument* doc, const QString& name);
 QString imageExtension(const QString& name);

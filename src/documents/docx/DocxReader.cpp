@@ -443,9 +443,12 @@ private:
     void readTheme();
     QHash<QString, Rel> readRels(const QString& part) const;
 
-    ParaProps styleParaChain(const QString& id, int depth = 0) const;
-    TableLook styleTableChain(const QString& id, int depth = 0) const;
-    RunProps styleRunChain(const QString& id, int depth = 0) const;
+    // A style's properties after those of the styles it is based on.
+    template <typename Props, typename Take>
+    Props styleChain(const QString& id, Take take, int depth = 0) const;
+    ParaProps styleParaChain(const QString& id) const;
+    TableLook styleTableChain(const QString& id) const;
+    RunProps styleRunChain(const QString& id) const;
 
     QTextCharFormat charFormat(const RunProps& r) const;
     QTextBlockFormat blockFormat(const ParaProps& p, const QString& styleId) const;
@@ -673,41 +676,35 @@ QString Builder::nextLabel(const QString& numId, int level)
     return label;
 }
 
-TableLook Builder::styleTableChain(const QString& id, int depth) const
+template <typename Props, typename Take>
+Props Builder::styleChain(const QString& id, Take take, int depth) const
 {
-    TableLook out;
+    Props out;
     const auto it = m_styles.constFind(id);
     if (it == m_styles.constEnd() || depth > 20)
         return out;
     if (!it->basedOn.isEmpty())
-        out = styleTableChain(it->basedOn, depth + 1);
-    out.merge(it->table);
+        out = styleChain<Props>(it->basedOn, take, depth + 1);
+    take(*it, out);
     return out;
 }
 
-ParaProps Builder::styleParaChain(const QString& id, int depth) const
+TableLook Builder::styleTableChain(const QString& id) const
 {
-    ParaProps out;
-    const auto it = m_styles.constFind(id);
-    if (it == m_styles.constEnd() || depth > 20)
-        return out;
-    if (!it->basedOn.isEmpty())
-        out = styleParaChain(it->basedOn, depth + 1);
-    out.merge(it->para);
-    out.mark.merge(it->run);
-    return out;
+    return styleChain<TableLook>(id, [](const Style& s, TableLook& out) { out.merge(s.table); });
 }
 
-RunProps Builder::styleRunChain(const QString& id, int depth) const
+ParaProps Builder::styleParaChain(const QString& id) const
 {
-    RunProps out;
-    const auto it = m_styles.constFind(id);
-    if (it == m_styles.constEnd() || depth > 20)
-        return out;
-    if (!it->basedOn.isEmpty())
-        out = styleRunChain(it->basedOn, depth + 1);
-    out.merge(it->run);
-    return out;
+    return styleChain<ParaProps>(id, [](const Style& s, ParaProps& out) {
+        out.merge(s.para);
+        out.mark.merge(s.run);
+    });
+}
+
+RunProps Builder::styleRunChain(const QString& id) const
+{
+    return styleChain<RunProps>(id, [](const Style& s, RunProps& out) { out.merge(s.run); });
 }
 
 QTextCharFormat Builder::charFormat(const RunProps& r) const
@@ -1176,14 +1173,7 @@ void Builder::readVml(const XmlNode* pict, QTextCursor& cursor)
         wTw = image.width() * 1440.0 / dpi;
         hTw = image.height() * 1440.0 / dpi;
     }
-    QTextImageFormat imf;
-    imf.setName(name);
-    imf.setWidth(twipsToLayout(wTw));
-    imf.setHeight(twipsToLayout(hTw));
-    imf.setProperty(ImageWidthTwips, qRound(wTw));
-    imf.setProperty(ImageHeightTwips, qRound(hTw));
-    imf.setVerticalAlignment(QTextCharFormat::AlignBaseline);
-    cursor.insertImage(imf);
+    cursor.insertImage(imageFormat(name, wTw, hTw));
 }
 
 void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const QTextCharFormat& fmt)
@@ -1210,14 +1200,7 @@ void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const Q
     const QString name = addImage(m_doc, bytes, imageExtension(rel.target));
     const double wTw = emuToTwips(extent->attr(QStringLiteral("cx")).toLongLong());
     const double hTw = emuToTwips(extent->attr(QStringLiteral("cy")).toLongLong());
-    QTextImageFormat imf;
-    imf.merge(fmt);
-    imf.setName(name);
-    imf.setWidth(twipsToLayout(wTw));
-    imf.setHeight(twipsToLayout(hTw));
-    imf.setProperty(ImageWidthTwips, qRound(wTw));
-    imf.setProperty(ImageHeightTwips, qRound(hTw));
-    imf.setVerticalAlignment(QTextCharFormat::AlignBaseline);
+    QTextImageFormat imf = imageFormat(name, wTw, hTw, fmt);
     const int side = anchored ? floatSide(holder, wTw) : 0;
     if (!side) {
         cursor.insertImage(imf);

@@ -73,6 +73,9 @@ private:
     void writeTable(PartWriter& part, QTextTable* table);
     void writeRunProps(QXmlStreamWriter& x, const QTextCharFormat& f);
     void writeText(QXmlStreamWriter& x, const QTextCharFormat& f, const QString& text);
+    void writeFieldChar(QXmlStreamWriter& x, const QTextCharFormat& f, const char* type);
+    // begin, the code, separate: the field's result follows.
+    void writeFieldStart(QXmlStreamWriter& x, const QTextCharFormat& f, const QString& code);
     // side: 0 in the line, else the FloatSide of an anchored picture.
     void writeImage(PartWriter& part, const QTextImageFormat& f, int side = 0);
     // Pictures of floating frames wait for the next paragraph: Word anchors them in one.
@@ -189,6 +192,28 @@ QString Emitter::mediaFor(const QString& name)
     m_pkg.setPart(part, bytes);
     m_media.insert(name, part);
     return part;
+}
+
+void Emitter::writeFieldChar(QXmlStreamWriter& x, const QTextCharFormat& f, const char* type)
+{
+    x.writeStartElement(W, QStringLiteral("r"));
+    writeRunProps(x, f);
+    x.writeEmptyElement(W, QStringLiteral("fldChar"));
+    attr(x, QStringLiteral("fldCharType"), QString::fromLatin1(type));
+    x.writeEndElement();
+}
+
+void Emitter::writeFieldStart(QXmlStreamWriter& x, const QTextCharFormat& f, const QString& code)
+{
+    writeFieldChar(x, f, "begin");
+    x.writeStartElement(W, QStringLiteral("r"));
+    writeRunProps(x, f);
+    x.writeStartElement(W, QStringLiteral("instrText"));
+    x.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+    x.writeCharacters(QLatin1Char(' ') + code + QLatin1Char(' '));
+    x.writeEndElement();
+    x.writeEndElement();
+    writeFieldChar(x, f, "separate");
 }
 
 void Emitter::takeFloating(QTextFrame* frame)
@@ -427,53 +452,21 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
                 const QTextCharFormat o = other.fragment().charFormat();
                 return o.intProperty(FieldKind) == FieldOther && o.stringProperty(FieldCode) == code && !o.isImageFormat();
             };
-            auto fld = [&](const char* type) {
-                x.writeStartElement(W, QStringLiteral("r"));
-                writeRunProps(x, plain);
-                x.writeEmptyElement(W, QStringLiteral("fldChar"));
-                attr(x, QStringLiteral("fldCharType"), QString::fromLatin1(type));
-                x.writeEndElement();
-            };
             auto before = it;
-            const bool starts = it == block.begin() || !sameField(--before);
-            if (starts) {
-                fld("begin");
-                x.writeStartElement(W, QStringLiteral("r"));
-                writeRunProps(x, plain);
-                x.writeStartElement(W, QStringLiteral("instrText"));
-                x.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-                x.writeCharacters(QLatin1Char(' ') + code + QLatin1Char(' '));
-                x.writeEndElement();
-                x.writeEndElement();
-                fld("separate");
-            }
+            if (it == block.begin() || !sameField(--before))
+                writeFieldStart(x, plain, code);
             writeText(x, plain, frag.text());
             auto after = it;
             if (!sameField(++after))
-                fld("end");
+                writeFieldChar(x, plain, "end");
             continue;
         }
         if (const int field = f.intProperty(FieldKind)) {
             QTextCharFormat plain = f;
             plain.clearProperty(FieldKind);
-            auto fld = [&](const char* type) {
-                x.writeStartElement(W, QStringLiteral("r"));
-                writeRunProps(x, plain);
-                x.writeEmptyElement(W, QStringLiteral("fldChar"));
-                attr(x, QStringLiteral("fldCharType"), QString::fromLatin1(type));
-                x.writeEndElement();
-            };
-            fld("begin");
-            x.writeStartElement(W, QStringLiteral("r"));
-            writeRunProps(x, plain);
-            x.writeStartElement(W, QStringLiteral("instrText"));
-            x.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-            x.writeCharacters(field == FieldPage ? QStringLiteral(" PAGE ") : QStringLiteral(" NUMPAGES "));
-            x.writeEndElement();
-            x.writeEndElement();
-            fld("separate");
+            writeFieldStart(x, plain, field == FieldPage ? QStringLiteral("PAGE") : QStringLiteral("NUMPAGES"));
             writeText(x, plain, frag.text());
-            fld("end");
+            writeFieldChar(x, plain, "end");
             continue;
         }
         if (const int box = f.intProperty(CheckBoxKind)) {
