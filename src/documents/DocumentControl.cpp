@@ -765,6 +765,9 @@ void DocumentControl::drawArea(QPainter* p, Area area, double y, bool fromBottom
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette.setColor(QPalette::Text, Qt::black);
     doc->documentLayout()->draw(p, ctx);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        if (b.blockFormat().hasProperty(TabLeaders))
+            drawLeaders(p, b, doc->documentLayout()->blockBoundingRect(b));
     p->restore();
 }
 

@@ -282,8 +282,14 @@ void TestDocxFaults::tabLeadersAreDrawn()
     const QString tabs = QStringLiteral("<w:tabs><w:tab w:val=\"right\" w:leader=\"%1\" w:pos=\"9000\"/></w:tabs>");
     const QString body = DocxFixture::para(QStringLiteral("Name\t"), {}, tabs.arg(QStringLiteral("dot")))
                        + DocxFixture::para(QStringLiteral("Ort\t"), {}, tabs.arg(QStringLiteral("underscore")))
-                       + DocxFixture::para(QStringLiteral("Frei\t"), {}, tabs.arg(QStringLiteral("none")));
-    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("leaders.docx")), body);
+                       + DocxFixture::para(QStringLiteral("Frei\t"), {}, tabs.arg(QStringLiteral("none")))
+                       + QStringLiteral("<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdF2\"/><w:pgSz w:w=\"11906\" w:h=\"16837\"/>"
+                                        "<w:pgMar w:top=\"1134\" w:right=\"1134\" w:bottom=\"1134\" w:left=\"1134\" w:header=\"709\" w:footer=\"709\"/></w:sectPr>");
+    // The signature line in the footer.
+    const QByteArray footer = "<?xml version=\"1.0\"?><w:ftr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                              "<w:p><w:pPr><w:tabs><w:tab w:val=\"right\" w:leader=\"dot\" w:pos=\"9000\"/></w:tabs></w:pPr>"
+                              "<w:r><w:t>Datum</w:t></w:r><w:r><w:tab/></w:r></w:p></w:ftr>";
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("leaders.docx")), body, {}, {{QStringLiteral("word/footer2.xml"), footer}});
     DocumentControl tx;
     QCOMPARE(tx.Load(file), 1);
     const QImage page = render(tx);
@@ -293,6 +299,8 @@ void TestDocxFaults::tabLeadersAreDrawn()
     QVERIFY2(inGap(0) > 40, "dotted leader");
     QVERIFY2(inGap(1) > 200, "line leader");
     QCOMPARE(inGap(2), 0);
+    const double footerLine = 16837 - 709 - line;
+    QVERIFY2(darkPixels(page, QRectF(1134 + 1500, footerLine, 9000 - 1600, line)) > 40, "dotted leader in the footer");
 }
 
 void TestDocxFaults::tableStyleAndRowHeights()
