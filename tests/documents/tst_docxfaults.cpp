@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -155,6 +156,7 @@ private Q_SLOTS:
     void listsAndFieldsKeepTheirNumbersAndCodes();
     void anchoredPictureFloatsBesideTheText();
     void wordFormSurvivesOurSaveAndLibreOffice();
+    void sectionsKeepTheirPagesOnSave();
     void textBoxesShownAndUnrenderedContentReported();
 
 private:
@@ -476,6 +478,51 @@ void TestDocxFaults::wordFormSurvivesOurSaveAndLibreOffice()
     QVERIFY(darkPixels(page, QRectF(1134 + 500, top - 40, 5000, 80)) > 250);           // the table's top line
     QVERIFY(darkPixels(page, QRectF(1134 + 1500, top + 240 + 400, 1000, 500)) == 0);   // the handwriting row kept its height
     QVERIFY(darkPixels(page, QRectF(1134 + 500, top + 240 + 1134 - 40, 5000, 80)) > 250);
+}
+
+void TestDocxFaults::sectionsKeepTheirPagesOnSave()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice is not installed");
+    // A portrait cover, then a landscape list (the document's last section).
+    const QString body =
+        QStringLiteral("<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16837\"/><w:pgMar w:top=\"1134\" w:right=\"1134\" "
+                       "w:bottom=\"1134\" w:left=\"1134\" w:header=\"709\" w:footer=\"709\"/></w:sectPr></w:pPr>"
+                       "<w:r><w:t>Deckblatt</w:t></w:r></w:p>")
+        + DocxFixture::para(QStringLiteral("Liste"))
+        + QStringLiteral("<w:sectPr><w:pgSz w:w=\"16837\" w:h=\"11906\" w:orient=\"landscape\"/><w:pgMar w:top=\"851\" w:right=\"851\" "
+                         "w:bottom=\"851\" w:left=\"851\" w:header=\"567\" w:footer=\"567\"/></w:sectPr>");
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("sections.docx")), body);
+    DocumentControl tx;
+    QCOMPARE(tx.Load(file), 1);
+    QCOMPARE(tx.CurrentPages(), 2);
+    QVERIFY(tx.unsupported().contains(QStringLiteral("Abschnitte: alle Seiten wie der letzte Abschnitt")));
+    const QString saved = m_dir.filePath(QStringLiteral("sections-saved.docx"));
+    const QByteArray xml = savedDocumentXml(tx, saved);
+    QCOMPARE(xml.count("<w:sectPr"), 2);
+    QVERIFY(!xml.contains("pageBreakBefore"));
+    // LibreOffice prints the saved file with a portrait and a landscape page.
+    QTemporaryDir profile;
+    QProcess lo;
+    lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                       QStringLiteral("pdf"), QStringLiteral("--outdir"), m_dir.path(), saved});
+    QVERIFY(lo.waitForFinished(180000));
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdfinfo.isEmpty())
+        QSKIP("pdfinfo (poppler-utils) is not installed");
+    QProcess info;
+    info.start(pdfinfo, {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("9"), m_dir.filePath(QStringLiteral("sections-saved.pdf"))});
+    QVERIFY(info.waitForFinished(30000));
+    QList<QSizeF> pages;
+    const QRegularExpression size(QStringLiteral("Page +\\d+ size: +([0-9.]+) x ([0-9.]+) pts"));
+    for (auto it = size.globalMatch(QString::fromLatin1(info.readAllStandardOutput())); it.hasNext();) {
+        const auto m = it.next();
+        pages.append(QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()));
+    }
+    QCOMPARE(pages.size(), 2);
+    QVERIFY(pages[0].width() < pages[0].height());
+    QVERIFY(pages[1].width() > pages[1].height());
 }
 
 void TestDocxFaults::textBoxesShownAndUnrenderedContentReported()

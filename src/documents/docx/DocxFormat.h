@@ -61,6 +61,10 @@ enum Property {
     // Block: the empty paragraph Qt keeps before such a frame when the picture opened its
     // paragraph; it takes no space and is not written.
     FloatHost,
+    // Block: the last paragraph of a section that is not the document's last; the section's
+    // properties as the file had them (page, margins, columns), without its header and footer
+    // references, written back so that Word keeps the section's own page.
+    SectionBreak,
 };
 
 enum FloatSide { FloatLeftSide = 1, FloatRightSide = 2 };

@@ -911,6 +911,21 @@ void Builder::readParagraph(const XmlNode* p, QTextCursor& cursor, bool& firstBl
             note(QStringLiteral("Abschnitte: alle Seiten wie der letzte Abschnitt"));
             if (sect->childVal(QStringLiteral("w:type")) != QLatin1String("continuous"))
                 m_pendingPageBreak = true;
+            // Kept for saving. Its header and footer references point at parts that are
+            // written anew; without them the section shows those of the one before.
+            XmlNode kept;
+            kept.name = sect->name;
+            kept.attributes = sect->attributes;
+            for (const auto& c : sect->children) {
+                if (c->name == QLatin1String("w:headerReference") || c->name == QLatin1String("w:footerReference"))
+                    continue;
+                std::unique_ptr<XmlNode> copy = fromXmlText(toXmlText(*c));
+                if (copy)
+                    kept.children.push_back(std::move(copy));
+            }
+            QTextBlockFormat mark;
+            mark.setProperty(SectionBreak, toXmlText(kept));
+            cursor.mergeBlockFormat(mark);
         }
     }
 }

@@ -82,6 +82,7 @@ private:
     void takeFloating(QTextFrame* frame);
     void writePendingFloats(PartWriter& part);
     QList<std::pair<QTextImageFormat, int>> m_floats;
+    bool m_afterSection = false;
     QString mediaFor(const QString& name);
 
     DocxPackage& m_pkg;
@@ -339,7 +340,9 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
         return;
     x.writeStartElement(W, QStringLiteral("p"));
     x.writeStartElement(W, QStringLiteral("pPr"));
-    if (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+    // The page break that follows a section break is the section's own.
+    const bool sectionStart = std::exchange(m_afterSection, bf.hasProperty(SectionBreak));
+    if ((bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && !sectionStart)
         empty(x, QStringLiteral("pageBreakBefore"));
     const bool listed = bf.hasProperty(NumId);
     if (listed) {
@@ -427,6 +430,9 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
     val(x, QStringLiteral("jc"), a & Qt::AlignHCenter ? QStringLiteral("center") : a & Qt::AlignRight ? QStringLiteral("right")
                                : a & Qt::AlignJustify ? QStringLiteral("both") : QStringLiteral("left"));
     writeRunProps(x, block.charFormat());
+    if (bf.hasProperty(SectionBreak))
+        if (auto sect = fromXmlText(bf.stringProperty(SectionBreak)))
+            writeXml(x, *sect);
     x.writeEndElement(); // pPr
     writePendingFloats(part);
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 namespace {
 
@@ -114,6 +115,50 @@ QString namespaceOf(const QString& prefix)
         if (it.value() == prefix && !it.key().startsWith(QLatin1String("http://purl")))
             return it.key();
     return {};
+}
+
+void writeXml(QXmlStreamWriter& out, const XmlNode& node)
+{
+    auto split = [](const QString& name, auto write) {
+        if (name.startsWith(QLatin1Char('{'))) { // a namespace without a canonical prefix
+            const int close = name.indexOf(QLatin1Char('}'));
+            write(name.mid(1, close - 1), name.mid(close + 1));
+            return;
+        }
+        const int colon = name.indexOf(QLatin1Char(':'));
+        if (colon < 0)
+            write(QString(), name);
+        else
+            write(namespaceOf(name.left(colon)), name.mid(colon + 1));
+    };
+    split(node.name, [&](const QString& ns, const QString& local) { out.writeStartElement(ns, local); });
+    for (const auto& [name, value] : node.attributes)
+        split(name, [&](const QString& ns, const QString& local) {
+            if (ns.isEmpty())
+                out.writeAttribute(local, value);
+            else
+                out.writeAttribute(ns, local, value);
+        });
+    if (!node.text.isEmpty())
+        out.writeCharacters(node.text);
+    for (const auto& c : node.children)
+        writeXml(out, *c);
+    out.writeEndElement();
+}
+
+QString toXmlText(const XmlNode& node)
+{
+    QString text;
+    QXmlStreamWriter out(&text);
+    out.writeNamespace(namespaceOf(QStringLiteral("w")), QStringLiteral("w"));
+    out.writeNamespace(namespaceOf(QStringLiteral("r")), QStringLiteral("r"));
+    writeXml(out, node);
+    return text;
+}
+
+std::unique_ptr<XmlNode> fromXmlText(const QString& text)
+{
+    return parseXml(text.toUtf8());
 }
 
 std::unique_ptr<XmlNode> parseXml(const QByteArray& data, bool* tooDeep)

@@ -36,5 +36,11 @@ inline constexpr int MaxXmlDepth = 256;
 // (then *tooDeep is set).
 std::unique_ptr<XmlNode> parseXml(const QByteArray& data, bool* tooDeep = nullptr);
 
+// Writes an element and its content, with the namespaces Word uses for the canonical names.
+void writeXml(class QXmlStreamWriter& out, const XmlNode& node);
+// An element as a fragment of XML text (with its namespace declarations), and back.
+QString toXmlText(const XmlNode& node);
+std::unique_ptr<XmlNode> fromXmlText(const QString& text);
+
 // The namespace URI Word uses for a canonical prefix ("w" -> the main namespace).
 QString namespaceOf(const QString& prefix);
