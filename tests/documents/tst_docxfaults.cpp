@@ -527,22 +527,36 @@ void TestDocxFaults::sectionsKeepTheirPagesOnSave()
 
 void TestDocxFaults::textBoxesShownAndUnrenderedContentReported()
 {
-    const QString body = QStringLiteral(
-        "<w:p><w:r><w:drawing><wp:anchor xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\">"
-        "<wp:extent cx=\"914400\" cy=\"457200\"/><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
-        "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp><wps:txbx><w:txbxContent>"
-        "<w:p><w:r><w:t>im Kasten &amp;1&amp;</w:t></w:r></w:p></w:txbxContent></wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>"
+    // A text box at the right margin (as Word writes it in VML for older readers), one in the
+    // line, and a form text field.
+    const QString floating = QStringLiteral(
+        "<w:p><w:r><w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\" style=\"position:absolute;margin-left:0;margin-top:0;"
+        "width:144pt;height:40pt;mso-position-horizontal:right\"><v:textbox><w:txbxContent>"
+        "<w:p><w:r><w:t>Kat.-Nr. &amp;1&amp;</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r>"
+        "<w:r><w:t>Anmeldung</w:t></w:r></w:p>");
+    const QString inLine = QStringLiteral(
+        "<w:p><w:r><w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\" style=\"width:144pt;height:40pt\"><v:textbox><w:txbxContent>"
+        "<w:p><w:r><w:t>im Kasten</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>");
+    const QString form = QStringLiteral(
         "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> FORMTEXT </w:instrText></w:r>"
         "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>Eingabe</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>");
-    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("report.docx")), body);
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("report.docx")), floating + inLine + form);
     DocumentControl tx;
     QCOMPARE(tx.Load(file), 1);
-    QCOMPARE(tx.unsupported(), (QStringList{QStringLiteral("Textfeld als Absatz gesetzt"), QStringLiteral("Formfeld ignoriert")}));
-    // The text box's text is there, below its anchor, and its marker is filled.
+    QCOMPARE(tx.unsupported(), (QStringList{QStringLiteral("Textfeld ohne seine Höhenlage gesetzt"), QStringLiteral("Textfeld als Absatz gesetzt"),
+                                            QStringLiteral("Formfeld ignoriert")}));
+    // The boxes' text is there and its marker is filled.
     QVERIFY(tx.Find(QStringLiteral("&1&"), 0, 20) >= 0);
     tx.FieldInsert(QStringLiteral("1"));
-    tx.setFieldText(QStringLiteral("Aron"));
-    QCOMPARE(tx.Text(), QStringLiteral("\nim Kasten Aron\nEingabe"));
+    tx.setFieldText(QStringLiteral("17"));
+    const QString text = tx.Text();
+    QVERIFY(text.contains(QStringLiteral("Kat.-Nr. 17")) && text.contains(QStringLiteral("im Kasten")) && text.contains(QStringLiteral("Eingabe")));
+    // The floating box stands at the right margin beside the first line; the anchor's text
+    // starts at the top left.
+    const QImage page = render(tx);
+    const double right = 11906 - 1134;
+    QVERIFY(darkPixels(page, QRectF(right - 2880, 1134, 2880, 250)) > 30);
+    QVERIFY(darkPixels(page, QRectF(1134, 1134, 2000, 250)) > 30);
     DocumentControl plain;
     QCOMPARE(plain.Load(DocxFixture::write(m_dir.filePath(QStringLiteral("plain.docx")), DocxFixture::para(QStringLiteral("x")))), 1);
     QVERIFY(plain.unsupported().isEmpty());

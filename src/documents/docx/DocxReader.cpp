@@ -429,6 +429,13 @@ private:
     void readVml(const XmlNode* pict, QTextCursor& cursor);
     // Where an anchored picture floats (FloatSide), or 0 to keep it in the line.
     int floatSide(const XmlNode* anchor, double widthTw) const;
+    int floatSideOf(double offsetTw, double widthTw) const;
+    // A frame beside the text at the cursor, `widthTw` wide, `gapTw` from the text;
+    // `paragraph` keeps the format of the paragraph it interrupts, for closeFloat.
+    QTextFrame* openFloat(QTextCursor& cursor, int side, double widthTw, double gapTw, QTextBlockFormat& paragraph);
+    void closeFloat(QTextCursor& cursor, QTextFrame* frame, const QTextBlockFormat& paragraph);
+    // A text box beside the text, with its paragraphs (and the markers in them).
+    void floatingBox(QTextCursor& cursor, const XmlNode* content, int side, double widthTw);
     // A text box's paragraphs follow the paragraph that anchors it: its text (and the markers
     // in it) stays in the document, though not at the box's own place.
     void textBox(const XmlNode* content)
@@ -1150,9 +1157,36 @@ void Builder::readVml(const XmlNode* pict, QTextCursor& cursor)
 {
     const XmlNode* img = pict->find(QStringLiteral("v:imagedata"));
     if (!img) {
-        if (const XmlNode* box = pict->find(QStringLiteral("w:txbxContent")))
-            textBox(box);
-        else if (pict->find(QStringLiteral("v:textbox")))
+        if (const XmlNode* box = pict->find(QStringLiteral("w:txbxContent"))) {
+            // A shape placed on its own (position:absolute) floats at the side its horizontal
+            // place is on; one in the line keeps its paragraphs below the anchor.
+            QHash<QString, QString> style;
+            for (const auto& c : pict->children)
+                if (c->hasAttr(QStringLiteral("style"))) {
+                    for (const QString& decl : c->attr(QStringLiteral("style")).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                        style.insert(decl.section(QLatin1Char(':'), 0, 0).trimmed().toLower(), decl.section(QLatin1Char(':'), 1).trimmed());
+                    break;
+                }
+            const double width = vmlLength(style.value(QStringLiteral("width")));
+            const QString horizontal = style.value(QStringLiteral("mso-position-horizontal"));
+            int side = 0;
+            if (style.value(QStringLiteral("position")) == QLatin1String("absolute") && width > 0 && horizontal != QLatin1String("center")) {
+                if (horizontal == QLatin1String("right") || horizontal == QLatin1String("outside"))
+                    side = FloatRightSide;
+                else if (horizontal == QLatin1String("left") || horizontal == QLatin1String("inside"))
+                    side = FloatLeftSide;
+                else {
+                    double offset = vmlLength(style.value(QStringLiteral("margin-left")));
+                    if (style.value(QStringLiteral("mso-position-horizontal-relative")) == QLatin1String("page"))
+                        offset -= m_marginLeftTw;
+                    side = floatSideOf(offset, width);
+                }
+            }
+            if (side)
+                floatingBox(cursor, box, side, width);
+            else
+                textBox(box);
+        } else if (pict->find(QStringLiteral("v:textbox")))
             note(QStringLiteral("Textfeld ignoriert"));
         else if (pict->find(QStringLiteral("v:shape")) || pict->find(QStringLiteral("v:rect")) || pict->find(QStringLiteral("v:line")))
             note(QStringLiteral("Zeichnungsobjekt ignoriert"));
@@ -1202,7 +1236,12 @@ void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const Q
     const XmlNode* blip = holder->find(QStringLiteral("a:blip"));
     const XmlNode* extent = holder->child(QStringLiteral("wp:extent"));
     if (!blip || !extent) {
-        if (const XmlNode* box = holder->find(QStringLiteral("w:txbxContent")))
+        const XmlNode* box = holder->find(QStringLiteral("w:txbxContent"));
+        const double boxWidth = extent ? emuToTwips(extent->attr(QStringLiteral("cx")).toLongLong()) : 0;
+        const int side = anchored && boxWidth > 0 ? floatSide(holder, boxWidth) : 0;
+        if (box && side)
+            floatingBox(cursor, box, side, boxWidth);
+        else if (box)
             textBox(box);
         else
             note(QStringLiteral("Zeichnungsobjekt ignoriert"));
@@ -1221,23 +1260,38 @@ void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const Q
         cursor.insertImage(imf);
         return;
     }
+    const double distL = emuToTwips(holder->attr(QStringLiteral("distL")).toLongLong());
+    const double distR = emuToTwips(holder->attr(QStringLiteral("distR")).toLongLong());
+    QTextBlockFormat paragraph;
+    QTextFrame* frame = openFloat(cursor, side, wTw, side == FloatRightSide ? distL : distR, paragraph);
+    frame->setFrameFormat([&] {
+        QTextFrameFormat ff = frame->frameFormat();
+        ff.setProperty(FloatingPicture, side);
+        return ff;
+    }());
+    QTextCursor inside = frame->firstCursorPosition();
+    imf.setVerticalAlignment(QTextCharFormat::AlignNormal);
+    inside.insertImage(imf);
+    closeFloat(cursor, frame, paragraph);
+}
+
+QTextFrame* Builder::openFloat(QTextCursor& cursor, int side, double widthTw, double gapTw, QTextBlockFormat& paragraph)
+{
     // Beside the text, at the side of the text area the file puts it; the text flows around
     // it rather than under it. Its vertical offset is not followed: it starts at its paragraph.
-    const QTextBlockFormat paragraph = cursor.blockFormat();
+    paragraph = cursor.blockFormat();
     const bool opensParagraph = cursor.block().length() == 1;
     QTextFrameFormat ff;
     ff.setPosition(side == FloatRightSide ? QTextFrameFormat::FloatRight : QTextFrameFormat::FloatLeft);
-    ff.setWidth(twipsToLayout(wTw));
+    ff.setWidth(twipsToLayout(widthTw));
     ff.setBorder(0);
     ff.setPadding(0);
     ff.setMargin(0);
-    const double distL = emuToTwips(holder->attr(QStringLiteral("distL")).toLongLong());
-    const double distR = emuToTwips(holder->attr(QStringLiteral("distR")).toLongLong());
+    const double gap = twipsToLayout(gapTw > 0 ? gapTw : 114);
     if (side == FloatRightSide)
-        ff.setLeftMargin(twipsToLayout(distL > 0 ? distL : 114));
+        ff.setLeftMargin(gap);
     else
-        ff.setRightMargin(twipsToLayout(distR > 0 ? distR : 114));
-    ff.setProperty(FloatingPicture, side);
+        ff.setRightMargin(gap);
     if (opensParagraph) {
         QTextBlockFormat host;
         host.setProperty(FloatHost, true);
@@ -1252,11 +1306,25 @@ void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const Q
     QTextBlockFormat plain;
     plain.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
     inside.setBlockFormat(plain);
-    imf.setVerticalAlignment(QTextCharFormat::AlignNormal);
-    inside.insertImage(imf);
+    return frame;
+}
+
+void Builder::closeFloat(QTextCursor& cursor, QTextFrame* frame, const QTextBlockFormat& paragraph)
+{
     cursor = frame->lastCursorPosition();
     cursor.movePosition(QTextCursor::NextCharacter);
     cursor.setBlockFormat(paragraph);
+}
+
+void Builder::floatingBox(QTextCursor& cursor, const XmlNode* content, int side, double widthTw)
+{
+    QTextBlockFormat paragraph;
+    QTextFrame* frame = openFloat(cursor, side, widthTw, 0, paragraph);
+    QTextCursor inside = frame->firstCursorPosition();
+    bool first = true;
+    readBlocks(content, inside, first);
+    closeFloat(cursor, frame, paragraph);
+    note(QStringLiteral("Textfeld ohne seine Höhenlage gesetzt"));
 }
 
 int Builder::floatSide(const XmlNode* anchor, double widthTw) const
@@ -1275,10 +1343,14 @@ int Builder::floatSide(const XmlNode* anchor, double widthTw) const
     double offset = 0;
     if (const XmlNode* o = pos->child(QStringLiteral("wp:posOffset")))
         offset = emuToTwips(o->text.trimmed().toLongLong());
-    const QString from = pos->attr(QStringLiteral("relativeFrom"));
-    if (from == QLatin1String("page"))
+    if (pos->attr(QStringLiteral("relativeFrom")) == QLatin1String("page"))
         offset -= m_marginLeftTw;
-    return offset + widthTw / 2 > m_textWidthTw / 2 ? FloatRightSide : FloatLeftSide;
+    return floatSideOf(offset, widthTw);
+}
+
+int Builder::floatSideOf(double offsetTw, double widthTw) const
+{
+    return offsetTw + widthTw / 2 > m_textWidthTw / 2 ? FloatRightSide : FloatLeftSide;
 }
 
 void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBlock)

@@ -669,6 +669,9 @@ void Emitter::writeCellFlow(PartWriter& part, const QTextTableCell& cell)
                 lastWasTable = true;
             } else if (f->frameFormat().hasProperty(FloatingPicture)) {
                 takeFloating(f);
+            } else {
+                writeFlow(part, f); // a text box: its paragraphs
+                lastWasTable = false;
             }
         } else {
             writeBlock(part, it.currentBlock());
