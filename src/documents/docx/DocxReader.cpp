@@ -1207,6 +1207,8 @@ void Builder::readVml(const XmlNode* pict, QTextCursor& cursor)
         const QString style = c->attr(QStringLiteral("style"));
         if (style.isEmpty())
             continue;
+        if (style.contains(QLatin1String("position:absolute")))
+            note(QStringLiteral("Schwebendes Bild in die Zeile gesetzt"));
         for (const QString& decl : style.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString key = decl.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
             const QString value = decl.section(QLatin1Char(':'), 1).trimmed();
