@@ -2,8 +2,11 @@
 
 #include "documents/PrintForm.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -104,3 +107,36 @@ BenchResult documentExportPdf(TdbForm&, DbConnection&)
     return r;
 }
 
+
+BenchResult documentBuildListVsLibreOffice(TdbForm&, DbConnection&)
+{
+    // What a user waits for: the list built and written as PDF, against LibreOffice turning the
+    // same list (saved as .docx) into PDF, its start included.
+    QTemporaryDir dir;
+    BenchResult r;
+    r.oursMs = medianMs(1, [&] {
+        TPrintForm pf(programDir());
+        buildList(pf);
+        pf.TX.exportPdf(dir.filePath(QStringLiteral("liste.pdf")));
+    });
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) {
+        qWarning("LibreOffice (soffice) is not installed: no baseline");
+        return r;
+    }
+    {
+        TPrintForm pf(programDir());
+        buildList(pf);
+        if (!pf.TX.Save(dir.filePath(QStringLiteral("liste.docx"))))
+            qFatal("list cannot be saved");
+    }
+    const QString profile = QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile"));
+    r.baseMs = medianMs(1, [&] {
+        QProcess lo;
+        lo.start(soffice, {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                           dir.filePath(QStringLiteral("lo")), dir.filePath(QStringLiteral("liste.docx"))});
+        if (!lo.waitForFinished(600000) || !QFile::exists(dir.filePath(QStringLiteral("lo/liste.pdf"))))
+            qFatal("LibreOffice did not convert the list");
+    });
+    return r;
+}

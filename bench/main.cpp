@@ -195,6 +195,7 @@ const Bench kBenches[] = {
     {"document_build_200_page_list", documentBuildList},
     {"document_render_page_100pct", documentRenderPage},
     {"document_export_pdf", documentExportPdf},
+    {"document_build_200_page_list_vs_libreoffice", documentBuildListVsLibreOffice},
 };
 
 } // namespace

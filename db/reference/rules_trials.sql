@@ -2002,3 +2002,12 @@ insert into VPLAUS (TYP, KLASSE, KEYS, TEXT, VON, BIS) values ('P', 'WH', 'efeld
 insert into VPLAUS (TYP, KLASSE, KEYS, TEXT, VON, BIS) values ('P', 'WH', 'best', 'kJ', null, '31.12.2011');
 insert into VPLAUS (TYP, KLASSE, KEYS, TEXT, VON, BIS) values ('P', 'WH', 'abts', '1', null, '31.12.2011');
 insert into VPLAUS (TYP, KLASSE, KEYS, TEXT, VON, BIS) values ('P', 'WH', 'sort', '650', null, '31.12.2011');
+-- Minimum ages (mina): the age a dog must have reached on the first day of the event; see RULES.md.
+insert into VPLAUS (TYP, KLASSE, KEYS, TEXT, VON, BIS) values ('P', 'BH', 'mina', 'm15', null, null);
+insert into VPLAUS (TYP, KLASSE, KEYS, TEXT, VON, BIS) values ('P', 'IPO1', 'mina', 'm18', null, '31.12.2018');
+insert into VPLAUS (TYP, KLASSE, KEYS, TEXT, VON, BIS) values ('P', 'IPO2', 'mina', 'm19', null, '31.12.2018');
+insert into VPLAUS (TYP, KLASSE, KEYS, TEXT, VON, BIS) values ('P', 'IPO3', 'mina', 'm20', null, '31.12.2018');
+insert into VPLAUS (TYP, KLASSE, KEYS, TEXT, VON, BIS) values ('P', 'IGP-V', 'mina', 'm15', '01.01.2019', null);
+insert into VPLAUS (TYP, KLASSE, KEYS, TEXT, VON, BIS) values ('P', 'IGP1', 'mina', 'm18', '01.01.2019', null);
+insert into VPLAUS (TYP, KLASSE, KEYS, TEXT, VON, BIS) values ('P', 'IGP2', 'mina', 'm19', '01.01.2019', null);
+insert into VPLAUS (TYP, KLASSE, KEYS, TEXT, VON, BIS) values ('P', 'IGP3', 'mina', 'm20', '01.01.2019', null);

@@ -2,7 +2,9 @@
 #include "builder/DatabaseBuilder.h"
 #include "data/SchemaUpgrade.h"
 #include "data/UpdateScript.h"
+#include "documents/DocumentRegistry.h"
 #include "documents/PrintForm.h"
+#include "documents/lists/AllDocuments.h"
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
 
@@ -46,7 +48,11 @@ int usage()
              "  velto-admin fill-template NAME --set VAR=WERT ... [--set-big [X=WERT ...]\n"
              "                       [--pdf AUS.pdf] [--docx AUS.docx] [--program-dir VERZ]\n"
              "      füllt die Vorlage Formulare/NAME.docx: VAR als &V& (oder V) ist ein Text,\n"
-             "      als [X ein kleines Kontrollkästchen, mit --set-big ein großes (WERT TRUE/FALSE)\n";
+             "      als [X ein kleines Kontrollkästchen, mit --set-big ein großes (WERT TRUE/FALSE)\n"
+             "  velto-admin document NAME --db DATEI [--trial ID] [--show ID] [--level STUFE]\n"
+             "                       [--class KLASSE] [--judge ID] [--option K=W ...]\n"
+             "                       [--pdf AUS.pdf] [--docx AUS.docx] [--program-dir VERZ]\n"
+             "      erzeugt ein Dokument des Programms; velto-admin document --list nennt alle\n";
     err().flush();
     return 2;
 }
@@ -305,15 +311,108 @@ int fillTemplate(const QStringList& args)
     return 0;
 }
 
+// Builds one document of the registry from a database, as its launcher button does, and
+// writes it as PDF (and Word); --list names every document with what it needs.
+int document(const QStringList& args)
+{
+    QCommandLineParser p;
+    p.addPositionalArgument(QStringLiteral("command"), {});
+    p.addOption(QCommandLineOption(QStringLiteral("list")));
+    for (const char* name : {"db", "trial", "show", "level", "class", "judge", "pdf", "docx", "program-dir", "option"})
+        p.addOption({QString::fromLatin1(name), {}, QStringLiteral("value")});
+    if (!p.parse(args))
+        return usage();
+    RegisterAllDocuments();
+    const DocumentRegistry& registry = DocumentRegistry::instance();
+    if (p.isSet(QStringLiteral("list"))) {
+        static const struct {
+            unsigned need;
+            const char* option;
+        } needs[] = {{NeedTrial, "--trial ID"}, {NeedShow, "--show ID"}, {NeedLevel, "--level STUFE"},
+                     {NeedClass, "--class KLASSE"}, {NeedJudge, "--judge ID"}, {NeedRegistrations, "(Meldungen)"}};
+        for (const DocumentDef& d : registry.all()) {
+            QStringList wants;
+            for (const auto& n : needs)
+                if (d.needs & n.need)
+                    wants << QString::fromLatin1(n.option);
+            out() << d.name << "\t" << d.title << "\t" << wants.join(QLatin1Char(' ')) << Qt::endl;
+        }
+        return 0;
+    }
+    const QStringList pos = p.positionalArguments();
+    if (pos.size() != 2 || !p.isSet(QStringLiteral("db")) || (!p.isSet(QStringLiteral("pdf")) && !p.isSet(QStringLiteral("docx"))))
+        return usage();
+    const DocumentDef* def = registry.find(pos.at(1));
+    if (!def) {
+        err() << "Unbekanntes Dokument: " << pos.at(1) << " (velto-admin document --list nennt alle)" << Qt::endl;
+        return 2;
+    }
+    DocumentRequest request;
+    request.trialId = p.value(QStringLiteral("trial")).toInt();
+    request.showId = p.value(QStringLiteral("show")).toInt();
+    request.level = p.value(QStringLiteral("level"));
+    request.klasse = p.value(QStringLiteral("class"));
+    request.judgeId = p.value(QStringLiteral("judge")).toInt();
+    request.options = p.values(QStringLiteral("option"));
+    const QStringList lacking = DocumentRegistry::missing(*def, request);
+    if (!lacking.isEmpty()) {
+        err() << def->name << " braucht: " << lacking.join(QStringLiteral(", ")) << Qt::endl;
+        return 2;
+    }
+
+    Settings settings;
+    ConsolePrompter prompter;
+    ScopedPrompter scope(&prompter);
+    const QString programDir = p.isSet(QStringLiteral("program-dir")) ? QDir(p.value(QStringLiteral("program-dir"))).absolutePath() + QLatin1Char('/')
+                                                                       : QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    try {
+        DbConnection db(QStringLiteral("document"));
+        db.open(ConnectionParams::fromSettings(settings, QDir().absoluteFilePath(p.value(QStringLiteral("db")))));
+        request.db = &db;
+        TPrintForm form(programDir);
+        bool shown = false;
+        form.showPreview = [&shown](TPrintForm&, bool) { shown = true; };
+        const QString refused = def->build(form, request);
+        if (!refused.isEmpty()) {
+            err() << refused << Qt::endl;
+            return 1;
+        }
+        if (!shown) {
+            err() << def->name << ": es wurde kein Dokument erzeugt." << Qt::endl;
+            return 1;
+        }
+        if (p.isSet(QStringLiteral("docx"))) {
+            if (!form.TX.Save(p.value(QStringLiteral("docx")))) {
+                err() << "Fehler: " << p.value(QStringLiteral("docx")) << " kann nicht geschrieben werden." << Qt::endl;
+                return 1;
+            }
+            out() << "geschrieben: " << p.value(QStringLiteral("docx")) << Qt::endl;
+        }
+        if (p.isSet(QStringLiteral("pdf"))) {
+            if (!form.TX.exportPdf(p.value(QStringLiteral("pdf")), def->title)) {
+                err() << "Fehler: " << p.value(QStringLiteral("pdf")) << " kann nicht geschrieben werden." << Qt::endl;
+                return 1;
+            }
+            out() << "geschrieben: " << p.value(QStringLiteral("pdf")) << " (" << form.TX.CurrentPages() << " Seiten)" << Qt::endl;
+        }
+    } catch (const DbError& e) {
+        err() << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc > 1 && qstrcmp(argv[1], "fill-template") == 0) {
+    if (argc > 1 && (qstrcmp(argv[1], "fill-template") == 0 || qstrcmp(argv[1], "document") == 0)) {
         // Filling lays out text and writes PDF: that needs the GUI library, never a screen.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
+        if (qstrcmp(argv[1], "document") == 0)
+            return document(app.arguments());
         return fillTemplate(app.arguments());
     }
     QCoreApplication app(argc, argv);

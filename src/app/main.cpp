@@ -12,6 +12,7 @@
 #include "platform/Settings.h"
 #include "platform/widgets/MessageBoxPrompter.h"
 #include "shows/SchauForm.h"
+#include "trials/MeldungenPage.h"
 #include "trials/PruefForm.h"
 
 #include <QApplication>
@@ -79,6 +80,8 @@ int main(int argc, char* argv[])
     }
     // The trial area lives as long as the data module it reads through.
     TPruefForm pruefForm(db);
+    // The registration page takes its place in the trial window, which owns it.
+    new TMeldungenPage(db, pruefForm);
     mainForm.setPruefArea(&pruefForm);
     QObject::connect(&pruefForm, &TPruefForm::beendenRequested, &mainForm, &TMainForm::PruefungBtnClick);
     TSchauForm schauForm(db);

@@ -127,6 +127,29 @@ void SkTheorieSort(DbConnection& db)
     InsertIntoVPlaus(db, QStringLiteral("SK-Theorie"), QStringLiteral("sort"), QStringLiteral("400"));
 }
 
+int MinAges(DbConnection& db)
+{
+    static const RuleRow rows[] = {
+        {"P", "BH", "mina", "m15", nullptr, nullptr},          {"P", "IPO1", "mina", "m18", nullptr, "31.12.2018"},
+        {"P", "IPO2", "mina", "m19", nullptr, "31.12.2018"},   {"P", "IPO3", "mina", "m20", nullptr, "31.12.2018"},
+        {"P", "IGP-V", "mina", "m15", "01.01.2019", nullptr}, {"P", "IGP1", "mina", "m18", "01.01.2019", nullptr},
+        {"P", "IGP2", "mina", "m19", "01.01.2019", nullptr},  {"P", "IGP3", "mina", "m20", "01.01.2019", nullptr},
+    };
+    int written = 0;
+    for (const RuleRow& r : rows) {
+        const QString klasse = QString::fromLatin1(r.klasse);
+        // A mina row alone would make a level exist; a level with its own minimum keeps it.
+        if (!klasseExists(db, klasse)
+            || db.exists(QStringLiteral("select * from VPLAUS where TYP = 'P' and KEYS = 'mina' and KLASSE = ") + SqlText(klasse)))
+            continue;
+        InsertVPlaus(db, QString::fromLatin1(r.typ), klasse, QString::fromLatin1(r.keys), QString::fromLatin1(r.text), dateOf(r.von),
+                     dateOf(r.bis));
+        ++written;
+    }
+    db.commit();
+    return written;
+}
+
 bool VerArt(DbConnection& db)
 {
     if (db.exists(QStringLiteral("select * from VERART where VERARTID > 8")))

@@ -32,6 +32,9 @@ int BhSkAm(DbConnection& db);
 bool Rtp(DbConnection& db);
 // Only called right after the expert-test table was created.
 void SkTheorieSort(DbConnection& db);
+// The minimum ages of BH, IPO and IGP for databases delivered without them: a level that
+// exists and has no mina row gets ours. Returns the rows written.
+int MinAges(DbConnection& db);
 bool VerArt(DbConnection& db);
 bool RegionalShowClasses(DbConnection& db);
 bool Rsv(DbConnection& db);

@@ -160,6 +160,8 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
     // 11., 12. Rules of the companion-dog test and of the regional show classes.
     if (ReferenceSeeds::Rtp(db))
         note(log, QStringLiteral("VPLAUS: Regeln \"RTP\" angelegt"));
+    if (const int n = ReferenceSeeds::MinAges(db))
+        note(log, QStringLiteral("VPLAUS: %1 Mindestalter angelegt").arg(n));
     if (ReferenceSeeds::RegionalShowClasses(db))
         note(log, QStringLiteral("VPLAUS: Regeln der Landesgruppen-Schauklassen angelegt"));
 

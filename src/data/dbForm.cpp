@@ -99,8 +99,10 @@ int AllocateId(DbConnection& connection, TdbForm::IdKind kind)
     const int n = v.toInt();
     switch (kind) {
     case TdbForm::IdAdresse:
-        // Keys 1 to 10 are the reserved special rows (own local group, ...).
-        return n > 10 ? n + 1 : 11;
+        // Keys up to 10 are the reserved special rows (the own local group is address 2, an own
+        // row); every other key below the local range may belong to the register, so a new
+        // address never takes one of them.
+        return n + 1 >= TdbForm::FirstLocalKey ? n + 1 : TdbForm::FirstLocalKey;
     case TdbForm::IdFremdeOG:
         return n < 0 ? n - 1 : -1;
     default:

@@ -84,7 +84,8 @@ int DocumentControl::Load(const QString& fileName, int offset, int format, bool 
     if (format != FormatWord || offset != 0)
         return 0;
     Document loaded;
-    if (!Reader::read(fileName, loaded))
+    m_lastError.clear();
+    if (!Reader::read(fileName, loaded, &m_lastError))
         return 0;
     if (!curSelection) {
         m_doc = std::move(loaded);
@@ -99,6 +100,12 @@ int DocumentControl::Load(const QString& fileName, int offset, int format, bool 
         }
         m_fieldStart = -1;
         applyPageLayout();
+        // Rows of header and footer tables take their heights before the text gives way to them.
+        for (auto& area : m_doc.areas)
+            if (area)
+                fitRowHeights(area.get());
+        applyPageLayout();
+        m_rowsDirty = true;
         return 1;
     }
     // Inserted at the selection: the text only; page and footers stay those of the document.
@@ -107,6 +114,9 @@ int DocumentControl::Load(const QString& fileName, int offset, int format, bool 
     const int pos = c.position();
     const bool emptyBlock = c.block().length() == 1;
     const QTextBlockFormat before = c.blockFormat();
+    for (const QString& u : std::as_const(loaded.unsupported))
+        if (!m_doc.unsupported.contains(u))
+            m_doc.unsupported.append(u);
     copyImages(loaded.body.get(), m_active);
     const QTextBlockFormat firstFormat = loaded.body->firstBlock().blockFormat();
     const QTextCharFormat firstChar = loaded.body->firstBlock().charFormat();
@@ -121,6 +131,7 @@ int DocumentControl::Load(const QString& fileName, int offset, int format, bool 
         b.mergeBlockCharFormat(textOnly(firstChar));
     }
     m_sel = c;
+    m_rowsDirty = true;
     return 1;
 }
 
@@ -203,6 +214,7 @@ void DocumentControl::setFieldText(const QString& text)
     c.insertText(text, f);
     m_fieldLength = text.size();
     m_sel = c;
+    m_rowsDirty = true;
 }
 
 bool DocumentControl::ImageInsertAsChar(const QString& fileName, int textPos, int scaleX, int scaleY)
@@ -221,15 +233,8 @@ bool DocumentControl::ImageInsertAsChar(const QString& fileName, int textPos, in
     const double hTw = image.height() * 1440.0 / dpiY * scaleY / 100.0;
     QTextCursor c(m_active);
     c.setPosition(std::clamp(textPos, 0, TextLength()));
-    QTextImageFormat f;
-    f.merge(insertFormatAt(c.position()));
-    f.setName(name);
-    f.setWidth(twipsToLayout(wTw));
-    f.setHeight(twipsToLayout(hTw));
-    f.setProperty(ImageWidthTwips, qRound(wTw));
-    f.setProperty(ImageHeightTwips, qRound(hTw));
-    f.setVerticalAlignment(QTextCharFormat::AlignBaseline);
-    c.insertImage(f);
+    c.insertImage(imageFormat(name, wTw, hTw, insertFormatAt(c.position())));
+    m_rowsDirty = true;
     return true;
 }
 
@@ -553,8 +558,17 @@ void DocumentControl::applyPageLayout()
     }
 }
 
+void DocumentControl::fitRows() const
+{
+    if (!m_rowsDirty)
+        return;
+    m_rowsDirty = false;
+    fitRowHeights(m_doc.body.get());
+}
+
 int DocumentControl::CurrentPages() const
 {
+    fitRows();
     return std::max(1, m_doc.body->pageCount());
 }
 
@@ -562,6 +576,7 @@ QList<int> DocumentControl::CurrentInputPosition() const
 {
     if (m_active != m_doc.body.get())
         return {1, 1, 1};
+    fitRows();
     QAbstractTextDocumentLayout* layout = m_active->documentLayout();
     const int pos = m_sel.position();
     QTextBlock block = m_active->findBlock(pos);
@@ -598,6 +613,70 @@ QList<int> DocumentControl::CurrentInputPosition() const
     return {page + 1, std::max(1, count), column};
 }
 
+namespace {
+
+// Qt jumps over a tab but draws nothing in it; Word fills the space before a stop with its
+// leader (the dotted "Name ........" line of a form). Painted in layout units, so that the
+// device's resolution plays no part.
+void drawLeaders(QPainter* p, const QTextBlock& b, const QRectF& r)
+{
+    const QTextBlockFormat bf = b.blockFormat();
+    const QString leaders = bf.stringProperty(TabLeaders);
+    const QList<QTextOption::Tab> tabs = bf.tabPositions();
+    const QString text = b.text();
+    const QTextLayout* l = b.layout();
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('\t'))
+            continue;
+        const QTextLine line = l->lineForTextPosition(i);
+        if (!line.isValid())
+            continue;
+        const double x0 = line.cursorToX(i);
+        const double x1 = line.cursorToX(i + 1);
+        if (x1 - x0 < 2)
+            continue;
+        // The stop the tab went to: the first one beyond where it started (stops count from
+        // the paragraph's indent).
+        int stop = -1;
+        for (int k = 0; k < tabs.size(); ++k)
+            if (bf.leftMargin() + tabs.at(k).position > x0 + 0.5) {
+                stop = k;
+                break;
+            }
+        const QChar leader = stop >= 0 && stop < leaders.size() ? leaders.at(stop) : QLatin1Char(' ');
+        if (leader == QLatin1Char(' '))
+            continue;
+        QTextCursor at(b);
+        at.setPosition(b.position() + i + 1);
+        const QFont font = at.charFormat().font();
+        const double em = font.pointSizeF() > 0 ? font.pointSizeF() * layoutDpi() / 72.0 : 13.0;
+        const double baseline = r.y() + line.y() + line.ascent();
+        const double start = r.x() + x0 + em * 0.1;
+        const double end = r.x() + x1 - em * 0.1;
+        p->save();
+        p->setPen(Qt::NoPen);
+        p->setBrush(Qt::black);
+        if (leader == QLatin1Char('.')) {
+            const double step = em * 0.28;
+            const double dot = std::max(0.6, em * 0.08);
+            // Aligned from the stop backwards, as Word does: the dots meet the text after it.
+            for (double x = end - dot; x >= start; x -= step)
+                p->drawRect(QRectF(x, baseline - dot, dot, dot));
+        } else if (leader == QLatin1Char('-')) {
+            const double step = em * 0.5;
+            const double dash = em * 0.3;
+            const double y = baseline - em * 0.3;
+            for (double x = end - dash; x >= start; x -= step)
+                p->drawRect(QRectF(x, y, dash, std::max(0.6, em * 0.06)));
+        } else {
+            p->drawRect(QRectF(start, baseline + em * 0.08, end - start, std::max(0.6, em * 0.06)));
+        }
+        p->restore();
+    }
+}
+
+} // namespace
+
 void DocumentControl::drawRules(QPainter* p, int page) const
 {
     QAbstractTextDocumentLayout* layout = m_doc.body->documentLayout();
@@ -616,10 +695,12 @@ void DocumentControl::drawRules(QPainter* p, int page) const
         if (r.top() > bottom)
             break;
         const QTextBlockFormat bf = b.blockFormat();
+        if (r.bottom() < top || r.top() > bottom)
+            continue;
+        if (bf.hasProperty(TabLeaders))
+            drawLeaders(p, b, r);
         const int frame = bf.intProperty(Docx::FrameStyle);
         if (!frame)
-            continue;
-        if (r.bottom() < top || r.top() > bottom)
             continue;
         const QTextLayout* l = b.layout();
         if (l->lineCount() == 0)
@@ -684,6 +765,9 @@ void DocumentControl::drawArea(QPainter* p, Area area, double y, bool fromBottom
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette.setColor(QPalette::Text, Qt::black);
     doc->documentLayout()->draw(p, ctx);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        if (b.blockFormat().hasProperty(TabLeaders))
+            drawLeaders(p, b, doc->documentLayout()->blockBoundingRect(b));
     p->restore();
 }
 

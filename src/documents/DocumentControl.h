@@ -36,6 +36,10 @@ public:
     // footers included); true inserts the file's text at the selection. 0 on failure (the
     // document is then unchanged), else 1.
     int Load(const QString& fileName, int offset = 0, int format = FormatWord, bool curSelection = false);
+    // Why the last Load failed (German, for the user); empty when it did not.
+    QString lastError() const { return m_lastError; }
+    // What the loaded files hold that is not rendered ("Textfeld ignoriert", ...).
+    QStringList unsupported() const { return m_doc.unsupported; }
     // Saves the whole document; 0 on failure.
     int Save(const QString& fileName, int offset = 0, int format = FormatWord, bool curSelection = false);
     // 0..5: page width, page height, left, top, right, bottom margin of the last loaded file;
@@ -155,6 +159,10 @@ private:
     int m_fieldStart = -1;
     int m_fieldLength = 0;
     QPainter* m_printDevice = nullptr;
+    QString m_lastError;
+    // Content changed where table rows may have heights of their own (see fitRowHeights).
+    mutable bool m_rowsDirty = false;
+    void fitRows() const;
     int m_printZoom = 100;
     int m_language = 49;
     int m_mousePointer = 0;

@@ -2,6 +2,8 @@
 
 #include "documents/PageMargins.h"
 #include "platform/Prompter.h"
+
+#include <QSet>
 #include "platform/Settings.h"
 
 #include <QFileInfo>
@@ -171,6 +173,19 @@ void TPrintForm::SetVersionFooter()
     TX.HeaderFooterSelect(DocumentControl::AreaMainText);
 }
 
+void TPrintForm::reportUnsupported()
+{
+    // Once per template and run: a club sees it before printing, but not at every document.
+    static QSet<QString> reported;
+    const QStringList what = TX.unsupported();
+    if (what.isEmpty() || reported.contains(sDocFile))
+        return;
+    reported.insert(sDocFile);
+    Prompter::current().message(Prompter::Kind::Information, QStringLiteral("Hinweis"),
+                                QStringLiteral("Die Vorlage ") + sDocFile + QStringLiteral(" enthält, was Velto nicht darstellt:\n- ")
+                                    + what.join(QStringLiteral("\n- ")));
+}
+
 bool TPrintForm::appendPage(const QString& file)
 {
     TX.setSelStart(TX.TextLength());
@@ -290,8 +305,15 @@ bool TPrintForm::GetMarkedDocs()
 bool TPrintForm::FormularPreView(bool bTerminSch, bool bList, bool bOnlyPrint, int iListArt, const QString& vorlage)
 {
     WaitCursor wait;
-    if (!TX.Load(sDocFile, 0, DocumentControl::FormatWord, false))
+    if (!TX.Load(sDocFile, 0, DocumentControl::FormatWord, false)) {
+        // A club's own template that we refuse must say why, or the club looks for the fault
+        // in its data.
+        wait.restore();
+        Prompter::current().message(Prompter::Kind::Warning, QStringLiteral("Achtung"),
+                                    QStringLiteral("Achtung - ") + sDocFile + QStringLiteral(" kann nicht geladen werden:\n") + TX.lastError());
         return false;
+    }
+    reportUnsupported();
     const int attrs[6] = {TX.LoadSaveAttribute(0), TX.LoadSaveAttribute(1), TX.LoadSaveAttribute(2),
                           TX.LoadSaveAttribute(3), TX.LoadSaveAttribute(4), TX.LoadSaveAttribute(5)};
     if (attrs[0] > 0) TX.setPageWidth(attrs[0]);

@@ -102,6 +102,7 @@ public:
 
 private:
     bool appendPage(const QString& file);
+    void reportUnsupported();
     void writeSecondFooter();
     Settings& settings() const;
 

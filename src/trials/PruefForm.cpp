@@ -14,6 +14,7 @@
 #include "platform/widgets/DateEdit.h"
 #include "rules/RuleTable.h"
 #include "trials/KatNr.h"
+#include "trials/TrialWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,11 +49,7 @@ QString u(const char* s)
 
 QLineEdit* lineEdit(QWidget* parent, const QString& name, int maxLength)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
+    return TrialLineEdit(parent, name, maxLength);
 }
 
 TDateEdit* dateEdit(QWidget* parent, const QString& name)
@@ -80,31 +77,6 @@ QToolButton* sideButton(QWidget* parent, const QString& name, const QString& tex
     b->setToolTip(tip);
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
-}
-
-// Enter in a search field opens its search, as the button beside it does.
-class EnterFilter : public QObject {
-public:
-    EnterFilter(QObject* parent, std::function<void()> action) : QObject(parent), m_action(std::move(action)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_action();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_action;
-};
-
-void onEnter(QWidget* w, std::function<void()> action)
-{
-    w->installEventFilter(new EnterFilter(w, std::move(action)));
 }
 
 // Catalog numbers in the chosen form, times as hours and minutes.
@@ -210,6 +182,8 @@ QWidget* TPruefForm::buildOverview()
     m_veranstGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_veranstGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_veranstGrid->setSortingEnabled(false);
+    // Tab leaves the list for the buttons below it; the arrows move within it.
+    m_veranstGrid->setTabKeyNavigation(false);
     m_veranstGrid->horizontalHeader()->setSectionsClickable(true);
     m_veranstGrid->verticalHeader()->hide();
     m_veranstGrid->verticalHeader()->setDefaultSectionSize(22);
@@ -222,7 +196,7 @@ QWidget* TPruefForm::buildOverview()
         selectActiveRow();
     });
     connect(m_veranstGrid, &QTableView::doubleClicked, this, &TPruefForm::BearbeitenBtnClick);
-    onEnter(m_veranstGrid, [this] { BearbeitenBtnClick(); });
+    OnEnter(m_veranstGrid, [this] { BearbeitenBtnClick(); });
 
     auto* buttons = new QHBoxLayout;
     m_overviewButtons = buttons;
@@ -253,6 +227,7 @@ QWidget* TPruefForm::buildOverview()
     m_meldGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_meldGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_meldGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_meldGrid->setTabKeyNavigation(false);
     m_meldGrid->verticalHeader()->hide();
     m_meldGrid->verticalHeader()->setDefaultSectionSize(22);
     connect(m_meldGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
@@ -362,8 +337,8 @@ QWidget* TPruefForm::buildDatenPage()
         auto* find = sideButton(m_grpDaten, prefix + QStringLiteral("SuchenBtn"), QStringLiteral("Suchen…"), QStringLiteral("Suchen (Eingabetaste)"));
         auto* clear = sideButton(m_grpDaten, prefix + QStringLiteral("LeerenBtn"), QStringLiteral("Felder leeren"), QStringLiteral("Felder leeren"));
         connect(find, &QToolButton::clicked, this, search);
-        onEnter(name, search);
-        onEnter(number, search);
+        OnEnter(name, search);
+        OnEnter(number, search);
         connect(clear, &QToolButton::clicked, this, [name, number] {
             name->clear();
             number->clear();
@@ -442,7 +417,7 @@ QWidget* TPruefForm::buildRichterPage()
         auto* clear = sideButton(m_grpRichter, names[i] + QStringLiteral("LeerenBtn"), QStringLiteral("Felder leeren"), QStringLiteral("Felder leeren"));
         connect(find, &QToolButton::clicked, this, [this, i] { RichterSuchen(i); });
         connect(clear, &QToolButton::clicked, this, [this, i] { RichterLeeren(i); });
-        onEnter(m_richter[i], [this, i] { RichterSuchen(i); });
+        OnEnter(m_richter[i], [this, i] { RichterSuchen(i); });
         form->addWidget(label, row, 0);
         form->addWidget(m_richter[i], row, 1);
         form->addWidget(find, row, 2);
@@ -492,7 +467,7 @@ QWidget* TPruefForm::buildPersonPage(PersonGroup& g, const QString& prefix, bool
         ++i;
     }
     g.f[QStringLiteral("Nachname")]->setPlaceholderText(QStringLiteral("Nachname, Vorname – Eingabetaste sucht"));
-    onEnter(g.f[QStringLiteral("Nachname")], [this, sid] { PersonSuchen(sid); });
+    OnEnter(g.f[QStringLiteral("Nachname")], [this, sid] { PersonSuchen(sid); });
     auto* buttons = new QHBoxLayout;
     auto* find = new QPushButton(QStringLiteral("Su&chen"), g.box);
     find->setObjectName(prefix + QStringLiteral("SuchenBtn"));

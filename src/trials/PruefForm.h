@@ -117,6 +117,8 @@ public:
     QTableView* veranstGrid() const { return m_veranstGrid; }
     SqlGridModel* veranstModel() const { return m_veranstModel; }
     QGroupBox* meldGroup() const { return m_meldGroup; }
+    QTableView* meldGrid() const { return m_meldGrid; }
+    SqlGridModel* meldModel() const { return m_meldModel; }
     // The level boxes of the layout present (caption -> box); empty when there is none.
     QMap<QString, QCheckBox*> levelBoxes() const;
     bool hasLayout2012() const { return m_layout2012; }

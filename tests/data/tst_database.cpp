@@ -160,12 +160,15 @@ private Q_SLOTS:
         db.exec(QStringLiteral("insert into HUND (LFNR, NAME, STAT) values (1000000007, 'Geändert', 6)"));
         QCOMPARE(db.AllocateId(TdbForm::IdHund), 1000000008);
 
-        // Own addresses below 11 never lead to a reserved key.
+        // Own rows below the local range (the own local group at 2, rows an older version
+        // numbered from 11) never lead to a reserved key nor to one the register may hold.
         db.exec(QStringLiteral("insert into ADR (ADNR, NNAM, STAT) values (2, '', 2)"));
         db.exec(QStringLiteral("insert into ADR (ADNR, NNAM, STAT) values (5, 'Fünf', 6)"));
-        QCOMPARE(db.AllocateId(TdbForm::IdAdresse), 11);
+        QCOMPARE(db.AllocateId(TdbForm::IdAdresse), 1000000000);
         db.exec(QStringLiteral("insert into ADR (ADNR, NNAM, STAT) values (11, 'Elf', 2)"));
-        QCOMPARE(db.AllocateId(TdbForm::IdAdresse), 12);
+        QCOMPARE(db.AllocateId(TdbForm::IdAdresse), 1000000000);
+        db.exec(QStringLiteral("insert into ADR (ADNR, NNAM, STAT) values (1000000000, 'Neu', 2)"));
+        QCOMPARE(db.AllocateId(TdbForm::IdAdresse), 1000000001);
 
         db.exec(QStringLiteral("insert into MTG (ADNR, STAT) values (1000000003, 2)"));
         QCOMPARE(db.AllocateId(TdbForm::IdMitglied), 1000000004);

@@ -1,5 +1,8 @@
 #include "DocxFixture.h"
 
+#include <QBuffer>
+#include <QImage>
+
 namespace DocxFixture {
 
 namespace {
@@ -45,6 +48,9 @@ DocxPackage package(const QString& bodyXml, const QString& stylesXml, const QMap
         } else if (name.startsWith(QLatin1String("word/media/"))) {
             rels += QStringLiteral("<Relationship Id=\"rIdImg\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" Target=\"%1\"/>")
                         .arg(name.mid(5));
+        } else if (name == QLatin1String("word/numbering.xml")) {
+            rels += QStringLiteral("<Relationship Id=\"rIdN\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering\" Target=\"numbering.xml\"/>");
+            types += QStringLiteral("<Override PartName=\"/word/numbering.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/>");
         } else if (name.startsWith(QLatin1String("word/theme/"))) {
             rels += QStringLiteral("<Relationship Id=\"rIdT\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme\" Target=\"%1\"/>")
                         .arg(name.mid(5));
@@ -76,6 +82,17 @@ QString write(const QString& fileName, const QString& bodyXml, const QString& st
 {
     package(bodyXml, stylesXml, extra).write(fileName);
     return fileName;
+}
+
+QByteArray pngBytes(QColor color, int width, int height)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return out;
 }
 
 QString para(const QString& text, const QString& runProps, const QString& paraProps)

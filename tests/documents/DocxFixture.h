@@ -2,6 +2,7 @@
 
 #include "documents/docx/DocxPackage.h"
 
+#include <QColor>
 #include <QMap>
 #include <QString>
 
@@ -11,11 +12,15 @@ namespace DocxFixture {
 // A complete document part around the body's inner XML (with a section when none is given).
 QByteArray document(const QString& bodyXml);
 // A package with the document, a styles part and, when given, more parts (name -> content);
-// "word/footer1.xml" style parts are related with the id "rIdF1" (first footer) or "rIdF2".
+// "word/footer1.xml" style parts are related with the id "rIdF1" (first footer) or "rIdF2";
+// "word/numbering.xml", pictures in "word/media/" and a theme are related as well.
 DocxPackage package(const QString& bodyXml, const QString& stylesXml = QString(), const QMap<QString, QByteArray>& extra = {});
 // Writes such a package; returns the file name.
 QString write(const QString& fileName, const QString& bodyXml, const QString& stylesXml = QString(),
               const QMap<QString, QByteArray>& extra = {});
+
+// A PNG picture of one colour.
+QByteArray pngBytes(QColor color, int width = 8, int height = 8);
 
 // A paragraph with one run of text.
 QString para(const QString& text, const QString& runProps = QString(), const QString& paraProps = QString());

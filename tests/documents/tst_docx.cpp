@@ -21,17 +21,6 @@ using namespace Docx;
 
 namespace {
 
-QByteArray pngBytes(QColor color)
-{
-    QImage img(8, 8, QImage::Format_RGB32);
-    img.fill(color);
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return out;
-}
-
 QString drawingXml()
 {
     return QStringLiteral(
@@ -233,7 +222,7 @@ void TestDocx::saveAndLoadKeepTextTabsRulesAndPage()
     {
         QFile f(image);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(pngBytes(Qt::red));
+        f.write(DocxFixture::pngBytes(Qt::red));
     }
     const QString tabs = QStringLiteral("<w:tabs><w:tab w:val=\"left\" w:pos=\"700\"/><w:tab w:val=\"right\" w:pos=\"5200\" w:leader=\"dot\"/></w:tabs>");
     const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("vorlage.docx")),
@@ -276,7 +265,7 @@ void TestDocx::saveAndLoadKeepTextTabsRulesAndPage()
     QCOMPARE(bold.charFormat().fontPointSize(), 8.0);
     QCOMPARE(line.next().blockFormat().intProperty(FrameStyle), 8);
     QCOMPARE(imagesOf(back.document()).size(), 1);
-    QCOMPARE(imageBytes(back.document(), imagesOf(back.document()).first().toImageFormat().name()), pngBytes(Qt::red));
+    QCOMPARE(imageBytes(back.document(), imagesOf(back.document()).first().toImageFormat().name()), DocxFixture::pngBytes(Qt::red));
     QCOMPARE(back.docx().area(Area::FooterDefault)->toPlainText(), QStringLiteral("Fußzeile"));
 }
 
@@ -286,7 +275,7 @@ void TestDocx::copiesUntouchedPartsAndKeepsPictureIdsUnique()
                              "<a:themeElements><a:fontScheme name=\"x\"><a:minorFont><a:latin typeface=\"Verdana\"/></a:minorFont></a:fontScheme></a:themeElements></a:theme>";
     const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("bild.docx")),
                                             QStringLiteral("<w:p>") + drawingXml() + QStringLiteral("<w:r><w:t>Bild</w:t></w:r></w:p>"), {},
-                                            {{QStringLiteral("word/media/logo.png"), pngBytes(Qt::blue)},
+                                            {{QStringLiteral("word/media/logo.png"), DocxFixture::pngBytes(Qt::blue)},
                                              {QStringLiteral("word/theme/theme1.xml"), theme},
                                              {QStringLiteral("customXml/item1.xml"), "<daten>bleibt</daten>"}});
     DocumentControl tx;

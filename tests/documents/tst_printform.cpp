@@ -1,4 +1,5 @@
 // The fill engine: markers and check boxes, extra pages, footers, line output for the lists.
+#include "DocxFixture.h"
 #include "documents/PrintForm.h"
 #include "documents/docx/DocxDocument.h"
 #include "platform/Prompter.h"
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void rightPad();
     void markedDocsGiveOneCopyPerRegistration();
     void listBuildersAndPreviewHooks();
+    void refusedAndPartlyShownTemplatesSayWhy();
 
 private:
     void makeTemplate(const QString& name, const QString& text);
@@ -470,6 +472,39 @@ void TestPrintForm::listBuildersAndPreviewHooks()
     QCOMPARE(previewType, 0);
     QCOMPARE(shown, 2);
     QVERIFY(onlyPrint);
+}
+
+void TestPrintForm::refusedAndPartlyShownTemplatesSayWhy()
+{
+    QString deep = DocxFixture::para(QStringLiteral("innen"));
+    for (int i = 0; i < 12; ++i)
+        deep = QStringLiteral("<w:tbl><w:tblGrid><w:gridCol w:w=\"4000\"/></w:tblGrid><w:tr><w:tc>") + deep + QStringLiteral("</w:tc></w:tr></w:tbl><w:p/>");
+    DocxFixture::write(m_program + QStringLiteral("Formulare/Tief.docx"), deep);
+    const QString box = QStringLiteral(
+        "<w:p><w:r><w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\" style=\"width:100pt;height:50pt\"><v:textbox><w:txbxContent>"
+        "<w:p><w:r><w:t>&amp;1&amp;</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>");
+    DocxFixture::write(m_program + QStringLiteral("Formulare/Kasten.docx"), box);
+
+    TPrintForm pf(m_program);
+    QVERIFY(pf.SetFormular(QStringLiteral("Tief")));
+    QVERIFY(!pf.FormularPreView(true, false, false, 0, QString()));
+    QCOMPARE(m_prompter.log().size(), 1);
+    QCOMPARE(m_prompter.log().first().caption, QStringLiteral("Achtung"));
+    QVERIFY(m_prompter.log().first().text.contains(QStringLiteral("Tief.docx kann nicht geladen werden")));
+    QVERIFY(m_prompter.log().first().text.contains(QStringLiteral("Tabellen in mehr als 8 Ebenen")));
+
+    // A template with a text box is filled, and says once per run what it does not show as
+    // Word does.
+    m_prompter.clear();
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(pf.SetFormular(QStringLiteral("Kasten")));
+        QVERIFY(pf.SetFormularVar(1, QStringLiteral("1"), QStringLiteral("Aron")));
+        QVERIFY(pf.FormularPreView(true, false, false, 0, QString()));
+        QVERIFY(pf.TX.Text().contains(QStringLiteral("Aron")));
+    }
+    QCOMPARE(m_prompter.log().size(), 1);
+    QCOMPARE(m_prompter.log().first().caption, QStringLiteral("Hinweis"));
+    QVERIFY(m_prompter.log().first().text.endsWith(QStringLiteral("\n- Textfeld als Absatz gesetzt")));
 }
 
 QTEST_MAIN(TestPrintForm)

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
 
 Q_GUI_EXPORT int qt_defaultDpiX();
@@ -49,11 +51,22 @@ QTextCharFormat textOnly(const QTextCharFormat& format)
         const bool text = (id >= QTextFormat::FirstFontProperty && id < QTextFormat::ObjectType)
                        || id == QTextFormat::ForegroundBrush || id == QTextFormat::BackgroundBrush
                        || (id >= QTextFormat::UserProperty && id != ImageWidthTwips && id != ImageHeightTwips);
-        if (text && id != QTextFormat::ImageName && id != QTextFormat::ImageWidth && id != QTextFormat::ImageHeight)
+        if (text && id != NumberLabel && id != QTextFormat::ImageName && id != QTextFormat::ImageWidth && id != QTextFormat::ImageHeight)
             out.setProperty(id, it.value());
     }
     return out;
 }
+
+namespace {
+
+// QTextDocument keeps its resources by URL alone, whatever their type: the encoded bytes need
+// a URL of their own, or they replace the decoded picture (which then draws as nothing).
+QUrl bytesUrl(const QString& name)
+{
+    return QUrl(QStringLiteral("velto-bytes:") + name);
+}
+
+} // namespace
 
 QString addImage(QTextDocument* doc, const QByteArray& bytes, const QString& extension)
 {
@@ -62,13 +75,26 @@ QString addImage(QTextDocument* doc, const QByteArray& bytes, const QString& ext
     QImage image;
     image.loadFromData(bytes);
     doc->addResource(QTextDocument::ImageResource, QUrl(name), image);
-    doc->addResource(QTextDocument::UserResource, QUrl(name), bytes);
+    doc->addResource(QTextDocument::UserResource, bytesUrl(name), bytes);
     return name;
+}
+
+QTextImageFormat imageFormat(const QString& name, double widthTwips, double heightTwips, const QTextCharFormat& base)
+{
+    QTextImageFormat f;
+    f.merge(base);
+    f.setName(name);
+    f.setWidth(twipsToLayout(widthTwips));
+    f.setHeight(twipsToLayout(heightTwips));
+    f.setProperty(ImageWidthTwips, qRound(widthTwips));
+    f.setProperty(ImageHeightTwips, qRound(heightTwips));
+    f.setVerticalAlignment(QTextCharFormat::AlignBaseline);
+    return f;
 }
 
 QByteArray imageBytes(const QTextDocument* doc, const QString& name)
 {
-    return doc->resource(QTextDocument::UserResource, QUrl(name)).toByteArray();
+    return doc->resource(QTextDocument::UserResource, bytesUrl(name)).toByteArray();
 }
 
 QString imageExtension(const QString& name)
@@ -86,10 +112,65 @@ void copyImages(const QTextDocument* from, QTextDocument* to)
                 continue;
             const QString name = f.toImageFormat().name();
             const QUrl url(name);
-            if (to->resource(QTextDocument::UserResource, url).isValid())
+            if (to->resource(QTextDocument::UserResource, bytesUrl(name)).isValid())
                 continue;
             to->addResource(QTextDocument::ImageResource, url, from->resource(QTextDocument::ImageResource, url));
-            to->addResource(QTextDocument::UserResource, url, from->resource(QTextDocument::UserResource, url));
+            to->addResource(QTextDocument::UserResource, bytesUrl(name), from->resource(QTextDocument::UserResource, bytesUrl(name)));
+        }
+    }
+}
+
+namespace {
+
+void collectTables(QTextFrame* frame, QList<QTextTable*>& out)
+{
+    for (QTextFrame* child : frame->childFrames()) {
+        if (auto* t = qobject_cast<QTextTable*>(child))
+            out.append(t);
+        collectTables(child, out);
+    }
+}
+
+} // namespace
+
+void fitRowHeights(QTextDocument* doc)
+{
+    QList<QTextTable*> tables;
+    collectTables(doc->rootFrame(), tables);
+    // Inner tables first: their height is part of the outer cell's content.
+    std::reverse(tables.begin(), tables.end());
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    for (QTextTable* table : std::as_const(tables)) {
+        const QVariantList heights = table->format().property(RowHeights).toList();
+        for (int r = 0; r < table->rows() && r < heights.size(); ++r) {
+            const int h = std::abs(heights.at(r).toInt());
+            if (h == 0)
+                continue;
+            const double target = twipsToLayout(h);
+            QList<QTextTableCell> cells;
+            double tallest = 0;
+            for (int c = 0; c < table->columns();) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                c += std::max(1, cell.columnSpan());
+                if (cell.row() != r || cell.rowSpan() > 1)
+                    continue;
+                const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+                const QRectF top = layout->blockBoundingRect(cell.firstCursorPosition().block());
+                const QRectF bottom = layout->blockBoundingRect(cell.lastCursorPosition().block());
+                const double base = cf.hasProperty(CellBottomMargin) ? cf.doubleProperty(CellBottomMargin) : cf.bottomPadding();
+                tallest = std::max(tallest, cf.topPadding() + (bottom.bottom() - top.top()) + base);
+                cells.append(cell);
+            }
+            const double extra = std::max(0.0, target - tallest);
+            for (QTextTableCell& cell : cells) {
+                QTextTableCellFormat cf = cell.format().toTableCellFormat();
+                const double base = cf.hasProperty(CellBottomMargin) ? cf.doubleProperty(CellBottomMargin) : cf.bottomPadding();
+                if (qAbs(cf.bottomPadding() - (base + extra)) < 0.01)
+                    continue;
+                cf.setProperty(CellBottomMargin, base);
+                cf.setBottomPadding(base + extra);
+                cell.setFormat(cf);
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTextCharFormat>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QTextDocument;
@@ -31,6 +32,8 @@ struct Document {
     // Null where the file has no such area.
     std::unique_ptr<QTextDocument> areas[AreaCount];
     DocxPackage package;
+    // What the file holds that we do not render ("Textfeld ignoriert", ...), each once.
+    QStringList unsupported;
 
     QTextDocument* area(Area a) const { return areas[int(a)].get(); }
 };
@@ -47,9 +50,14 @@ QTextCharFormat textOnly(const QTextCharFormat& format);
 // Adds a picture to a document under a fresh name and returns that name. The encoded bytes
 // are kept beside the decoded image so that saving writes the original file.
 QString addImage(QTextDocument* doc, const QByteArray& bytes, const QString& extension);
+// The format of a picture in the line, at a size in twips, over the text format `base`.
+QTextImageFormat imageFormat(const QString& name, double widthTwips, double heightTwips, const QTextCharFormat& base = {});
 // The encoded bytes and file extension of a picture added with addImage.
 QByteArray imageBytes(const QTextDocument* doc, const QString& name);
 QString imageExtension(const QString& name);
+// Gives every table row with a height of its own (RowHeight) at least that height, for the
+// content the cells hold now; run again after the content changed.
+void fitRowHeights(QTextDocument* doc);
 // Copies the pictures a fragment of `from` uses into `to` (same names).
 void copyImages(const QTextDocument* from, QTextDocument* to);
 

@@ -39,9 +39,37 @@ enum Property {
     // Block: the leader characters of the tab stops, in the order of the stops
     // (".", "-", "_" or " "), which Qt does not draw.
     TabLeaders,
+    // Table: the heights of its rows (w:trHeight) as a list of twips, negative for an exact
+    // height, 0 for none. Qt knows no row heights: fitRowHeights adds the missing space below
+    // the cells' content, on top of the cell's own bottom margin, kept in CellBottomMargin.
+    RowHeights,
+    CellBottomMargin,
+    // Table: the table style the file named (written back; its formatting is written out in
+    // full on the cells).
+    TableStyleId,
+    // Block: the list the paragraph belongs to (w:numId) and its level (w:ilvl).
+    NumId,
+    NumLevel,
+    // Character: the number or bullet we put before a list paragraph; not text of the file.
+    NumberLabel,
+    // Character: the code of a field other than page number and count (DATE, REF, ...), whose
+    // result the fragment shows; written back as that field.
+    FieldCode,
+    // Frame: a picture anchored beside the text (Word's wp:anchor), floating to the left (1) or
+    // right (2) with the text flowing around it; value of FloatSide.
+    FloatingPicture,
+    // Block: the empty paragraph Qt keeps before such a frame when the picture opened its
+    // paragraph; it takes no space and is not written.
+    FloatHost,
+    // Block: the last paragraph of a section that is not the document's last; the section's
+    // properties as the file had them (page, margins, columns), without its header and footer
+    // references, written back so that Word keeps the section's own page.
+    SectionBreak,
 };
 
-enum FieldKindValue { FieldNone = 0, FieldPage = 1, FieldNumPages = 2 };
+enum FloatSide { FloatLeftSide = 1, FloatRightSide = 2 };
+
+enum FieldKindValue { FieldNone = 0, FieldPage = 1, FieldNumPages = 2, FieldOther = 3 };
 enum CheckBoxKindValue { CheckBoxNone = 0, CheckBoxContentControl = 1, CheckBoxLegacy = 2 };
 
 // Frame style bits.

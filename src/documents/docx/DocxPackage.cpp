@@ -3,33 +3,70 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <quazip.h>
 #include <quazipfile.h>
+#include <quazipfileinfo.h>
 #include <quazipnewinfo.h>
 
 bool DocxPackage::read(const QString& fileName)
 {
     m_parts.clear();
+    m_stored.clear();
     m_order.clear();
+    m_oversized.clear();
+    m_source.clear();
     QuaZip zip(fileName);
     if (!zip.open(QuaZip::mdUnzip))
         return false;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        const QString name = zip.getCurrentFileName();
-        if (name.endsWith(QLatin1Char('/')))
+    if (zip.getEntriesCount() > MaxParts)
+        return false;
+    const QList<QuaZipFileInfo64> entries = zip.getFileInfoList64();
+    for (const QuaZipFileInfo64& e : entries) {
+        if (e.name.endsWith(QLatin1Char('/')) || m_stored.contains(e.name))
             continue;
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_parts.clear();
-            m_order.clear();
-            return false;
-        }
-        setPart(name, file.readAll());
-        file.close();
+        m_stored.insert(e.name, Stored{e.uncompressedSize, e.crc});
+        m_order.append(e.name);
     }
     zip.close();
-    return zip.getZipError() == 0 && !m_order.isEmpty();
+    if (zip.getZipError() != 0 || m_order.isEmpty()) {
+        m_stored.clear();
+        m_order.clear();
+        return false;
+    }
+    m_source = QFileInfo(fileName).absoluteFilePath();
+    return true;
+}
+
+QByteArray DocxPackage::part(const QString& name) const
+{
+    const auto cached = m_parts.constFind(name);
+    if (cached != m_parts.constEnd())
+        return cached.value();
+    const auto stored = m_stored.constFind(name);
+    if (stored == m_stored.constEnd())
+        return {};
+    if (stored->size > quint64(MaxPartSize)) {
+        if (!m_oversized.contains(name))
+            m_oversized.append(name);
+        return {};
+    }
+    QuaZip zip(m_source);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name))
+        return {};
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // The size in the directory is the file's word; never read more than we allow.
+    QByteArray data = file.read(MaxPartSize + 1);
+    file.close();
+    if (data.size() > MaxPartSize) {
+        if (!m_oversized.contains(name))
+            m_oversized.append(name);
+        return {};
+    }
+    m_parts.insert(name, data);
+    m_stored.remove(name);
+    return data;
 }
 
 bool DocxPackage::write(const QString& fileName) const
@@ -39,6 +76,9 @@ bool DocxPackage::write(const QString& fileName) const
     const QString temp = fileName + QStringLiteral(".velto-tmp");
     QFile::remove(temp);
     {
+        QuaZip source(m_source);
+        if (!m_stored.isEmpty() && !source.open(QuaZip::mdUnzip))
+            return false;
         QuaZip zip(temp);
         if (!zip.open(QuaZip::mdCreate))
             return false;
@@ -46,19 +86,45 @@ bool DocxPackage::write(const QString& fileName) const
         const QString types = QStringLiteral("[Content_Types].xml");
         if (order.removeAll(types) > 0)
             order.prepend(types);
+        auto fail = [&] {
+            zip.close();
+            QFile::remove(temp);
+            return false;
+        };
         for (const QString& name : order) {
             QuaZipFile file(&zip);
-            if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name))) {
-                zip.close();
-                QFile::remove(temp);
-                return false;
+            const auto stored = m_stored.constFind(name);
+            if (stored != m_stored.constEnd()) {
+                // Copied through as it is stored: never inflated.
+                if (!source.setCurrentFile(name))
+                    return fail();
+                QuaZipFile in(&source);
+                int method = 0;
+                int level = 0;
+                if (!in.open(QIODevice::ReadOnly, &method, &level, true))
+                    return fail();
+                QuaZipNewInfo info(name);
+                info.uncompressedSize = ulong(stored->size);
+                if (!file.open(QIODevice::WriteOnly, info, nullptr, stored->crc, method, level, true))
+                    return fail();
+                for (qint64 left = in.csize(); left > 0;) {
+                    const QByteArray chunk = in.read(std::min<qint64>(left, 1 << 20));
+                    if (chunk.isEmpty() || file.write(chunk) != chunk.size())
+                        return fail();
+                    left -= chunk.size();
+                }
+                in.close();
+                file.close();
+                if (file.getZipError() != 0)
+                    return fail();
+                continue;
             }
+            if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
+                return fail();
             const QByteArray& data = m_parts[name];
             if (file.write(data) != data.size()) {
                 file.close();
-                zip.close();
-                QFile::remove(temp);
-                return false;
+                return fail();
             }
             file.close();
         }
@@ -78,14 +144,16 @@ bool DocxPackage::write(const QString& fileName) const
 
 void DocxPackage::setPart(const QString& name, const QByteArray& data)
 {
-    if (!m_parts.contains(name))
+    if (!contains(name))
         m_order.append(name);
+    m_stored.remove(name);
     m_parts.insert(name, data);
 }
 
 void DocxPackage::removePart(const QString& name)
 {
     m_parts.remove(name);
+    m_stored.remove(name);
     m_order.removeAll(name);
 }
 

@@ -1,9 +1,14 @@
 #include "documents/docx/DocxReader.h"
 
 #include "documents/docx/XmlTree.h"
+#include "platform/Clock.h"
 
 #include <QColor>
 #include <QHash>
+#include <QImage>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -79,6 +84,8 @@ struct ParaProps {
     QList<TabStop> tabs; // merged; "clear" entries remove
     std::optional<bool> pageBreakBefore;
     std::optional<Border> borders[4]; // left, top, right, bottom
+    std::optional<QString> numId;
+    std::optional<int> numLevel;
     RunProps mark;
 
     void merge(const ParaProps& o)
@@ -100,6 +107,8 @@ struct ParaProps {
         if (o.pageBreakBefore) pageBreakBefore = o.pageBreakBefore;
         for (int i = 0; i < 4; ++i)
             if (o.borders[i]) borders[i] = o.borders[i];
+        if (o.numId) numId = o.numId;
+        if (o.numLevel) numLevel = o.numLevel;
         mark.merge(o.mark);
     }
 };
@@ -202,6 +211,12 @@ ParaProps parseParaProps(const XmlNode* pPr)
             p.tabs.append({toInt(t->attr(QStringLiteral("w:pos"))), t->attr(QStringLiteral("w:val")), t->attr(QStringLiteral("w:leader"))});
     }
     p.pageBreakBefore = onOff(pPr, QStringLiteral("w:pageBreakBefore"));
+    if (const XmlNode* num = pPr->child(QStringLiteral("w:numPr"))) {
+        if (const XmlNode* id = num->child(QStringLiteral("w:numId")))
+            p.numId = id->attr(QStringLiteral("w:val"));
+        if (const XmlNode* lvl = num->child(QStringLiteral("w:ilvl")))
+            p.numLevel = std::clamp(toInt(lvl->attr(QStringLiteral("w:val"))), 0, 8);
+    }
     if (const XmlNode* bdr = pPr->child(QStringLiteral("w:pBdr"))) {
         const char* names[4] = {"w:left", "w:top", "w:right", "w:bottom"};
         for (int i = 0; i < 4; ++i) {
@@ -218,11 +233,101 @@ ParaProps parseParaProps(const XmlNode* pPr)
     return p;
 }
 
+// Borders and cell margins in the order tables list them.
+const char* const kTableBorderNames[6] = {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"};
+const char* const kMarginNames[4] = {"w:top", "w:left", "w:bottom", "w:right"};
+
+void readBorderSet(const XmlNode* holder, std::optional<Border>* out)
+{
+    if (!holder)
+        return;
+    for (int i = 0; i < 6; ++i) {
+        const XmlNode* b = holder->child(QString::fromLatin1(kTableBorderNames[i]));
+        if (!b && i == 1)
+            b = holder->child(QStringLiteral("w:start"));
+        if (!b && i == 3)
+            b = holder->child(QStringLiteral("w:end"));
+        if (b)
+            out[i] = parseBorder(b);
+    }
+}
+
+void readMargins(const XmlNode* holder, std::optional<int>* out)
+{
+    if (!holder)
+        return;
+    for (int i = 0; i < 4; ++i) {
+        const XmlNode* m = holder->child(QString::fromLatin1(kMarginNames[i]));
+        if (!m && i == 1)
+            m = holder->child(QStringLiteral("w:start"));
+        if (!m && i == 3)
+            m = holder->child(QStringLiteral("w:end"));
+        if (m)
+            out[i] = toInt(m->attr(QStringLiteral("w:w")));
+    }
+}
+
+std::optional<QColor> readFill(const XmlNode* tcPr)
+{
+    const XmlNode* shd = tcPr ? tcPr->child(QStringLiteral("w:shd")) : nullptr;
+    if (!shd)
+        return std::nullopt;
+    const QString fill = shd->attr(QStringLiteral("w:fill"));
+    if (fill.isEmpty() || fill == QLatin1String("auto"))
+        return QColor();
+    return QColor(QLatin1Char('#') + fill);
+}
+
+// What a table style gives a table: borders, cell margins, shading, and the look of the
+// first row (Word's header row).
+struct TableLook {
+    std::optional<Border> borders[6];
+    std::optional<int> margins[4];
+    std::optional<QColor> fill;
+    std::optional<Border> firstBorders[6];
+    std::optional<QColor> firstFill;
+    std::optional<bool> firstBold;
+
+    void merge(const TableLook& o)
+    {
+        for (int i = 0; i < 6; ++i) {
+            if (o.borders[i]) borders[i] = o.borders[i];
+            if (o.firstBorders[i]) firstBorders[i] = o.firstBorders[i];
+        }
+        for (int i = 0; i < 4; ++i)
+            if (o.margins[i]) margins[i] = o.margins[i];
+        if (o.fill) fill = o.fill;
+        if (o.firstFill) firstFill = o.firstFill;
+        if (o.firstBold) firstBold = o.firstBold;
+    }
+};
+
+TableLook parseTableLook(const XmlNode* style)
+{
+    TableLook t;
+    if (const XmlNode* tblPr = style->child(QStringLiteral("w:tblPr"))) {
+        readBorderSet(tblPr->child(QStringLiteral("w:tblBorders")), t.borders);
+        readMargins(tblPr->child(QStringLiteral("w:tblCellMar")), t.margins);
+    }
+    t.fill = readFill(style->child(QStringLiteral("w:tcPr")));
+    for (const XmlNode* cond : style->childrenNamed(QStringLiteral("w:tblStylePr"))) {
+        if (cond->attr(QStringLiteral("w:type")) != QLatin1String("firstRow"))
+            continue;
+        const XmlNode* tcPr = cond->child(QStringLiteral("w:tcPr"));
+        if (tcPr)
+            readBorderSet(tcPr->child(QStringLiteral("w:tcBorders")), t.firstBorders);
+        t.firstFill = readFill(tcPr);
+        t.firstBold = onOff(cond->child(QStringLiteral("w:rPr")), QStringLiteral("w:b"));
+    }
+    return t;
+}
+
 struct Style {
     QString type;
     QString basedOn;
     ParaProps para;
     RunProps run;
+    TableLook table;
 };
 
 struct Rel {
@@ -230,19 +335,127 @@ struct Rel {
     QString target; // resolved part name, or the raw target for external ones
 };
 
+// One level of a list definition.
+struct ListLevel {
+    QString format = QStringLiteral("decimal"); // decimal, lowerLetter, upperRoman, bullet, ...
+    QString text = QStringLiteral("%1.");
+    QString suffix = QStringLiteral("tab");
+    int start = 1;
+    ParaProps para;
+    RunProps run;
+};
+
+struct ListDef {
+    QString abstractId;
+    QHash<int, int> startOverride;
+};
+
+QString romanNumber(int n)
+{
+    static const std::pair<int, const char*> table[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
+                                                        {50, "l"},   {40, "xl"},  {10, "x"},  {9, "ix"},   {5, "v"},   {4, "iv"}, {1, "i"}};
+    QString out;
+    for (const auto& [v, s] : table)
+        for (; n >= v; n -= v)
+            out += QLatin1String(s);
+    return out;
+}
+
+QString letterNumber(int n)
+{
+    // a .. z, then aa .. zz, as Word counts.
+    if (n < 1)
+        return QString();
+    const QChar c(char16_t(u'a' + (n - 1) % 26));
+    return QString((n - 1) / 26 + 1, c);
+}
+
+QString formatNumber(int n, const QString& format)
+{
+    if (format == QLatin1String("lowerLetter"))
+        return letterNumber(n);
+    if (format == QLatin1String("upperLetter"))
+        return letterNumber(n).toUpper();
+    if (format == QLatin1String("lowerRoman"))
+        return romanNumber(n);
+    if (format == QLatin1String("upperRoman"))
+        return romanNumber(n).toUpper();
+    if (format == QLatin1String("decimalZero"))
+        return n < 10 ? QStringLiteral("0") + QString::number(n) : QString::number(n);
+    if (format == QLatin1String("none"))
+        return QString();
+    return QString::number(n);
+}
+
+// Bullets of symbol fonts are stored in their private code range; shown as the Unicode glyph.
+QString bulletText(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u == 0xF0B7 || u == 0xF06C || u == 0xF09F)
+            out += QChar(0x2022);
+        else if (u == 0xF0A7 || u == 0xF06E)
+            out += QChar(0x25AA);
+        else if (u == 0xF0D8)
+            out += QChar(0x27A2);
+        else if (u == 0xF0FC)
+            out += QChar(0x2713);
+        else if (u == 0xF0A8)
+            out += QChar(0x25A1);
+        else if (u >= 0xF000 && u <= 0xF0FF)
+            out += QChar(0x2022);
+        else
+            out += c;
+    }
+    return out;
+}
+
 class Builder {
 public:
     Builder(const DocxPackage& pkg) : m_pkg(pkg) {}
 
     bool load(Document& out);
+    QString error() const { return m_error; }
 
 private:
+    std::unique_ptr<XmlNode> parse(const QByteArray& data);
+    // Something in the file we do not render, for the list a club sees before printing.
+    void note(const QString& what)
+    {
+        if (!m_unsupported.contains(what))
+            m_unsupported.append(what);
+    }
+    void readVml(const XmlNode* pict, QTextCursor& cursor);
+    // Where an anchored picture floats (FloatSide), or 0 to keep it in the line.
+    int floatSide(const XmlNode* anchor, double widthTw) const;
+    int floatSideOf(double offsetTw, double widthTw) const;
+    // A frame beside the text at the cursor, `widthTw` wide, `gapTw` from the text;
+    // `paragraph` keeps the format of the paragraph it interrupts, for closeFloat.
+    QTextFrame* openFloat(QTextCursor& cursor, int side, double widthTw, double gapTw, QTextBlockFormat& paragraph);
+    void closeFloat(QTextCursor& cursor, QTextFrame* frame, const QTextBlockFormat& paragraph);
+    // A text box beside the text, with its paragraphs (and the markers in them).
+    void floatingBox(QTextCursor& cursor, const XmlNode* content, int side, double widthTw);
+    // A text box's paragraphs follow the paragraph that anchors it: its text (and the markers
+    // in it) stays in the document, though not at the box's own place.
+    void textBox(const XmlNode* content)
+    {
+        m_pendingBoxes.append(content);
+        note(QStringLiteral("Textfeld als Absatz gesetzt"));
+    }
+    void readNumbering();
+    const ListLevel* listLevel(const QString& numId, int level) const;
+    QString nextLabel(const QString& numId, int level);
     void readStyles();
     void readTheme();
     QHash<QString, Rel> readRels(const QString& part) const;
 
-    ParaProps styleParaChain(const QString& id, int depth = 0) const;
-    RunProps styleRunChain(const QString& id, int depth = 0) const;
+    // A style's properties after those of the styles it is based on.
+    template <typename Props, typename Take>
+    Props styleChain(const QString& id, Take take, int depth = 0) const;
+    ParaProps styleParaChain(const QString& id) const;
+    TableLook styleTableChain(const QString& id) const;
+    RunProps styleRunChain(const QString& id) const;
 
     QTextCharFormat charFormat(const RunProps& r) const;
     QTextBlockFormat blockFormat(const ParaProps& p, const QString& styleId) const;
@@ -260,6 +473,7 @@ private:
     QHash<QString, Rel> m_rels;
     QHash<QString, Style> m_styles;
     QString m_defaultParaStyle;
+    QString m_defaultTableStyle;
     ParaProps m_defaultPara;
     RunProps m_defaultRun;
     QString m_minorFont = QStringLiteral("Calibri");
@@ -267,6 +481,15 @@ private:
     int m_defaultTabStop = 720;
     QTextDocument* m_doc = nullptr;
     bool m_pendingPageBreak = false;
+    int m_tableDepth = 0;
+    double m_textWidthTw = 9638; // of the last section, for placing anchored pictures
+    double m_marginLeftTw = 1134;
+    QList<const XmlNode*> m_pendingBoxes;
+    QHash<QString, QHash<int, ListLevel>> m_abstractLists;
+    QHash<QString, ListDef> m_lists;
+    QHash<QString, QList<int>> m_counters; // per list: the current number of each level, 0 unset
+    QString m_error;
+    QStringList m_unsupported;
 
     // Complex field state within the paragraphs being read.
     struct Field {
@@ -274,9 +497,21 @@ private:
         bool separated = false;
         int checkBox = -1; // -1: no check box; else 0/1
         bool emitted = false;
+        QString code; // a field we keep as it is: its result runs carry the code
     };
+    // Today's text for a DATE or TIME field (empty for other fields).
+    static QString currentDateField(const QString& instr);
     QList<Field> m_fields;
 };
+
+std::unique_ptr<XmlNode> Builder::parse(const QByteArray& data)
+{
+    bool tooDeep = false;
+    auto xml = parseXml(data, &tooDeep);
+    if (tooDeep && m_error.isEmpty())
+        m_error = QStringLiteral("Die Datei ist zu tief verschachtelt (mehr als %1 Ebenen) und wird nicht geöffnet.").arg(MaxXmlDepth);
+    return xml;
+}
 
 QHash<QString, Rel> Builder::readRels(const QString& part) const
 {
@@ -311,7 +546,7 @@ void Builder::readStyles()
         if (!v.isEmpty() && toInt(v) > 0)
             m_defaultTabStop = toInt(v);
     }
-    auto xml = parseXml(m_pkg.part(stylesPart));
+    auto xml = parse(m_pkg.part(stylesPart));
     if (!xml)
         return;
     if (const XmlNode* dd = xml->child(QStringLiteral("w:docDefaults"))) {
@@ -326,7 +561,12 @@ void Builder::readStyles()
         st.basedOn = s->childVal(QStringLiteral("w:basedOn"));
         st.para = parseParaProps(s->child(QStringLiteral("w:pPr")));
         st.run = parseRunProps(s->child(QStringLiteral("w:rPr")));
+        if (st.type == QLatin1String("table"))
+            st.table = parseTableLook(s);
         const QString id = s->attr(QStringLiteral("w:styleId"));
+        const QString isDefault = s->attr(QStringLiteral("w:default"));
+        if (st.type == QLatin1String("table") && (isDefault == QLatin1String("1") || isDefault == QLatin1String("true")))
+            m_defaultTableStyle = id;
         if (st.type == QLatin1String("paragraph") && onOff(s, QStringLiteral("w:default")).value_or(false))
             m_defaultParaStyle = id;
         const QString def = s->attr(QStringLiteral("w:default"));
@@ -353,29 +593,125 @@ void Builder::readTheme()
     }
 }
 
-ParaProps Builder::styleParaChain(const QString& id, int depth) const
+QString Builder::currentDateField(const QString& instr)
 {
-    ParaProps out;
+    const QString name = instr.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toUpper();
+    if (name != QLatin1String("DATE") && name != QLatin1String("TIME"))
+        return {};
+    // The picture after \@ uses Word's letters, which Qt reads alike for days, months, years,
+    // hours and minutes.
+    static const QRegularExpression picture(QStringLiteral("\\\\@\\s*\"([^\"]*)\"|\\\\@\\s*(\\S+)"));
+    const QRegularExpressionMatch m = picture.match(instr);
+    QString format = m.hasMatch() ? (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)) : QString();
+    if (format.isEmpty())
+        format = name == QLatin1String("DATE") ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("HH:mm");
+    format.replace(QLatin1String("am/pm"), QLatin1String("ap"), Qt::CaseInsensitive);
+    return QLocale(QLocale::German).toString(Clock::now(), format);
+}
+
+void Builder::readNumbering()
+{
+    for (const Rel& r : std::as_const(m_rels)) {
+        if (!r.type.endsWith(QLatin1String("/numbering")))
+            continue;
+        auto xml = parse(m_pkg.part(r.target));
+        if (!xml)
+            return;
+        for (const XmlNode* a : xml->childrenNamed(QStringLiteral("w:abstractNum"))) {
+            QHash<int, ListLevel> levels;
+            for (const XmlNode* l : a->childrenNamed(QStringLiteral("w:lvl"))) {
+                ListLevel lvl;
+                lvl.format = l->childVal(QStringLiteral("w:numFmt"), lvl.format);
+                if (const XmlNode* t = l->child(QStringLiteral("w:lvlText")))
+                    lvl.text = t->attr(QStringLiteral("w:val"));
+                lvl.suffix = l->childVal(QStringLiteral("w:suff"), lvl.suffix);
+                lvl.start = toInt(l->childVal(QStringLiteral("w:start"), QStringLiteral("1")), 1);
+                lvl.para = parseParaProps(l->child(QStringLiteral("w:pPr")));
+                lvl.run = parseRunProps(l->child(QStringLiteral("w:rPr")));
+                levels.insert(std::clamp(toInt(l->attr(QStringLiteral("w:ilvl"))), 0, 8), lvl);
+            }
+            m_abstractLists.insert(a->attr(QStringLiteral("w:abstractNumId")), levels);
+        }
+        for (const XmlNode* n : xml->childrenNamed(QStringLiteral("w:num"))) {
+            ListDef def;
+            def.abstractId = n->childVal(QStringLiteral("w:abstractNumId"));
+            for (const XmlNode* o : n->childrenNamed(QStringLiteral("w:lvlOverride"))) {
+                const QString start = o->childVal(QStringLiteral("w:startOverride"));
+                if (!start.isEmpty())
+                    def.startOverride.insert(toInt(o->attr(QStringLiteral("w:ilvl"))), toInt(start, 1));
+            }
+            m_lists.insert(n->attr(QStringLiteral("w:numId")), def);
+        }
+        return;
+    }
+}
+
+const ListLevel* Builder::listLevel(const QString& numId, int level) const
+{
+    const auto def = m_lists.constFind(numId);
+    if (def == m_lists.constEnd())
+        return nullptr;
+    const auto abs = m_abstractLists.constFind(def->abstractId);
+    if (abs == m_abstractLists.constEnd())
+        return nullptr;
+    const auto lvl = abs->constFind(level);
+    return lvl == abs->constEnd() ? nullptr : &lvl.value();
+}
+
+QString Builder::nextLabel(const QString& numId, int level)
+{
+    const ListDef& def = m_lists[numId];
+    QList<int>& counters = m_counters[numId];
+    if (counters.isEmpty())
+        counters = QList<int>(9, 0);
+    auto startOf = [&](int l) {
+        const ListLevel* lvl = listLevel(numId, l);
+        return def.startOverride.value(l, lvl ? lvl->start : 1);
+    };
+    counters[level] = counters[level] == 0 ? startOf(level) : counters[level] + 1;
+    for (int l = level + 1; l < 9; ++l)
+        counters[l] = 0;
+    const ListLevel* lvl = listLevel(numId, level);
+    if (lvl->format == QLatin1String("bullet"))
+        return bulletText(lvl->text);
+    QString label = lvl->text;
+    for (int l = 0; l <= level; ++l) {
+        const ListLevel* ll = listLevel(numId, l);
+        const int n = counters[l] == 0 ? startOf(l) : counters[l];
+        label.replace(QLatin1Char('%') + QString::number(l + 1), formatNumber(n, ll ? ll->format : QStringLiteral("decimal")));
+    }
+    return label;
+}
+
+template <typename Props, typename Take>
+Props Builder::styleChain(const QString& id, Take take, int depth) const
+{
+    Props out;
     const auto it = m_styles.constFind(id);
     if (it == m_styles.constEnd() || depth > 20)
         return out;
     if (!it->basedOn.isEmpty())
-        out = styleParaChain(it->basedOn, depth + 1);
-    out.merge(it->para);
-    out.mark.merge(it->run);
+        out = styleChain<Props>(it->basedOn, take, depth + 1);
+    take(*it, out);
     return out;
 }
 
-RunProps Builder::styleRunChain(const QString& id, int depth) const
+TableLook Builder::styleTableChain(const QString& id) const
 {
-    RunProps out;
-    const auto it = m_styles.constFind(id);
-    if (it == m_styles.constEnd() || depth > 20)
-        return out;
-    if (!it->basedOn.isEmpty())
-        out = styleRunChain(it->basedOn, depth + 1);
-    out.merge(it->run);
-    return out;
+    return styleChain<TableLook>(id, [](const Style& s, TableLook& out) { out.merge(s.table); });
+}
+
+ParaProps Builder::styleParaChain(const QString& id) const
+{
+    return styleChain<ParaProps>(id, [](const Style& s, ParaProps& out) {
+        out.merge(s.para);
+        out.mark.merge(s.run);
+    });
+}
+
+RunProps Builder::styleRunChain(const QString& id) const
+{
+    return styleChain<RunProps>(id, [](const Style& s, RunProps& out) { out.merge(s.run); });
 }
 
 QTextCharFormat Builder::charFormat(const RunProps& r) const
@@ -466,7 +802,7 @@ QTextBlockFormat Builder::blockFormat(const ParaProps& p, const QString& styleId
 
 void Builder::readArea(const QString& part, QTextDocument* doc)
 {
-    auto xml = parseXml(m_pkg.part(part));
+    auto xml = parse(m_pkg.part(part));
     if (!xml)
         return;
     const QString savedPart = m_part;
@@ -486,6 +822,8 @@ void Builder::readArea(const QString& part, QTextDocument* doc)
 void Builder::readBlocks(const XmlNode* container, QTextCursor& cursor, bool& firstBlock)
 {
     for (const auto& c : container->children) {
+        if (!m_error.isEmpty())
+            return;
         if (c->name == QLatin1String("w:p"))
             readParagraph(c.get(), cursor, firstBlock);
         else if (c->name == QLatin1String("w:tbl"))
@@ -508,8 +846,41 @@ void Builder::readParagraph(const XmlNode* p, QTextCursor& cursor, bool& firstBl
     ParaProps props = m_defaultPara;
     props.mark.merge(m_defaultRun);
     props.merge(styleParaChain(styleId));
-    props.merge(parseParaProps(pPr));
+    const ParaProps direct = parseParaProps(pPr);
+    props.merge(direct);
+    // A list paragraph: the level's indents sit between the style and the paragraph's own.
+    const ListLevel* level = nullptr;
+    QString label;
+    if (props.numId && *props.numId != QLatin1String("0")) {
+        const int l = props.numLevel.value_or(0);
+        level = listLevel(*props.numId, l);
+        if (level) {
+            ParaProps withList = m_defaultPara;
+            withList.mark.merge(m_defaultRun);
+            withList.merge(styleParaChain(styleId));
+            withList.merge(level->para);
+            withList.merge(direct);
+            props = withList;
+            label = nextLabel(*props.numId, l);
+        }
+    }
     QTextBlockFormat bf = blockFormat(props, pPr ? pPr->childVal(QStringLiteral("w:pStyle")) : QString());
+    if (level) {
+        bf.setProperty(NumId, *props.numId);
+        bf.setProperty(NumLevel, props.numLevel.value_or(0));
+        // Word's hanging indent is a tab stop of its own: the text after the number starts at
+        // the paragraph's indent. Qt measures the first line's stops from where it begins.
+        if (level->suffix == QLatin1String("tab") && bf.textIndent() < 0) {
+            QList<QTextOption::Tab> tabs = bf.tabPositions();
+            const double at = -bf.textIndent();
+            if (std::none_of(tabs.begin(), tabs.end(), [&](const QTextOption::Tab& t) { return t.position > 0 && t.position <= at; })) {
+                tabs.prepend(QTextOption::Tab(at, QTextOption::LeftTab));
+                bf.setTabPositions(tabs);
+                if (bf.hasProperty(TabLeaders))
+                    bf.setProperty(TabLeaders, QLatin1Char(' ') + bf.stringProperty(TabLeaders));
+            }
+        }
+    }
     if (m_pendingPageBreak) {
         bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         m_pendingPageBreak = false;
@@ -523,13 +894,45 @@ void Builder::readParagraph(const XmlNode* p, QTextCursor& cursor, bool& firstBl
     } else {
         cursor.insertBlock(bf, markFormat);
     }
+    if (level && !label.isEmpty()) {
+        RunProps lr = props.mark;
+        lr.merge(level->run);
+        QTextCharFormat lf = charFormat(lr);
+        lf.setProperty(NumberLabel, true);
+        const QString suffix = level->suffix == QLatin1String("space") ? QStringLiteral(" ")
+                             : level->suffix == QLatin1String("nothing") ? QString() : QStringLiteral("\t");
+        cursor.insertText(label + suffix, lf);
+    }
     readRuns(p, cursor, props, bf);
+    if (!m_pendingBoxes.isEmpty()) {
+        const QList<const XmlNode*> boxes = std::exchange(m_pendingBoxes, {});
+        for (const XmlNode* box : boxes) {
+            bool first = false;
+            readBlocks(box, cursor, first);
+        }
+    }
     // A section break inside the body starts the next paragraph on a new page, unless it is
     // a continuous one.
     if (pPr) {
         if (const XmlNode* sect = pPr->child(QStringLiteral("w:sectPr"))) {
+            note(QStringLiteral("Abschnitte: alle Seiten wie der letzte Abschnitt"));
             if (sect->childVal(QStringLiteral("w:type")) != QLatin1String("continuous"))
                 m_pendingPageBreak = true;
+            // Kept for saving. Its header and footer references point at parts that are
+            // written anew; without them the section shows those of the one before.
+            XmlNode kept;
+            kept.name = sect->name;
+            kept.attributes = sect->attributes;
+            for (const auto& c : sect->children) {
+                if (c->name == QLatin1String("w:headerReference") || c->name == QLatin1String("w:footerReference"))
+                    continue;
+                std::unique_ptr<XmlNode> copy = fromXmlText(toXmlText(*c));
+                if (copy)
+                    kept.children.push_back(std::move(copy));
+            }
+            QTextBlockFormat mark;
+            mark.setProperty(SectionBreak, toXmlText(kept));
+            cursor.mergeBlockFormat(mark);
         }
     }
 }
@@ -554,7 +957,25 @@ void Builder::readRuns(const XmlNode* parent, QTextCursor& cursor, const ParaPro
                 f.setProperty(FieldKind, instr == QLatin1String("PAGE") ? FieldPage : FieldNumPages);
                 cursor.insertText(QStringLiteral("1"), f);
             } else {
-                readRuns(c.get(), cursor, para, bf);
+                Field f;
+                f.separated = true;
+                f.code = c->attr(QStringLiteral("w:instr")).trimmed();
+                const QString today = currentDateField(f.code);
+                if (!today.isEmpty()) {
+                    RunProps rp = para.mark;
+                    if (const XmlNode* r = c->find(QStringLiteral("w:r")))
+                        rp.merge(parseRunProps(r->child(QStringLiteral("w:rPr"))));
+                    QTextCharFormat ff = charFormat(rp);
+                    ff.setProperty(FieldKind, FieldOther);
+                    ff.setProperty(FieldCode, f.code);
+                    cursor.insertText(today, ff);
+                } else if (!f.code.isEmpty()) {
+                    m_fields.append(f);
+                    readRuns(c.get(), cursor, para, bf);
+                    m_fields.removeLast();
+                } else {
+                    readRuns(c.get(), cursor, para, bf);
+                }
             }
         } else if (n == QLatin1String("w:sdt")) {
             const XmlNode* sdtPr = c->child(QStringLiteral("w:sdtPr"));
@@ -594,7 +1015,11 @@ void Builder::readRun(const XmlNode* r, QTextCursor& cursor, const ParaProps& pa
     if (!direct.charStyle.isEmpty())
         rp.merge(styleRunChain(direct.charStyle));
     rp.merge(direct);
-    const QTextCharFormat fmt = charFormat(rp);
+    QTextCharFormat fmt = charFormat(rp);
+    if (!m_fields.isEmpty() && m_fields.back().separated && !m_fields.back().code.isEmpty()) {
+        fmt.setProperty(FieldKind, FieldOther);
+        fmt.setProperty(FieldCode, m_fields.back().code);
+    }
 
     auto inInstr = [&] { return !m_fields.isEmpty() && !m_fields.back().separated; };
     auto skippingResult = [&] {
@@ -627,6 +1052,22 @@ void Builder::readRun(const XmlNode* r, QTextCursor& cursor, const ParaProps& pa
                     Field& f = m_fields.back();
                     f.separated = true;
                     const QString instr = f.instr.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+                    if (instr == QLatin1String("FORMTEXT") || instr == QLatin1String("FORMDROPDOWN")) {
+                        note(QStringLiteral("Formfeld ignoriert"));
+                    } else if (!instr.isEmpty() && instr != QLatin1String("PAGE") && instr != QLatin1String("NUMPAGES")
+                               && instr != QLatin1String("FORMCHECKBOX") && f.checkBox < 0) {
+                        // Kept as a field on save; the date and time are today's, as Word
+                        // shows them when it prints.
+                        f.code = f.instr.trimmed();
+                        const QString today = currentDateField(f.code);
+                        if (!today.isEmpty()) {
+                            QTextCharFormat ff = fmt;
+                            ff.setProperty(FieldKind, FieldOther);
+                            ff.setProperty(FieldCode, f.code);
+                            cursor.insertText(today, ff);
+                            f.emitted = true;
+                        }
+                    }
                     if (instr == QLatin1String("PAGE") || instr == QLatin1String("NUMPAGES")) {
                         QTextCharFormat ff = fmt;
                         ff.setProperty(FieldKind, instr == QLatin1String("PAGE") ? FieldPage : FieldNumPages);
@@ -682,39 +1123,132 @@ void Builder::readRun(const XmlNode* r, QTextCursor& cursor, const ParaProps& pa
         } else if (n == QLatin1String("w:drawing")) {
             insertDrawing(c.get(), cursor, fmt);
         } else if (n == QLatin1String("w:pict") || n == QLatin1String("w:object")) {
-            if (const XmlNode* img = c->find(QStringLiteral("v:imagedata"))) {
-                const Rel rel = m_rels.value(img->attr(QStringLiteral("r:id")));
-                const QByteArray bytes = m_pkg.part(rel.target);
-                if (!bytes.isEmpty()) {
-                    const QString name = addImage(m_doc, bytes, imageExtension(rel.target));
-                    QTextImageFormat imf;
-                    imf.setName(name);
-                    const QImage image = m_doc->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
-                    const double dpi = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : 96.0;
-                    const double wTw = image.width() * 1440.0 / dpi;
-                    const double hTw = image.height() * 1440.0 / dpi;
-                    imf.setWidth(twipsToLayout(wTw));
-                    imf.setHeight(twipsToLayout(hTw));
-                    imf.setProperty(ImageWidthTwips, qRound(wTw));
-                    imf.setProperty(ImageHeightTwips, qRound(hTw));
-                    cursor.insertImage(imf);
-                }
-            }
+            readVml(c.get(), cursor);
         }
     }
+}
+
+// A length of a VML style ("72pt", "2.5cm", "1in", "30mm", "96px"; a bare number is pixels)
+// in twips; 0 when it cannot be read.
+double vmlLength(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([-+]?[0-9]*\\.?[0-9]+)\\s*(pt|cm|mm|in|px|pc|emu)?\\s*$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return 0;
+    const double v = m.captured(1).toDouble();
+    const QString unit = m.captured(2);
+    if (unit == QLatin1String("pt"))
+        return v * 20;
+    if (unit == QLatin1String("cm"))
+        return v * 567;
+    if (unit == QLatin1String("mm"))
+        return v * 56.7;
+    if (unit == QLatin1String("in"))
+        return v * 1440;
+    if (unit == QLatin1String("pc"))
+        return v * 240;
+    if (unit == QLatin1String("emu"))
+        return emuToTwips(qint64(v));
+    return v * 15; // pixels at 96 per inch
+}
+
+void Builder::readVml(const XmlNode* pict, QTextCursor& cursor)
+{
+    const XmlNode* img = pict->find(QStringLiteral("v:imagedata"));
+    if (!img) {
+        if (const XmlNode* box = pict->find(QStringLiteral("w:txbxContent"))) {
+            // A shape placed on its own (position:absolute) floats at the side its horizontal
+            // place is on; one in the line keeps its paragraphs below the anchor.
+            QHash<QString, QString> style;
+            for (const auto& c : pict->children)
+                if (c->hasAttr(QStringLiteral("style"))) {
+                    for (const QString& decl : c->attr(QStringLiteral("style")).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                        style.insert(decl.section(QLatin1Char(':'), 0, 0).trimmed().toLower(), decl.section(QLatin1Char(':'), 1).trimmed());
+                    break;
+                }
+            const double width = vmlLength(style.value(QStringLiteral("width")));
+            const QString horizontal = style.value(QStringLiteral("mso-position-horizontal"));
+            int side = 0;
+            if (style.value(QStringLiteral("position")) == QLatin1String("absolute") && width > 0 && horizontal != QLatin1String("center")) {
+                if (horizontal == QLatin1String("right") || horizontal == QLatin1String("outside"))
+                    side = FloatRightSide;
+                else if (horizontal == QLatin1String("left") || horizontal == QLatin1String("inside"))
+                    side = FloatLeftSide;
+                else {
+                    double offset = vmlLength(style.value(QStringLiteral("margin-left")));
+                    if (style.value(QStringLiteral("mso-position-horizontal-relative")) == QLatin1String("page"))
+                        offset -= m_marginLeftTw;
+                    side = floatSideOf(offset, width);
+                }
+            }
+            if (side)
+                floatingBox(cursor, box, side, width);
+            else
+                textBox(box);
+        } else if (pict->find(QStringLiteral("v:textbox")))
+            note(QStringLiteral("Textfeld ignoriert"));
+        else if (pict->find(QStringLiteral("v:shape")) || pict->find(QStringLiteral("v:rect")) || pict->find(QStringLiteral("v:line")))
+            note(QStringLiteral("Zeichnungsobjekt ignoriert"));
+        return;
+    }
+    const Rel rel = m_rels.value(img->attr(QStringLiteral("r:id")));
+    const QByteArray bytes = m_pkg.part(rel.target);
+    if (bytes.isEmpty())
+        return;
+    const QString name = addImage(m_doc, bytes, imageExtension(rel.target));
+    const QImage image = m_doc->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+    if (image.isNull())
+        return;
+    // The size the shape gives the picture; else the picture's own size at its resolution.
+    double wTw = 0;
+    double hTw = 0;
+    for (const auto& c : pict->children) {
+        const QString style = c->attr(QStringLiteral("style"));
+        if (style.isEmpty())
+            continue;
+        if (style.contains(QLatin1String("position:absolute")))
+            note(QStringLiteral("Schwebendes Bild in die Zeile gesetzt"));
+        for (const QString& decl : style.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString key = decl.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
+            const QString value = decl.section(QLatin1Char(':'), 1).trimmed();
+            if (key == QLatin1String("width"))
+                wTw = vmlLength(value);
+            else if (key == QLatin1String("height"))
+                hTw = vmlLength(value);
+        }
+        break;
+    }
+    if (wTw <= 0 || hTw <= 0) {
+        const double dpi = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : 96.0;
+        wTw = image.width() * 1440.0 / dpi;
+        hTw = image.height() * 1440.0 / dpi;
+    }
+    cursor.insertImage(imageFormat(name, wTw, hTw));
 }
 
 void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const QTextCharFormat& fmt)
 {
     const XmlNode* holder = drawing->child(QStringLiteral("wp:inline"));
+    const bool anchored = !holder;
     if (!holder)
-        holder = drawing->child(QStringLiteral("wp:anchor")); // placed in the line; good enough for our forms
+        holder = drawing->child(QStringLiteral("wp:anchor"));
     if (!holder)
         return;
     const XmlNode* blip = holder->find(QStringLiteral("a:blip"));
     const XmlNode* extent = holder->child(QStringLiteral("wp:extent"));
-    if (!blip || !extent)
+    if (!blip || !extent) {
+        const XmlNode* box = holder->find(QStringLiteral("w:txbxContent"));
+        const double boxWidth = extent ? emuToTwips(extent->attr(QStringLiteral("cx")).toLongLong()) : 0;
+        const int side = anchored && boxWidth > 0 ? floatSide(holder, boxWidth) : 0;
+        if (box && side)
+            floatingBox(cursor, box, side, boxWidth);
+        else if (box)
+            textBox(box);
+        else
+            note(QStringLiteral("Zeichnungsobjekt ignoriert"));
         return;
+    }
     const Rel rel = m_rels.value(blip->attr(QStringLiteral("r:embed")));
     const QByteArray bytes = m_pkg.part(rel.target);
     if (bytes.isEmpty())
@@ -722,19 +1256,118 @@ void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const Q
     const QString name = addImage(m_doc, bytes, imageExtension(rel.target));
     const double wTw = emuToTwips(extent->attr(QStringLiteral("cx")).toLongLong());
     const double hTw = emuToTwips(extent->attr(QStringLiteral("cy")).toLongLong());
-    QTextImageFormat imf;
-    imf.merge(fmt);
-    imf.setName(name);
-    imf.setWidth(twipsToLayout(wTw));
-    imf.setHeight(twipsToLayout(hTw));
-    imf.setProperty(ImageWidthTwips, qRound(wTw));
-    imf.setProperty(ImageHeightTwips, qRound(hTw));
-    imf.setVerticalAlignment(QTextCharFormat::AlignBaseline);
-    cursor.insertImage(imf);
+    QTextImageFormat imf = imageFormat(name, wTw, hTw, fmt);
+    const int side = anchored ? floatSide(holder, wTw) : 0;
+    if (!side) {
+        cursor.insertImage(imf);
+        return;
+    }
+    const double distL = emuToTwips(holder->attr(QStringLiteral("distL")).toLongLong());
+    const double distR = emuToTwips(holder->attr(QStringLiteral("distR")).toLongLong());
+    QTextBlockFormat paragraph;
+    QTextFrame* frame = openFloat(cursor, side, wTw, side == FloatRightSide ? distL : distR, paragraph);
+    frame->setFrameFormat([&] {
+        QTextFrameFormat ff = frame->frameFormat();
+        ff.setProperty(FloatingPicture, side);
+        return ff;
+    }());
+    QTextCursor inside = frame->firstCursorPosition();
+    imf.setVerticalAlignment(QTextCharFormat::AlignNormal);
+    inside.insertImage(imf);
+    closeFloat(cursor, frame, paragraph);
+}
+
+QTextFrame* Builder::openFloat(QTextCursor& cursor, int side, double widthTw, double gapTw, QTextBlockFormat& paragraph)
+{
+    // Beside the text, at the side of the text area the file puts it; the text flows around
+    // it rather than under it. Its vertical offset is not followed: it starts at its paragraph.
+    paragraph = cursor.blockFormat();
+    const bool opensParagraph = cursor.block().length() == 1;
+    QTextFrameFormat ff;
+    ff.setPosition(side == FloatRightSide ? QTextFrameFormat::FloatRight : QTextFrameFormat::FloatLeft);
+    ff.setWidth(twipsToLayout(widthTw));
+    ff.setBorder(0);
+    ff.setPadding(0);
+    ff.setMargin(0);
+    const double gap = twipsToLayout(gapTw > 0 ? gapTw : 114);
+    if (side == FloatRightSide)
+        ff.setLeftMargin(gap);
+    else
+        ff.setRightMargin(gap);
+    if (opensParagraph) {
+        QTextBlockFormat host;
+        host.setProperty(FloatHost, true);
+        host.setLineHeight(0, QTextBlockFormat::FixedHeight);
+        cursor.setBlockFormat(host);
+        QTextCharFormat tiny;
+        tiny.setFontPointSize(1);
+        cursor.setBlockCharFormat(tiny);
+    }
+    QTextFrame* frame = cursor.insertFrame(ff);
+    QTextCursor inside = frame->firstCursorPosition();
+    QTextBlockFormat plain;
+    plain.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
+    inside.setBlockFormat(plain);
+    return frame;
+}
+
+void Builder::closeFloat(QTextCursor& cursor, QTextFrame* frame, const QTextBlockFormat& paragraph)
+{
+    cursor = frame->lastCursorPosition();
+    cursor.movePosition(QTextCursor::NextCharacter);
+    cursor.setBlockFormat(paragraph);
+}
+
+void Builder::floatingBox(QTextCursor& cursor, const XmlNode* content, int side, double widthTw)
+{
+    QTextBlockFormat paragraph;
+    QTextFrame* frame = openFloat(cursor, side, widthTw, 0, paragraph);
+    QTextCursor inside = frame->firstCursorPosition();
+    bool first = true;
+    readBlocks(content, inside, first);
+    closeFloat(cursor, frame, paragraph);
+    note(QStringLiteral("Textfeld ohne seine Höhenlage gesetzt"));
+}
+
+int Builder::floatSide(const XmlNode* anchor, double widthTw) const
+{
+    const XmlNode* pos = anchor->child(QStringLiteral("wp:positionH"));
+    if (!pos)
+        return FloatLeftSide;
+    if (const XmlNode* align = pos->child(QStringLiteral("wp:align"))) {
+        const QString a = align->text.trimmed();
+        if (a == QLatin1String("right") || a == QLatin1String("outside"))
+            return FloatRightSide;
+        if (a == QLatin1String("center"))
+            return 0; // a centred picture stands in its own line anyway
+        return FloatLeftSide;
+    }
+    double offset = 0;
+    if (const XmlNode* o = pos->child(QStringLiteral("wp:posOffset")))
+        offset = emuToTwips(o->text.trimmed().toLongLong());
+    if (pos->attr(QStringLiteral("relativeFrom")) == QLatin1String("page"))
+        offset -= m_marginLeftTw;
+    return floatSideOf(offset, widthTw);
+}
+
+int Builder::floatSideOf(double offsetTw, double widthTw) const
+{
+    return offsetTw + widthTw / 2 > m_textWidthTw / 2 ? FloatRightSide : FloatLeftSide;
 }
 
 void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBlock)
 {
+    // Qt lays out a table inside a table again for every pass of the outer one: the time grows
+    // exponentially with the depth. Forms nest two or three deep.
+    if (m_tableDepth >= MaxTableDepth) {
+        m_error = QStringLiteral("Die Datei enthält Tabellen in mehr als %1 Ebenen ineinander und wird nicht geöffnet.").arg(MaxTableDepth);
+        return;
+    }
+    struct Depth {
+        int& d;
+        explicit Depth(int& x) : d(x) { ++d; }
+        ~Depth() { --d; }
+    } depth(m_tableDepth);
     const XmlNode* tblPr = tbl->child(QStringLiteral("w:tblPr"));
     QList<int> grid;
     if (const XmlNode* g = tbl->child(QStringLiteral("w:tblGrid")))
@@ -779,6 +1412,23 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
             }
         }
     };
+    // The table's style first (Word's "Table Grid" carries all the lines), then its own.
+    const QString styleId = tblPr ? tblPr->childVal(QStringLiteral("w:tblStyle")) : QString();
+    const TableLook look = styleTableChain(styleId.isEmpty() || !m_styles.contains(styleId) ? m_defaultTableStyle : styleId);
+    for (int i = 0; i < 6; ++i)
+        if (look.borders[i])
+            tblBorders[i] = *look.borders[i];
+    for (int i = 0; i < 4; ++i)
+        if (look.margins[i])
+            cellMar[i] = *look.margins[i];
+    // The style's header row applies unless the table switches it off.
+    bool firstRowLook = true;
+    if (const XmlNode* tl = tblPr ? tblPr->child(QStringLiteral("w:tblLook")) : nullptr) {
+        if (tl->hasAttr(QStringLiteral("w:firstRow")))
+            firstRowLook = tl->attr(QStringLiteral("w:firstRow")) != QLatin1String("0") && tl->attr(QStringLiteral("w:firstRow")) != QLatin1String("false");
+        else if (tl->hasAttr(QStringLiteral("w:val")))
+            firstRowLook = (tl->attr(QStringLiteral("w:val")).toInt(nullptr, 16) & 0x0020) != 0;
+    }
     if (tblPr) {
         readBorders(tblPr->child(QStringLiteral("w:tblBorders")), tblBorders, nullptr);
         if (const XmlNode* mar = tblPr->child(QStringLiteral("w:tblCellMar"))) {
@@ -817,6 +1467,24 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
     for (int w : grid)
         widths.append(QTextLength(QTextLength::FixedLength, twipsToLayout(w)));
     tf.setColumnWidthConstraints(widths);
+    if (!styleId.isEmpty())
+        tf.setProperty(TableStyleId, styleId);
+    QVariantList heights;
+    bool anyHeight = false;
+    for (const XmlNode* tr : rows) {
+        int h = 0;
+        const XmlNode* trPr = tr->child(QStringLiteral("w:trPr"));
+        if (const XmlNode* th = trPr ? trPr->child(QStringLiteral("w:trHeight")) : nullptr) {
+            const QString rule = th->attr(QStringLiteral("w:hRule"));
+            h = rule == QLatin1String("auto") ? 0 : std::max(0, toInt(th->attr(QStringLiteral("w:val"))));
+            if (rule == QLatin1String("exact"))
+                h = -h;
+        }
+        anyHeight |= h != 0;
+        heights.append(h);
+    }
+    if (anyHeight)
+        tf.setProperty(RowHeights, heights);
     QTextTable* table = cursor.insertTable(rows.size(), columns, tf);
 
     struct Merge { int row, col, rows, cols; };
@@ -849,6 +1517,9 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
 
             QTextTableCell cell = table->cellAt(r, col);
             QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            const std::optional<QColor> styleFill = r == 0 && firstRowLook && look.firstFill ? look.firstFill : look.fill;
+            if (styleFill && styleFill->isValid())
+                cf.setBackground(*styleFill);
             int mar[4] = {cellMar[0], cellMar[1], cellMar[2], cellMar[3]};
             Border own[6];
             bool present[6] = {false, false, false, false, false, false};
@@ -864,12 +1535,21 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
                     const QString fill = shd->attr(QStringLiteral("w:fill"));
                     if (!fill.isEmpty() && fill != QLatin1String("auto"))
                         cf.setBackground(QColor(QLatin1Char('#') + fill));
+                    else
+                        cf.clearBackground();
                 }
                 const QString va = tcPr->childVal(QStringLiteral("w:vAlign"));
                 if (va == QLatin1String("center"))
                     cf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
                 else if (va == QLatin1String("bottom"))
                     cf.setVerticalAlignment(QTextCharFormat::AlignBottom);
+            }
+            if (r == 0 && firstRowLook) {
+                for (int i = 0; i < 4; ++i)
+                    if (look.firstBorders[i] && !present[i]) {
+                        own[i] = *look.firstBorders[i];
+                        present[i] = true;
+                    }
             }
             cf.setTopPadding(twipsToLayout(mar[0]));
             cf.setLeftPadding(twipsToLayout(mar[1]));
@@ -897,6 +1577,13 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
             QTextCursor cc = cell.firstCursorPosition();
             bool first = true;
             readBlocks(tc, cc, first);
+            if (r == 0 && firstRowLook && look.firstBold) {
+                QTextCursor all = cell.firstCursorPosition();
+                all.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                QTextCharFormat bold;
+                bold.setFontWeight(*look.firstBold ? QFont::Bold : QFont::Normal);
+                all.mergeCharFormat(bold);
+            }
             col += span;
         }
     }
@@ -919,7 +1606,7 @@ bool Builder::load(Document& out)
             main = r.target;
     if (main.isEmpty() && m_pkg.contains(QStringLiteral("word/document.xml")))
         main = QStringLiteral("word/document.xml");
-    auto xml = parseXml(m_pkg.part(main));
+    auto xml = parse(m_pkg.part(main));
     if (!xml || xml->name != QLatin1String("w:document"))
         return false;
     const XmlNode* body = xml->child(QStringLiteral("w:body"));
@@ -931,6 +1618,7 @@ bool Builder::load(Document& out)
     m_rels = readRels(main);
     readStyles();
     readTheme();
+    readNumbering();
     m_doc = doc.body.get();
     QTextOption option = m_doc->defaultTextOption();
     option.setTabStopDistance(twipsToLayout(m_defaultTabStop));
@@ -941,6 +1629,14 @@ bool Builder::load(Document& out)
         base.merge(styleParaChain(m_defaultParaStyle));
         QTextCharFormat f = charFormat(base.mark);
         m_doc->setDefaultFont(f.font());
+    }
+    if (const XmlNode* sect = body->child(QStringLiteral("w:sectPr"))) {
+        const XmlNode* sz = sect->child(QStringLiteral("w:pgSz"));
+        const XmlNode* mar = sect->child(QStringLiteral("w:pgMar"));
+        if (sz && mar) {
+            m_marginLeftTw = toInt(mar->attr(QStringLiteral("w:left")), 1134);
+            m_textWidthTw = toInt(sz->attr(QStringLiteral("w:w")), 11906) - m_marginLeftTw - toInt(mar->attr(QStringLiteral("w:right")), 1134);
+        }
     }
     QTextCursor cursor(m_doc);
     bool first = true;
@@ -971,8 +1667,10 @@ bool Builder::load(Document& out)
                 area = footer ? Area::FooterFirst : Area::HeaderFirst;
             else if (type == QLatin1String("default") || type.isEmpty())
                 area = footer ? Area::FooterDefault : Area::HeaderDefault;
-            else
-                continue; // even pages: not used by our documents
+            else {
+                note(QStringLiteral("Kopf-/Fußzeile gerader Seiten ignoriert"));
+                continue;
+            }
             const Rel rel = m_rels.value(c->attr(QStringLiteral("r:id")));
             if (!m_pkg.contains(rel.target))
                 continue;
@@ -984,6 +1682,12 @@ bool Builder::load(Document& out)
         }
     }
     Q_UNUSED(types);
+    if (!m_pkg.oversized().isEmpty() && m_error.isEmpty())
+        m_error = QStringLiteral("Die Datei enthält einen zu großen Bestandteil (") + m_pkg.oversized().constFirst()
+                + QStringLiteral(", mehr als %1 MB) und wird nicht geöffnet.").arg(DocxPackage::MaxPartSize / (1024 * 1024));
+    if (!m_error.isEmpty())
+        return false;
+    doc.unsupported = m_unsupported;
     doc.package = m_pkg;
     out = std::move(doc);
     return true;
@@ -991,18 +1695,25 @@ bool Builder::load(Document& out)
 
 } // namespace
 
-bool Reader::read(const QString& fileName, Document& out)
+bool Reader::read(const QString& fileName, Document& out, QString* error)
 {
     DocxPackage pkg;
-    if (!pkg.read(fileName))
+    if (!pkg.read(fileName)) {
+        if (error)
+            *error = QStringLiteral("Die Datei ist kein lesbares Word-Dokument (.docx).");
         return false;
-    return readPackage(std::move(pkg), out);
+    }
+    return readPackage(std::move(pkg), out, error);
 }
 
-bool Reader::readPackage(DocxPackage package, Document& out)
+bool Reader::readPackage(DocxPackage package, Document& out, QString* error)
 {
     Builder b(package);
-    return b.load(out);
+    if (b.load(out))
+        return true;
+    if (error)
+        *error = b.error().isEmpty() ? QStringLiteral("Die Datei ist kein lesbares Word-Dokument (.docx).") : b.error();
+    return false;
 }
 
 } // namespace Docx

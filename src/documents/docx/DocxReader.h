@@ -14,9 +14,13 @@ namespace Docx {
 // and legacy form fields). What it does not interpret stays in the package for saving.
 class Reader {
 public:
-    // False when the file cannot be read or is no Word document; `out` is then unchanged.
-    static bool read(const QString& fileName, Document& out);
-    static bool readPackage(DocxPackage package, Document& out);
+    // False when the file cannot be read, is no Word document or is refused (nested too deep,
+    // a part too large); `out` is then unchanged and *error says why, in German.
+    static bool read(const QString& fileName, Document& out, QString* error = nullptr);
+    static bool readPackage(DocxPackage package, Document& out, QString* error = nullptr);
 };
+
+// Tables inside tables deeper than this are refused.
+inline constexpr int MaxTableDepth = 8;
 
 } // namespace Docx

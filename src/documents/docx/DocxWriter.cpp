@@ -73,7 +73,16 @@ private:
     void writeTable(PartWriter& part, QTextTable* table);
     void writeRunProps(QXmlStreamWriter& x, const QTextCharFormat& f);
     void writeText(QXmlStreamWriter& x, const QTextCharFormat& f, const QString& text);
-    void writeImage(PartWriter& part, const QTextImageFormat& f);
+    void writeFieldChar(QXmlStreamWriter& x, const QTextCharFormat& f, const char* type);
+    // begin, the code, separate: the field's result follows.
+    void writeFieldStart(QXmlStreamWriter& x, const QTextCharFormat& f, const QString& code);
+    // side: 0 in the line, else the FloatSide of an anchored picture.
+    void writeImage(PartWriter& part, const QTextImageFormat& f, int side = 0);
+    // Pictures of floating frames wait for the next paragraph: Word anchors them in one.
+    void takeFloating(QTextFrame* frame);
+    void writePendingFloats(PartWriter& part);
+    QList<std::pair<QTextImageFormat, int>> m_floats;
+    bool m_afterSection = false;
     QString mediaFor(const QString& name);
 
     DocxPackage& m_pkg;
@@ -186,7 +195,47 @@ QString Emitter::mediaFor(const QString& name)
     return part;
 }
 
-void Emitter::writeImage(PartWriter& part, const QTextImageFormat& f)
+void Emitter::writeFieldChar(QXmlStreamWriter& x, const QTextCharFormat& f, const char* type)
+{
+    x.writeStartElement(W, QStringLiteral("r"));
+    writeRunProps(x, f);
+    x.writeEmptyElement(W, QStringLiteral("fldChar"));
+    attr(x, QStringLiteral("fldCharType"), QString::fromLatin1(type));
+    x.writeEndElement();
+}
+
+void Emitter::writeFieldStart(QXmlStreamWriter& x, const QTextCharFormat& f, const QString& code)
+{
+    writeFieldChar(x, f, "begin");
+    x.writeStartElement(W, QStringLiteral("r"));
+    writeRunProps(x, f);
+    x.writeStartElement(W, QStringLiteral("instrText"));
+    x.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+    x.writeCharacters(QLatin1Char(' ') + code + QLatin1Char(' '));
+    x.writeEndElement();
+    x.writeEndElement();
+    writeFieldChar(x, f, "separate");
+}
+
+void Emitter::takeFloating(QTextFrame* frame)
+{
+    const int side = frame->frameFormat().intProperty(FloatingPicture);
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        const QTextBlock b = it.currentBlock();
+        for (auto f = b.begin(); b.isValid() && !f.atEnd(); ++f)
+            if (f.fragment().charFormat().isImageFormat())
+                m_floats.append({f.fragment().charFormat().toImageFormat(), side});
+    }
+}
+
+void Emitter::writePendingFloats(PartWriter& part)
+{
+    const auto floats = std::exchange(m_floats, {});
+    for (const auto& [image, side] : floats)
+        writeImage(part, image, side);
+}
+
+void Emitter::writeImage(PartWriter& part, const QTextImageFormat& f, int side)
 {
     const QString media = mediaFor(f.name());
     const QString rid = part.addRel(RelImage, QStringLiteral("media/") + media.section(QLatin1Char('/'), -1));
@@ -204,15 +253,39 @@ void Emitter::writeImage(PartWriter& part, const QTextImageFormat& f)
     x.writeStartElement(W, QStringLiteral("r"));
     writeRunProps(x, f);
     x.writeStartElement(W, QStringLiteral("drawing"));
-    x.writeStartElement(WP, QStringLiteral("inline"));
+    x.writeStartElement(WP, side ? QStringLiteral("anchor") : QStringLiteral("inline"));
+    const QString gap = QString::number(twipsToEmu(114));
     for (const char* d : {"distT", "distB", "distL", "distR"})
-        x.writeAttribute(QString::fromLatin1(d), QStringLiteral("0"));
+        x.writeAttribute(QString::fromLatin1(d), side && d[4] != 'T' && d[4] != 'B' ? gap : QStringLiteral("0"));
+    if (side) {
+        x.writeAttribute(QStringLiteral("simplePos"), QStringLiteral("0"));
+        x.writeAttribute(QStringLiteral("relativeHeight"), QStringLiteral("2"));
+        x.writeAttribute(QStringLiteral("behindDoc"), QStringLiteral("0"));
+        x.writeAttribute(QStringLiteral("locked"), QStringLiteral("0"));
+        x.writeAttribute(QStringLiteral("layoutInCell"), QStringLiteral("1"));
+        x.writeAttribute(QStringLiteral("allowOverlap"), QStringLiteral("0"));
+        x.writeEmptyElement(WP, QStringLiteral("simplePos"));
+        x.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+        x.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+        x.writeStartElement(WP, QStringLiteral("positionH"));
+        x.writeAttribute(QStringLiteral("relativeFrom"), QStringLiteral("margin"));
+        x.writeTextElement(WP, QStringLiteral("align"), side == FloatRightSide ? QStringLiteral("right") : QStringLiteral("left"));
+        x.writeEndElement();
+        x.writeStartElement(WP, QStringLiteral("positionV"));
+        x.writeAttribute(QStringLiteral("relativeFrom"), QStringLiteral("paragraph"));
+        x.writeTextElement(WP, QStringLiteral("posOffset"), QStringLiteral("0"));
+        x.writeEndElement();
+    }
     x.writeEmptyElement(WP, QStringLiteral("extent"));
     x.writeAttribute(QStringLiteral("cx"), cx);
     x.writeAttribute(QStringLiteral("cy"), cy);
     x.writeEmptyElement(WP, QStringLiteral("effectExtent"));
     for (const char* d : {"l", "t", "r", "b"})
         x.writeAttribute(QString::fromLatin1(d), QStringLiteral("0"));
+    if (side) {
+        x.writeEmptyElement(WP, QStringLiteral("wrapSquare"));
+        x.writeAttribute(QStringLiteral("wrapText"), QStringLiteral("bothSides"));
+    }
     x.writeEmptyElement(WP, QStringLiteral("docPr"));
     x.writeAttribute(QStringLiteral("id"), id);
     x.writeAttribute(QStringLiteral("name"), QStringLiteral("Bild ") + id);
@@ -254,7 +327,7 @@ void Emitter::writeImage(PartWriter& part, const QTextImageFormat& f)
     x.writeEndElement(); // pic
     x.writeEndElement(); // graphicData
     x.writeEndElement(); // graphic
-    x.writeEndElement(); // inline
+    x.writeEndElement(); // inline or anchor
     x.writeEndElement(); // drawing
     x.writeEndElement(); // r
 }
@@ -263,10 +336,21 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
 {
     QXmlStreamWriter& x = part.xml;
     const QTextBlockFormat bf = block.blockFormat();
+    if (bf.boolProperty(FloatHost) && block.length() <= 1)
+        return;
     x.writeStartElement(W, QStringLiteral("p"));
     x.writeStartElement(W, QStringLiteral("pPr"));
-    if (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+    // The page break that follows a section break is the section's own.
+    const bool sectionStart = std::exchange(m_afterSection, bf.hasProperty(SectionBreak));
+    if ((bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && !sectionStart)
         empty(x, QStringLiteral("pageBreakBefore"));
+    const bool listed = bf.hasProperty(NumId);
+    if (listed) {
+        x.writeStartElement(W, QStringLiteral("numPr"));
+        val(x, QStringLiteral("ilvl"), QString::number(bf.intProperty(NumLevel)));
+        val(x, QStringLiteral("numId"), bf.stringProperty(NumId));
+        x.writeEndElement();
+    }
     const int frame = bf.intProperty(FrameStyle);
     if (frame) {
         const QString size = QString::number(bf.hasProperty(FrameLineWidth) ? bf.intProperty(FrameLineWidth) : 4);
@@ -284,9 +368,14 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
         x.writeEndElement();
     }
     const double left = bf.leftMargin();
-    const QList<QTextOption::Tab> tabs = bf.tabPositions();
+    QList<QTextOption::Tab> tabs = bf.tabPositions();
+    QString leaders = bf.stringProperty(TabLeaders);
+    // The stop a list's hanging indent implies is Word's own, not one of the paragraph.
+    if (listed && !tabs.isEmpty() && qAbs(tabs.first().position + bf.textIndent()) < 0.01) {
+        tabs.removeFirst();
+        leaders = leaders.mid(1);
+    }
     if (!tabs.isEmpty()) {
-        const QString leaders = bf.stringProperty(TabLeaders);
         x.writeStartElement(W, QStringLiteral("tabs"));
         for (int i = 0; i < tabs.size(); ++i) {
             const QTextOption::Tab& t = tabs[i];
@@ -341,37 +430,49 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
     val(x, QStringLiteral("jc"), a & Qt::AlignHCenter ? QStringLiteral("center") : a & Qt::AlignRight ? QStringLiteral("right")
                                : a & Qt::AlignJustify ? QStringLiteral("both") : QStringLiteral("left"));
     writeRunProps(x, block.charFormat());
+    if (bf.hasProperty(SectionBreak))
+        if (auto sect = fromXmlText(bf.stringProperty(SectionBreak)))
+            writeXml(x, *sect);
     x.writeEndElement(); // pPr
+    writePendingFloats(part);
 
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();
         const QTextCharFormat f = frag.charFormat();
+        if (f.boolProperty(NumberLabel))
+            continue; // Word numbers the paragraph itself
         if (f.isImageFormat()) {
             for (int i = 0; i < frag.text().size(); ++i)
                 writeImage(part, f.toImageFormat());
             continue;
         }
+        if (f.intProperty(FieldKind) == FieldOther) {
+            // A field of the file, kept with its code; its result may span several fragments.
+            const QString code = f.stringProperty(FieldCode);
+            QTextCharFormat plain = f;
+            plain.clearProperty(FieldKind);
+            plain.clearProperty(FieldCode);
+            auto sameField = [&](const QTextBlock::iterator& other) {
+                if (other.atEnd())
+                    return false;
+                const QTextCharFormat o = other.fragment().charFormat();
+                return o.intProperty(FieldKind) == FieldOther && o.stringProperty(FieldCode) == code && !o.isImageFormat();
+            };
+            auto before = it;
+            if (it == block.begin() || !sameField(--before))
+                writeFieldStart(x, plain, code);
+            writeText(x, plain, frag.text());
+            auto after = it;
+            if (!sameField(++after))
+                writeFieldChar(x, plain, "end");
+            continue;
+        }
         if (const int field = f.intProperty(FieldKind)) {
             QTextCharFormat plain = f;
             plain.clearProperty(FieldKind);
-            auto fld = [&](const char* type) {
-                x.writeStartElement(W, QStringLiteral("r"));
-                writeRunProps(x, plain);
-                x.writeEmptyElement(W, QStringLiteral("fldChar"));
-                attr(x, QStringLiteral("fldCharType"), QString::fromLatin1(type));
-                x.writeEndElement();
-            };
-            fld("begin");
-            x.writeStartElement(W, QStringLiteral("r"));
-            writeRunProps(x, plain);
-            x.writeStartElement(W, QStringLiteral("instrText"));
-            x.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-            x.writeCharacters(field == FieldPage ? QStringLiteral(" PAGE ") : QStringLiteral(" NUMPAGES "));
-            x.writeEndElement();
-            x.writeEndElement();
-            fld("separate");
+            writeFieldStart(x, plain, field == FieldPage ? QStringLiteral("PAGE") : QStringLiteral("NUMPAGES"));
             writeText(x, plain, frag.text());
-            fld("end");
+            writeFieldChar(x, plain, "end");
             continue;
         }
         if (const int box = f.intProperty(CheckBoxKind)) {
@@ -454,6 +555,8 @@ void Emitter::writeTable(PartWriter& part, QTextTable* table)
         total += w;
     x.writeStartElement(W, QStringLiteral("tbl"));
     x.writeStartElement(W, QStringLiteral("tblPr"));
+    if (tf.hasProperty(TableStyleId))
+        val(x, QStringLiteral("tblStyle"), tf.stringProperty(TableStyleId));
     x.writeEmptyElement(W, QStringLiteral("tblW"));
     attr(x, QStringLiteral("w"), QString::number(total));
     attr(x, QStringLiteral("type"), QStringLiteral("dxa"));
@@ -479,6 +582,15 @@ void Emitter::writeTable(PartWriter& part, QTextTable* table)
 
     for (int r = 0; r < table->rows(); ++r) {
         x.writeStartElement(W, QStringLiteral("tr"));
+        const QVariantList heights = tf.property(RowHeights).toList();
+        if (r < heights.size() && heights.at(r).toInt() != 0) {
+            const int h = heights.at(r).toInt();
+            x.writeStartElement(W, QStringLiteral("trPr"));
+            x.writeEmptyElement(W, QStringLiteral("trHeight"));
+            attr(x, QStringLiteral("val"), QString::number(std::abs(h)));
+            attr(x, QStringLiteral("hRule"), h < 0 ? QStringLiteral("exact") : QStringLiteral("atLeast"));
+            x.writeEndElement();
+        }
         for (int c = 0; c < table->columns();) {
             const QTextTableCell cell = table->cellAt(r, c);
             const int span = std::max(1, cell.columnSpan());
@@ -522,7 +634,7 @@ void Emitter::writeTable(PartWriter& part, QTextTable* table)
                 attr(x, QStringLiteral("fill"), cf.background().color().name().mid(1).toUpper());
             }
             x.writeStartElement(W, QStringLiteral("tcMar"));
-            const std::pair<const char*, double> mars[] = {{"top", cf.topPadding()}, {"left", cf.leftPadding()}, {"bottom", cf.bottomPadding()}, {"right", cf.rightPadding()}};
+            const std::pair<const char*, double> mars[] = {{"top", cf.topPadding()}, {"left", cf.leftPadding()}, {"bottom", cf.hasProperty(CellBottomMargin) ? cf.doubleProperty(CellBottomMargin) : cf.bottomPadding()}, {"right", cf.rightPadding()}};
             for (const auto& [name, v] : mars) {
                 x.writeEmptyElement(W, QString::fromLatin1(name));
                 attr(x, QStringLiteral("w"), tw(v));
@@ -555,6 +667,11 @@ void Emitter::writeCellFlow(PartWriter& part, const QTextTableCell& cell)
             if (auto* t = qobject_cast<QTextTable*>(f)) {
                 writeTable(part, t);
                 lastWasTable = true;
+            } else if (f->frameFormat().hasProperty(FloatingPicture)) {
+                takeFloating(f);
+            } else {
+                writeFlow(part, f); // a text box: its paragraphs
+                lastWasTable = false;
             }
         } else {
             writeBlock(part, it.currentBlock());
@@ -573,11 +690,18 @@ void Emitter::writeFlow(PartWriter& part, QTextFrame* frame)
         if (QTextFrame* f = it.currentFrame()) {
             if (auto* t = qobject_cast<QTextTable*>(f))
                 writeTable(part, t);
+            else if (f->frameFormat().hasProperty(FloatingPicture))
+                takeFloating(f);
             else
                 writeFlow(part, f);
         } else {
             writeBlock(part, it.currentBlock());
         }
+    }
+    if (!frame->parentFrame() && !m_floats.isEmpty()) {
+        part.xml.writeStartElement(W, QStringLiteral("p"));
+        writePendingFloats(part);
+        part.xml.writeEndElement();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 namespace {
 
@@ -116,7 +117,51 @@ QString namespaceOf(const QString& prefix)
     return {};
 }
 
-std::unique_ptr<XmlNode> parseXml(const QByteArray& data)
+void writeXml(QXmlStreamWriter& out, const XmlNode& node)
+{
+    auto split = [](const QString& name, auto write) {
+        if (name.startsWith(QLatin1Char('{'))) { // a namespace without a canonical prefix
+            const int close = name.indexOf(QLatin1Char('}'));
+            write(name.mid(1, close - 1), name.mid(close + 1));
+            return;
+        }
+        const int colon = name.indexOf(QLatin1Char(':'));
+        if (colon < 0)
+            write(QString(), name);
+        else
+            write(namespaceOf(name.left(colon)), name.mid(colon + 1));
+    };
+    split(node.name, [&](const QString& ns, const QString& local) { out.writeStartElement(ns, local); });
+    for (const auto& [name, value] : node.attributes)
+        split(name, [&](const QString& ns, const QString& local) {
+            if (ns.isEmpty())
+                out.writeAttribute(local, value);
+            else
+                out.writeAttribute(ns, local, value);
+        });
+    if (!node.text.isEmpty())
+        out.writeCharacters(node.text);
+    for (const auto& c : node.children)
+        writeXml(out, *c);
+    out.writeEndElement();
+}
+
+QString toXmlText(const XmlNode& node)
+{
+    QString text;
+    QXmlStreamWriter out(&text);
+    out.writeNamespace(namespaceOf(QStringLiteral("w")), QStringLiteral("w"));
+    out.writeNamespace(namespaceOf(QStringLiteral("r")), QStringLiteral("r"));
+    writeXml(out, node);
+    return text;
+}
+
+std::unique_ptr<XmlNode> fromXmlText(const QString& text)
+{
+    return parseXml(text.toUtf8());
+}
+
+std::unique_ptr<XmlNode> parseXml(const QByteArray& data, bool* tooDeep)
 {
     QXmlStreamReader xml(data);
     auto root = std::make_unique<XmlNode>();
@@ -125,6 +170,18 @@ std::unique_ptr<XmlNode> parseXml(const QByteArray& data)
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
+            if (int(stack.size()) > MaxXmlDepth) {
+                if (tooDeep)
+                    *tooDeep = true;
+                // Taken apart from the bottom up: the tree is as deep as the stack allows.
+                while (stack.size() > 1) {
+                    XmlNode* leaf = stack.back();
+                    stack.pop_back();
+                    stack.back()->children.clear();
+                    Q_UNUSED(leaf);
+                }
+                return nullptr;
+            }
             for (const auto& d : xml.namespaceDeclarations())
                 declared.insert(d.prefix().toString(), d.namespaceUri().toString());
             auto node = std::make_unique<XmlNode>();

@@ -27,8 +27,20 @@ struct XmlNode {
     const XmlNode* find(const QString& name) const;
 };
 
-// Parses a part; nullptr when it is not well-formed XML.
-std::unique_ptr<XmlNode> parseXml(const QByteArray& data);
+// Elements nested deeper than this are refused: everything that walks the tree (reading,
+// destroying) goes down it recursively, and a few kilobytes of compressed XML could otherwise
+// exhaust the stack. Real documents stay far below (nested tables in text boxes: about 40).
+inline constexpr int MaxXmlDepth = 256;
+
+// Parses a part; nullptr when it is not well-formed XML or nested deeper than MaxXmlDepth
+// (then *tooDeep is set).
+std::unique_ptr<XmlNode> parseXml(const QByteArray& data, bool* tooDeep = nullptr);
+
+// Writes an element and its content, with the namespaces Word uses for the canonical names.
+void writeXml(class QXmlStreamWriter& out, const XmlNode& node);
+// An element as a fragment of XML text (with its namespace declarations), and back.
+QString toXmlText(const XmlNode& node);
+std::unique_ptr<XmlNode> fromXmlText(const QString& text);
 
 // The namespace URI Word uses for a canonical prefix ("w" -> the main namespace).
 QString namespaceOf(const QString& prefix);

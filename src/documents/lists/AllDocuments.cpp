@@ -1,0 +1,13 @@
+#include "documents/lists/AllDocuments.h"
+
+#include "documents/DocumentRegistry.h"
+
+// Each group of documents registers itself from its own file; this is the one place that
+// knows all groups, so a static library drops none of them.
+void RegisterAllDocuments()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+}

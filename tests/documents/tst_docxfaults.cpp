@@ -1,0 +1,566 @@
+// Word files that broke the engine: what a person sees of each, and files it must refuse.
+#include "DocxFixture.h"
+#include "documents/DocumentControl.h"
+#include "documents/docx/DocxReader.h"
+#include "documents/docx/DocxWriter.h"
+#include "documents/docx/XmlTree.h"
+#include "platform/Clock.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipfileinfo.h>
+#include <quazipnewinfo.h>
+#include <sys/resource.h>
+
+using namespace Docx;
+
+namespace {
+
+// Page 1 at 100 % on a white picture.
+QImage render(DocumentControl& tx, int page = 1)
+{
+    const double scale = 96.0 / 1440.0;
+    QImage img(qRound(tx.PageWidth() * scale), qRound(tx.PageHeight() * scale), QImage::Format_RGB32);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    tx.setPrintDevice(&p);
+    tx.setPrintZoom(100);
+    tx.PrintPage(page);
+    p.end();
+    tx.setPrintDevice(nullptr);
+    return img;
+}
+
+// Dark pixels in a rectangle given in twips of the page.
+int darkPixels(const QImage& img, const QRectF& twips)
+{
+    const double s = 96.0 / 1440.0;
+    const QRect r = QRectF(twips.x() * s, twips.y() * s, twips.width() * s, twips.height() * s).toRect().intersected(img.rect());
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 128)
+                ++n;
+    return n;
+}
+
+QString nested(const QString& open, const QString& close, int depth, const QString& inner)
+{
+    QString s;
+    for (int i = 0; i < depth; ++i)
+        s += open;
+    s += inner;
+    for (int i = 0; i < depth; ++i)
+        s += close;
+    return s;
+}
+
+// Styles as Word writes them for a table typed in it ("Table Grid", header row bold and grey).
+QString gridStyles()
+{
+    return QStringLiteral(
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/><w:sz w:val=\"20\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Standard\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"TableNormal\"><w:name w:val=\"Normal Table\"/><w:tblPr><w:tblCellMar><w:left w:w=\"108\" w:type=\"dxa\"/>"
+        "<w:right w:w=\"108\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"TableGrid\"><w:name w:val=\"Table Grid\"/><w:basedOn w:val=\"TableNormal\"/><w:tblPr><w:tblBorders>"
+        "<w:top w:val=\"single\" w:sz=\"4\"/><w:left w:val=\"single\" w:sz=\"4\"/><w:bottom w:val=\"single\" w:sz=\"4\"/>"
+        "<w:right w:val=\"single\" w:sz=\"4\"/><w:insideH w:val=\"single\" w:sz=\"4\"/><w:insideV w:val=\"single\" w:sz=\"4\"/>"
+        "</w:tblBorders></w:tblPr><w:tblStylePr w:type=\"firstRow\"><w:rPr><w:b/></w:rPr><w:tcPr><w:shd w:val=\"clear\" w:fill=\"D9D9D9\"/></w:tcPr>"
+        "</w:tblStylePr></w:style>");
+}
+
+// Lists: decimal with lettered and roman sub-levels; bullets of the Symbol font.
+QByteArray listNumbering()
+{
+    return
+        "<?xml version=\"1.0\"?><w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+        "<w:abstractNum w:abstractNumId=\"0\">"
+        "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/><w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr></w:lvl>"
+        "<w:lvl w:ilvl=\"1\"><w:start w:val=\"1\"/><w:numFmt w:val=\"lowerLetter\"/><w:lvlText w:val=\"%1.%2)\"/><w:pPr><w:ind w:left=\"1440\" w:hanging=\"540\"/></w:pPr></w:lvl>"
+        "<w:lvl w:ilvl=\"2\"><w:start w:val=\"1\"/><w:numFmt w:val=\"upperRoman\"/><w:lvlText w:val=\"%3.\"/><w:pPr><w:ind w:left=\"2160\" w:hanging=\"360\"/></w:pPr></w:lvl>"
+        "</w:abstractNum><w:abstractNum w:abstractNumId=\"1\">"
+        "<w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"\xef\x82\xb7\"/><w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr>"
+        "<w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\" w:hint=\"default\"/></w:rPr></w:lvl></w:abstractNum>"
+        "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num><w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num></w:numbering>";
+}
+
+// Adds a part of `size` bytes to a package, written in pieces so that the test stays small.
+bool addLargePart(const QString& file, const QString& name, qint64 size)
+{
+    QuaZip zip(file);
+    if (!zip.open(QuaZip::mdAdd))
+        return false;
+    QuaZipFile part(&zip);
+    if (!part.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED, 1))
+        return false;
+    const QByteArray chunk(1 << 20, 'x');
+    for (qint64 n = 0; n < size; n += chunk.size())
+        if (part.write(chunk) != chunk.size())
+            return false;
+    part.close();
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+// Saves the document and returns the main part of the file written (empty when it failed).
+QByteArray savedDocumentXml(DocumentControl& tx, const QString& file)
+{
+    DocxPackage pkg;
+    if (!tx.Save(file) || !pkg.read(file))
+        return {};
+    return pkg.part(QStringLiteral("word/document.xml"));
+}
+
+long maxRssKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+} // namespace
+
+class TestDocxFaults : public QObject {
+    Q_OBJECT
+public:
+    TestDocxFaults()
+    {
+        // To compare the fixtures with another program's rendering of them.
+        if (qEnvironmentVariableIsSet("VELTO_KEEP_FIXTURES")) {
+            m_dir.setAutoRemove(false);
+            qInfo("fixtures in %s", qPrintable(m_dir.path()));
+        }
+    }
+
+private Q_SLOTS:
+    void refusesFilesThatWouldCrashOrHang_data();
+    void refusesFilesThatWouldCrashOrHang();
+    void unusedLargePartIsNeitherReadNorInflated();
+    void pictureInCompatibilityFormKeepsItsSize();
+    void tabLeadersAreDrawn();
+    void tableStyleAndRowHeights();
+    void listsAndFieldsKeepTheirNumbersAndCodes();
+    void anchoredPictureFloatsBesideTheText();
+    void wordFormSurvivesOurSaveAndLibreOffice();
+    void sectionsKeepTheirPagesOnSave();
+    void textBoxesShownAndUnrenderedContentReported();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestDocxFaults::refusesFilesThatWouldCrashOrHang_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("refusal"); // empty: read
+    const QString sdtOpen = QStringLiteral("<w:sdt><w:sdtContent>");
+    const QString sdtClose = QStringLiteral("</w:sdtContent></w:sdt>");
+    const QString p = DocxFixture::para(QStringLiteral("innen"));
+    // Some 40000 content controls inside each other: a few kilobytes compressed.
+    QTest::newRow("content controls 20000 deep") << nested(sdtOpen, sdtClose, 20000, p) << QStringLiteral("zu tief verschachtelt");
+    QTest::newRow("content controls 30 deep") << nested(sdtOpen, sdtClose, 30, p) << QString();
+    const QString tblOpen = QStringLiteral("<w:tbl><w:tblGrid><w:gridCol w:w=\"4000\"/></w:tblGrid><w:tr><w:tc>");
+    const QString tblClose = QStringLiteral("<w:p/></w:tc></w:tr></w:tbl>");
+    QTest::newRow("tables 30 deep") << nested(tblOpen, tblClose, 30, p) + p << QStringLiteral("Tabellen in mehr als 8 Ebenen");
+    QTest::newRow("tables 9 deep") << nested(tblOpen, tblClose, 9, p) + p << QStringLiteral("Tabellen in mehr als 8 Ebenen");
+    QTest::newRow("tables 3 deep, as forms nest") << nested(tblOpen, tblClose, 3, p) + p << QString();
+}
+
+void TestDocxFaults::refusesFilesThatWouldCrashOrHang()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, refusal);
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("deep.docx")), body);
+    DocumentControl tx;
+    tx.setText(QStringLiteral("bleibt"));
+    QElapsedTimer t;
+    t.start();
+    const int loaded = tx.Load(file);
+    if (refusal.isEmpty()) {
+        QCOMPARE(loaded, 1);
+        QVERIFY(tx.Text().contains(QStringLiteral("innen")));
+        QVERIFY(tx.CurrentPages() >= 1);
+        QVERIFY(render(tx).pixel(0, 0) != 0); // laid out and painted
+    } else {
+        QCOMPARE(loaded, 0);
+        QVERIFY2(tx.lastError().contains(refusal), qPrintable(tx.lastError()));
+        QCOMPARE(tx.Text(), QStringLiteral("bleibt"));
+    }
+}
+
+void TestDocxFaults::unusedLargePartIsNeitherReadNorInflated()
+{
+    // 100 MB of an embedded part nobody uses, written in pieces so that this test itself
+    // stays small; compressed it is about 100 KB.
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("big.docx")), DocxFixture::para(QStringLiteral("Text")));
+    const qint64 bigSize = 100LL * 1024 * 1024;
+    QVERIFY(addLargePart(file, QStringLiteral("word/embeddings/video.bin"), bigSize));
+    const long before = maxRssKb();
+    DocumentControl tx;
+    QCOMPARE(tx.Load(file), 1);
+    const QString saved = m_dir.filePath(QStringLiteral("big-saved.docx"));
+    QCOMPARE(tx.Save(saved), 1);
+    // Neither reading nor saving held the part in memory.
+    QVERIFY2(maxRssKb() - before < 40 * 1024, qPrintable(QString::number(maxRssKb() - before)));
+    QuaZip zip(saved);
+    QVERIFY(zip.open(QuaZip::mdUnzip));
+    QVERIFY(zip.setCurrentFile(QStringLiteral("word/embeddings/video.bin")));
+    QuaZipFileInfo64 info;
+    QVERIFY(zip.getCurrentFileInfo(&info));
+    QCOMPARE(qint64(info.uncompressedSize), bigSize); // copied through whole
+    zip.close();
+    DocumentControl again;
+    QCOMPARE(again.Load(saved), 1);
+    QCOMPARE(again.Text(), QStringLiteral("Text"));
+
+    // The same part used as a picture is refused with a message.
+    const QString used = DocxFixture::write(
+        m_dir.filePath(QStringLiteral("big-used.docx")),
+        QStringLiteral("<w:p><w:r><w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\" style=\"width:72pt;height:36pt\">"
+                       "<v:imagedata r:id=\"rIdImg\"/></v:shape></w:pict></w:r></w:p>"),
+        {}, {{QStringLiteral("word/media/image1.png"), QByteArray("x")}});
+    {
+        // Replaced by the large part under the picture's name.
+        DocxPackage pkg;
+        QVERIFY(pkg.read(used));
+        pkg.removePart(QStringLiteral("word/media/image1.png"));
+        QVERIFY(pkg.write(used));
+        QVERIFY(addLargePart(used, QStringLiteral("word/media/image1.png"), bigSize));
+    }
+    DocumentControl refused;
+    QCOMPARE(refused.Load(used), 0);
+    QVERIFY2(refused.lastError().contains(QStringLiteral("zu großen Bestandteil (word/media/image1.png")), qPrintable(refused.lastError()));
+}
+
+void TestDocxFaults::pictureInCompatibilityFormKeepsItsSize()
+{
+    // As LibreOffice writes a picture in a frame: the shape form for Word 2010, VML beside it;
+    // and plain VML as Word writes in compatibility mode.
+    const QString vml = QStringLiteral("<w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\" style=\"position:absolute;width:144pt;height:72pt\">"
+                                       "<v:imagedata r:id=\"rIdImg\" o:title=\"\" xmlns:o=\"urn:schemas-microsoft-com:office:office\"/></v:shape></w:pict>");
+    const QString body = QStringLiteral("<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing/></mc:Choice><mc:Fallback>")
+                       + vml + QStringLiteral("</mc:Fallback></mc:AlternateContent></w:r></w:p>") + QStringLiteral("<w:p><w:r>") + vml
+                       + QStringLiteral("</w:r></w:p>");
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("vml.docx")), body, {},
+                                            {{QStringLiteral("word/media/image1.png"), DocxFixture::pngBytes(Qt::black)}});
+    for (int round = 0; round < 2; ++round) {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(round == 0 ? file : m_dir.filePath(QStringLiteral("vml-saved.docx"))), 1);
+        int pictures = 0;
+        for (QTextBlock b = tx.document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                if (!f.isImageFormat())
+                    continue;
+                ++pictures;
+                QCOMPARE(f.intProperty(ImageWidthTwips), 2880);
+                QCOMPARE(f.intProperty(ImageHeightTwips), 1440);
+            }
+        QCOMPARE(pictures, 2);
+        // Drawn: the first picture's area on the page is black.
+        const QImage page = render(tx);
+        QVERIFY(darkPixels(page, QRectF(1134 + 200, 1134 + 200, 2400, 1000)) > 2400 * 1000 / 225 * 9 / 10);
+        if (round == 0)
+            QCOMPARE(tx.Save(m_dir.filePath(QStringLiteral("vml-saved.docx"))), 1);
+    }
+}
+
+void TestDocxFaults::tabLeadersAreDrawn()
+{
+    const QString tabs = QStringLiteral("<w:tabs><w:tab w:val=\"right\" w:leader=\"%1\" w:pos=\"9000\"/></w:tabs>");
+    const QString body = DocxFixture::para(QStringLiteral("Name\t"), {}, tabs.arg(QStringLiteral("dot")))
+                       + DocxFixture::para(QStringLiteral("Ort\t"), {}, tabs.arg(QStringLiteral("underscore")))
+                       + DocxFixture::para(QStringLiteral("Frei\t"), {}, tabs.arg(QStringLiteral("none")))
+                       + QStringLiteral("<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdF2\"/><w:pgSz w:w=\"11906\" w:h=\"16837\"/>"
+                                        "<w:pgMar w:top=\"1134\" w:right=\"1134\" w:bottom=\"1134\" w:left=\"1134\" w:header=\"709\" w:footer=\"709\"/></w:sectPr>");
+    // The signature line in the footer.
+    const QByteArray footer = "<?xml version=\"1.0\"?><w:ftr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                              "<w:p><w:pPr><w:tabs><w:tab w:val=\"right\" w:leader=\"dot\" w:pos=\"9000\"/></w:tabs></w:pPr>"
+                              "<w:r><w:t>Datum</w:t></w:r><w:r><w:tab/></w:r></w:p></w:ftr>";
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("leaders.docx")), body, {}, {{QStringLiteral("word/footer2.xml"), footer}});
+    DocumentControl tx;
+    QCOMPARE(tx.Load(file), 1);
+    const QImage page = render(tx);
+    // Between the label and the stop, on each line (10 pt lines from the top margin).
+    const double line = 230;
+    auto inGap = [&](int row) { return darkPixels(page, QRectF(1134 + 1500, 1134 + row * line, 9000 - 1600, line)); };
+    QVERIFY2(inGap(0) > 40, "dotted leader");
+    QVERIFY2(inGap(1) > 200, "line leader");
+    QCOMPARE(inGap(2), 0);
+    const double footerLine = 16837 - 709 - line;
+    QVERIFY2(darkPixels(page, QRectF(1134 + 1500, footerLine, 9000 - 1600, line)) > 40, "dotted leader in the footer");
+}
+
+void TestDocxFaults::tableStyleAndRowHeights()
+{
+    // As Word types a table: the lines come from the "Table Grid" style, the header row is
+    // bold and shaded by the style; rows for handwriting have heights of their own.
+    const QString styles = gridStyles();
+    const QString cell = QStringLiteral("<w:tc><w:p><w:r><w:t>%1</w:t></w:r></w:p></w:tc>");
+    const QString body = QStringLiteral("<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblLook w:val=\"04A0\" w:firstRow=\"1\"/></w:tblPr>"
+                                        "<w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>")
+                       + QStringLiteral("<w:tr>") + cell.arg(QStringLiteral("Name")) + cell.arg(QStringLiteral("Ort")) + QStringLiteral("</w:tr>")
+                       + QStringLiteral("<w:tr><w:trPr><w:trHeight w:val=\"1134\" w:hRule=\"exact\"/></w:trPr>") + cell.arg(QStringLiteral("a"))
+                       + cell.arg(QStringLiteral("b")) + QStringLiteral("</w:tr>")
+                       + QStringLiteral("<w:tr><w:trPr><w:trHeight w:val=\"851\"/></w:trPr>") + cell.arg(QStringLiteral("c"))
+                       + cell.arg(QStringLiteral("d")) + QStringLiteral("</w:tr></w:tbl>") + DocxFixture::para(QStringLiteral("nach"));
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("grid.docx")), body, styles);
+    const QString saved = m_dir.filePath(QStringLiteral("grid-saved.docx"));
+    for (int round = 0; round < 2; ++round) {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(round == 0 ? file : saved), 1);
+        QCOMPARE(tx.CurrentPages(), 1);
+        const QImage page = render(tx);
+        // A line across the table at the top edge and under each row.
+        const double top = 1134;
+        const double header = 230 + 10; // one 10 pt line and the rule
+        for (const double y : {top, top + header, top + header + 1134, top + header + 1134 + 851}) {
+            const int dark = darkPixels(page, QRectF(1134 + 500, y - 40, 5000, 80));
+            QVERIFY2(dark > 250, qPrintable(QStringLiteral("round %1: no line near %2 twips (%3)").arg(round).arg(y).arg(dark)));
+        }
+        // Nothing between those lines in the handwriting rows but their letters.
+        QVERIFY(darkPixels(page, QRectF(1134 + 1500, top + header + 400, 1000, 600)) == 0);
+        // The header row: grey and bold.
+        QVERIFY(qGray(page.pixel(qRound((1134 + 2500) * 96.0 / 1440), qRound((top + 120) * 96.0 / 1440))) < 240);
+        QTextCursor c(tx.document());
+        c.setPosition(tx.Find(QStringLiteral("Name"), 0, 20) + 1);
+        QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
+        if (round == 0) {
+            const QByteArray xml = savedDocumentXml(tx, saved);
+            QVERIFY(!xml.isEmpty());
+            QVERIFY(xml.contains("<w:tblStyle w:val=\"TableGrid\"/>"));
+            QVERIFY(xml.contains("<w:trHeight w:val=\"1134\" w:hRule=\"exact\"/>"));
+            QVERIFY(xml.contains("<w:trHeight w:val=\"851\" w:hRule=\"atLeast\"/>"));
+        }
+    }
+}
+
+void TestDocxFaults::listsAndFieldsKeepTheirNumbersAndCodes()
+{
+    const QByteArray numbering = listNumbering();
+    auto item = [](int num, int level, const QString& text) {
+        return DocxFixture::para(text, {}, QStringLiteral("<w:numPr><w:ilvl w:val=\"%1\"/><w:numId w:val=\"%2\"/></w:numPr>").arg(level).arg(num));
+    };
+    const QString fields = QStringLiteral(
+        "<w:p><w:r><w:t xml:space=\"preserve\">Datum: </w:t></w:r><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+        "<w:r><w:instrText xml:space=\"preserve\"> DATE \\@ \"dd.MM.yyyy\" </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+        "<w:r><w:t>01.01.2000</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"
+        "<w:r><w:t xml:space=\"preserve\"> Verweis: </w:t></w:r><w:fldSimple w:instr=\" REF Marke \\h \"><w:r><w:t>Wert</w:t></w:r></w:fldSimple></w:p>");
+    const QString body = item(1, 0, QStringLiteral("Eins")) + item(1, 1, QStringLiteral("Unterpunkt")) + item(1, 1, QStringLiteral("Zweiter"))
+                       + item(1, 0, QStringLiteral("Zwei")) + item(1, 1, QStringLiteral("wieder")) + item(1, 2, QStringLiteral("tief"))
+                       + item(2, 0, QStringLiteral("Punkt")) + fields;
+    Clock::setFixed(QDateTime(QDate(2026, 5, 9), QTime(10, 0)));
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("lists.docx")), body, {},
+                                            {{QStringLiteral("word/numbering.xml"), numbering}});
+    const QString saved = m_dir.filePath(QStringLiteral("lists-saved.docx"));
+    const QString expected = QStringLiteral("1.\tEins\n1.a)\tUnterpunkt\n1.b)\tZweiter\n2.\tZwei\n2.a)\twieder\nI.\ttief\n\u2022\tPunkt\n"
+                                            "Datum: 09.05.2026 Verweis: Wert");
+    for (int round = 0; round < 2; ++round) {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(round == 0 ? file : saved), 1);
+        QCOMPARE(tx.Text(), expected);
+        // The text after the number starts at the list's indent.
+        QCOMPARE(tx.CurrentPages(), 1);
+        const QTextBlock first = tx.document()->firstBlock();
+        QVERIFY(first.layout()->lineCount() > 0);
+        const QTextLine line = first.layout()->lineAt(0);
+        QCOMPARE(qRound(layoutToTwips(line.cursorToX(3))), 720);
+        if (round == 0) {
+            const QByteArray xml = savedDocumentXml(tx, saved);
+            QVERIFY(!xml.isEmpty());
+            QVERIFY(xml.contains("<w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"1\"/></w:numPr>"));
+            QVERIFY(!xml.contains("1.a)"));
+            QVERIFY(xml.contains(" DATE \\@ &quot;dd.MM.yyyy&quot; ") || xml.contains(" DATE \\@ \"dd.MM.yyyy\" "));
+            QVERIFY(xml.contains(" REF Marke \\h "));
+            DocxPackage pkg;
+            QVERIFY(pkg.read(saved) && pkg.contains(QStringLiteral("word/numbering.xml")));
+        }
+    }
+    Clock::setFixed(QDateTime());
+}
+
+void TestDocxFaults::anchoredPictureFloatsBesideTheText()
+{
+    // A logo at the right margin, anchored in the first paragraph, 2 x 1 inch.
+    const QString logo = QStringLiteral(
+        "<w:r><w:drawing><wp:anchor xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" distT=\"0\" distB=\"0\" "
+        "distL=\"114300\" distR=\"114300\" simplePos=\"0\" relativeHeight=\"2\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
+        "<wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"margin\"><wp:align>right</wp:align></wp:positionH>"
+        "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV><wp:extent cx=\"1828800\" cy=\"914400\"/>"
+        "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapSquare wrapText=\"bothSides\"/><wp:docPr id=\"1\" name=\"Logo\"/>"
+        "<a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+        "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:blipFill><a:blip r:embed=\"rIdImg\"/></pic:blipFill>"
+        "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"1828800\" cy=\"914400\"/></a:xfrm><a:prstGeom prst=\"rect\"/></pic:spPr></pic:pic>"
+        "</a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>");
+    const QString body = QStringLiteral("<w:p>") + logo + QStringLiteral("<w:r><w:t>Ortsgruppe Musterstadt</w:t></w:r></w:p>")
+                       + DocxFixture::para(QStringLiteral("Zweite Zeile"));
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("logo.docx")), body, {},
+                                            {{QStringLiteral("word/media/image1.png"), DocxFixture::pngBytes(Qt::black)}});
+    const QString saved = m_dir.filePath(QStringLiteral("logo-saved.docx"));
+    for (int round = 0; round < 2; ++round) {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(round == 0 ? file : saved), 1);
+        QVERIFY(tx.Text().contains(QStringLiteral("Ortsgruppe Musterstadt")));
+        const QImage page = render(tx);
+        const double right = 11906 - 1134;
+        // The picture at the right margin, from the first line down.
+        QVERIFY(darkPixels(page, QRectF(right - 2800, 1134 + 60, 2700, 1300)) > 2700 * 1300 / 225 * 9 / 10);
+        // The text starts at the top at the left, beside the picture, not below it.
+        QVERIFY(darkPixels(page, QRectF(1134, 1134, 3000, 250)) > 30);
+        QVERIFY(darkPixels(page, QRectF(1134, 1134 + 250, 3000, 250)) > 30); // second line
+        QCOMPARE(darkPixels(page, QRectF(1134, 1134 + 600, 3000, 1500)), 0);
+        if (round == 0) {
+            const QByteArray xml = savedDocumentXml(tx, saved);
+            QVERIFY(!xml.isEmpty());
+            QVERIFY(xml.contains("<wp:align>right</wp:align>"));
+            QCOMPARE(xml.count("<w:p>") + xml.count("<w:p "), 2);
+        }
+    }
+}
+
+void TestDocxFaults::wordFormSurvivesOurSaveAndLibreOffice()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice is not installed");
+    // A form in the way Word writes one: a styled table with a handwriting row, a numbered
+    // list and a dotted fill-in line.
+    const QString cell = QStringLiteral("<w:tc><w:p><w:r><w:t>%1</w:t></w:r></w:p></w:tc>");
+    const QString body =
+        QStringLiteral("<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblLook w:val=\"04A0\" w:firstRow=\"1\"/></w:tblPr>"
+                       "<w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid><w:tr>")
+        + cell.arg(QStringLiteral("Name")) + cell.arg(QStringLiteral("Ort"))
+        + QStringLiteral("</w:tr><w:tr><w:trPr><w:trHeight w:val=\"1134\" w:hRule=\"exact\"/></w:trPr>") + cell.arg(QStringLiteral("&amp;1&amp;"))
+        + cell.arg(QString()) + QStringLiteral("</w:tr></w:tbl>")
+        + DocxFixture::para(QStringLiteral("Erstens"), {}, QStringLiteral("<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr>"))
+        + DocxFixture::para(QStringLiteral("Zweitens"), {}, QStringLiteral("<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr>"))
+        + DocxFixture::para(QStringLiteral("Unterschrift\t"), {}, QStringLiteral("<w:tabs><w:tab w:val=\"right\" w:leader=\"dot\" w:pos=\"9000\"/></w:tabs>"));
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("form.docx")), body, gridStyles(),
+                                            {{QStringLiteral("word/numbering.xml"), listNumbering()}});
+    const QString ours = m_dir.filePath(QStringLiteral("form-ours.docx"));
+    {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(file), 1);
+        QVERIFY(tx.Find(QStringLiteral("&1&"), 0, 20) >= 0);
+        tx.FieldInsert(QStringLiteral("1"));
+        tx.setFieldText(QStringLiteral("Aron"));
+        QCOMPARE(tx.Save(ours), 1);
+    }
+    QTemporaryDir profile;
+    QTemporaryDir out;
+    QProcess lo;
+    lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                       QStringLiteral("docx:MS Word 2007 XML"), QStringLiteral("--outdir"), out.path(), ours});
+    QVERIFY(lo.waitForFinished(180000));
+    const QString back = out.filePath(QStringLiteral("form-ours.docx"));
+    QVERIFY2(QFile::exists(back), lo.readAllStandardError().constData());
+    DocumentControl tx;
+    QCOMPARE(tx.Load(back), 1);
+    const QString text = tx.Text();
+    QVERIFY2(text.contains(QStringLiteral("1.\tErstens")) && text.contains(QStringLiteral("2.\tZweitens")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Aron")));
+    const QImage page = render(tx);
+    const double top = 1134;
+    QVERIFY(darkPixels(page, QRectF(1134 + 500, top - 40, 5000, 80)) > 250);           // the table's top line
+    QVERIFY(darkPixels(page, QRectF(1134 + 1500, top + 240 + 400, 1000, 500)) == 0);   // the handwriting row kept its height
+    QVERIFY(darkPixels(page, QRectF(1134 + 500, top + 240 + 1134 - 40, 5000, 80)) > 250);
+}
+
+void TestDocxFaults::sectionsKeepTheirPagesOnSave()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice is not installed");
+    // A portrait cover, then a landscape list (the document's last section).
+    const QString body =
+        QStringLiteral("<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16837\"/><w:pgMar w:top=\"1134\" w:right=\"1134\" "
+                       "w:bottom=\"1134\" w:left=\"1134\" w:header=\"709\" w:footer=\"709\"/></w:sectPr></w:pPr>"
+                       "<w:r><w:t>Deckblatt</w:t></w:r></w:p>")
+        + DocxFixture::para(QStringLiteral("Liste"))
+        + QStringLiteral("<w:sectPr><w:pgSz w:w=\"16837\" w:h=\"11906\" w:orient=\"landscape\"/><w:pgMar w:top=\"851\" w:right=\"851\" "
+                         "w:bottom=\"851\" w:left=\"851\" w:header=\"567\" w:footer=\"567\"/></w:sectPr>");
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("sections.docx")), body);
+    DocumentControl tx;
+    QCOMPARE(tx.Load(file), 1);
+    QCOMPARE(tx.CurrentPages(), 2);
+    QVERIFY(tx.unsupported().contains(QStringLiteral("Abschnitte: alle Seiten wie der letzte Abschnitt")));
+    const QString saved = m_dir.filePath(QStringLiteral("sections-saved.docx"));
+    const QByteArray xml = savedDocumentXml(tx, saved);
+    QCOMPARE(xml.count("<w:sectPr"), 2);
+    QVERIFY(!xml.contains("pageBreakBefore"));
+    // LibreOffice prints the saved file with a portrait and a landscape page.
+    QTemporaryDir profile;
+    QProcess lo;
+    lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                       QStringLiteral("pdf"), QStringLiteral("--outdir"), m_dir.path(), saved});
+    QVERIFY(lo.waitForFinished(180000));
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdfinfo.isEmpty())
+        QSKIP("pdfinfo (poppler-utils) is not installed");
+    QProcess info;
+    info.start(pdfinfo, {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("9"), m_dir.filePath(QStringLiteral("sections-saved.pdf"))});
+    QVERIFY(info.waitForFinished(30000));
+    QList<QSizeF> pages;
+    const QRegularExpression size(QStringLiteral("Page +\\d+ size: +([0-9.]+) x ([0-9.]+) pts"));
+    for (auto it = size.globalMatch(QString::fromLatin1(info.readAllStandardOutput())); it.hasNext();) {
+        const auto m = it.next();
+        pages.append(QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()));
+    }
+    QCOMPARE(pages.size(), 2);
+    QVERIFY(pages[0].width() < pages[0].height());
+    QVERIFY(pages[1].width() > pages[1].height());
+}
+
+void TestDocxFaults::textBoxesShownAndUnrenderedContentReported()
+{
+    // A text box at the right margin (as Word writes it in VML for older readers), one in the
+    // line, and a form text field.
+    const QString floating = QStringLiteral(
+        "<w:p><w:r><w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\" style=\"position:absolute;margin-left:0;margin-top:0;"
+        "width:144pt;height:40pt;mso-position-horizontal:right\"><v:textbox><w:txbxContent>"
+        "<w:p><w:r><w:t>Kat.-Nr. &amp;1&amp;</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r>"
+        "<w:r><w:t>Anmeldung</w:t></w:r></w:p>");
+    const QString inLine = QStringLiteral(
+        "<w:p><w:r><w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\" style=\"width:144pt;height:40pt\"><v:textbox><w:txbxContent>"
+        "<w:p><w:r><w:t>im Kasten</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>");
+    const QString form = QStringLiteral(
+        "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> FORMTEXT </w:instrText></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>Eingabe</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>");
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("report.docx")), floating + inLine + form);
+    DocumentControl tx;
+    QCOMPARE(tx.Load(file), 1);
+    QCOMPARE(tx.unsupported(), (QStringList{QStringLiteral("Textfeld ohne seine Höhenlage gesetzt"), QStringLiteral("Textfeld als Absatz gesetzt"),
+                                            QStringLiteral("Formfeld ignoriert")}));
+    // The boxes' text is there and its marker is filled.
+    QVERIFY(tx.Find(QStringLiteral("&1&"), 0, 20) >= 0);
+    tx.FieldInsert(QStringLiteral("1"));
+    tx.setFieldText(QStringLiteral("17"));
+    const QString text = tx.Text();
+    QVERIFY(text.contains(QStringLiteral("Kat.-Nr. 17")) && text.contains(QStringLiteral("im Kasten")) && text.contains(QStringLiteral("Eingabe")));
+    // The floating box stands at the right margin beside the first line; the anchor's text
+    // starts at the top left.
+    const QImage page = render(tx);
+    const double right = 11906 - 1134;
+    QVERIFY(darkPixels(page, QRectF(right - 2880, 1134, 2880, 250)) > 30);
+    QVERIFY(darkPixels(page, QRectF(1134, 1134, 2000, 250)) > 30);
+    DocumentControl plain;
+    QCOMPARE(plain.Load(DocxFixture::write(m_dir.filePath(QStringLiteral("plain.docx")), DocxFixture::para(QStringLiteral("x")))), 1);
+    QVERIFY(plain.unsupported().isEmpty());
+}
+
+QTEST_MAIN(TestDocxFaults)
+#include "tst_docxfaults.moc"

@@ -1,0 +1,407 @@
+#include "app/MainForm.h"
+#include "data/ProgramState.h"
+#include "data/SqlGridModel.h"
+#include "masterdata/AddressLink.h"
+#include "masterdata/AdrBearbForm.h"
+#include "masterdata/HundeBearbForm.h"
+#include "masterdata/SearchDialogs.h"
+#include "platform/Prompter.h"
+#include "platform/Settings.h"
+#include "DemoSeason.h"
+#include "support/KeyboardCheck.h"
+#include "support/TestDatabase.h"
+#include "trials/KatNr.h"
+#include "trials/MeldungenPage.h"
+#include "trials/PruefForm.h"
+#include "trials/SKMeldungForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+// The registration page in the trial window of the main window, on the demo season: event 4
+// (24.04.2027) is planned without registrations, event 2 (17.10.2026) is judged.
+class TestMeldungenPage : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<DemoSeason> m_season;
+    TdbForm* m_db = nullptr;
+    RecordingPrompter m_prompter;
+    std::unique_ptr<ScopedPrompter> m_scope;
+    struct InMainWindow {
+        Settings settings;
+        TMainForm form{settings, false};
+        TPruefForm trial;
+        TMeldungenPage* page;
+        explicit InMainWindow(TdbForm& db) : trial(db), page(new TMeldungenPage(db, trial)) { form.setPruefArea(&trial); }
+    };
+    std::unique_ptr<InMainWindow> m_main;
+    TPruefForm* f = nullptr;
+    TMeldungenPage* page = nullptr;
+
+    QVariant scalar(const QString& sql) { return m_db->scalar(sql); }
+    QLineEdit* edit(const QString& name) { return page->input<QLineEdit>(name); }
+    QComboBox* level() { return page->input<QComboBox>(QStringLiteral("MeldPrStCB")); }
+    void selectEvent(int key)
+    {
+        for (int r = 0; r < f->veranstModel()->rowCount(); ++r)
+            if (f->veranstModel()->value(r, QStringLiteral("VERANSTID")).toInt() == key)
+                f->veranstGrid()->setCurrentIndex(f->veranstModel()->index(r, 0));
+        QCOMPARE(f->iActiveVeranst, key);
+    }
+    int rowOf(const QString& column, const QVariant& value)
+    {
+        for (int r = 0; r < f->meldModel()->rowCount(); ++r)
+            if (f->meldModel()->value(r, column) == value)
+                return r;
+        return -1;
+    }
+    // Pictures for looking at the page: VELTO_SHOTS=dir, run under a real screen.
+    void shot(QWidget* w, const QString& name)
+    {
+        const QByteArray dir = qgetenv("VELTO_SHOTS");
+        if (dir.isEmpty())
+            return;
+        QTest::qWait(200);
+        w->window()->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_season = std::make_unique<DemoSeason>();
+        m_db = m_season->db.get();
+        m_prompter.clear();
+        m_prompter.defaultAnswer = false;
+        m_scope = std::make_unique<ScopedPrompter>(&m_prompter);
+        programState().dataDir = m_season->copy->dataDir();
+        programState().programDir = m_season->copy->dataDir();
+        m_main = std::make_unique<InMainWindow>(*m_db);
+        f = &m_main->trial;
+        page = m_main->page;
+        f->SetActivePage(-1);
+        // Searches take the first row found.
+        auto runner = [](QDialog& d) {
+            if (auto* s = qobject_cast<TSearchDialog*>(&d)) {
+                s->Prepare();
+                return s->rowCount() > 0 ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            }
+            return d.exec();
+        };
+        f->setDialogRunner(runner);
+        page->setDialogRunner(runner);
+    }
+    void cleanup()
+    {
+        m_main.reset();
+        m_scope.reset();
+        m_season.reset();
+    }
+
+    void newDogWithNewOwnerForIgp1()
+    {
+        m_main->form.resize(1280, 800);
+        m_main->form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_main->form));
+        m_main->form.setGeometry(0, 0, 1280, 800);
+        m_main->form.PruefungBtnClick();
+        selectEvent(4);
+        QVERIFY(!f->HasRegistrations());
+        page->NeuErfassenBtnClick();
+        QCOMPARE(f->pages()->currentWidget(), page);
+        QVERIFY(page->input<QGroupBox>(QStringLiteral("GrpAdressen"))->isVisible());
+        QCOMPARE(page->input<KatNrEdit>(QStringLiteral("KatNr"))->number(), 1);
+        QVERIFY(level()->findText(QStringLiteral("IGP1")) >= 0);
+        QVERIFY(level()->findText(QStringLiteral("SchH1")) < 0); // retired long before this event
+        level()->setCurrentIndex(level()->findText(QStringLiteral("IGP1")));
+
+        // A new dog through the dog editor.
+        page->setDialogRunner([](QDialog& d) {
+            auto* editor = qobject_cast<THundeBearbForm*>(&d);
+            if (!editor)
+                return int(QDialog::Rejected);
+            editor->show();
+            editor->field(QStringLiteral("Hund_Name"))->setText(QStringLiteral("Quirin vom Lindenhang"));
+            editor->field(QStringLiteral("Hund_WurfTag"))->setText(QStringLiteral("03.02.2026"));
+            editor->SaveBtnClick();
+            return editor->result();
+        });
+        page->HundNeu(false);
+        QVERIFY(page->iMeldHundID > 0);
+        QCOMPARE(edit(QStringLiteral("MeldHund_Name"))->text(), QStringLiteral("Quirin vom Lindenhang"));
+        // A new owner through the address editor; the handler is the owner ("E.").
+        SetNextAdrEditorAction([](TAdrBearbForm& editor) {
+            editor.field(QStringLiteral("Vorname"))->setText(QStringLiteral("Greta"));
+            editor.field(QStringLiteral("Nachname"))->setText(QStringLiteral("Wendland"));
+            editor.field(QStringLiteral("Ort"))->setText(QStringLiteral("Lindenau"));
+            editor.SpeichernBtnClick();
+        });
+        page->PersonNeu(TMeldungenPage::Eigent);
+        QVERIFY2(page->iEigentID > 0, qPrintable(QString::number(page->iEigentID)));
+        QCOMPARE(edit(QStringLiteral("Eigent_Name"))->text(), QStringLiteral("Greta Wendland"));
+        QVERIFY(edit(QStringLiteral("Eigent_Name"))->isReadOnly());
+        page->input<QPushButton>(QStringLiteral("HFuehrEBtn"))->click();
+        QCOMPARE(page->iHundeFuehrID, page->iEigentID);
+        page->subPages()->setCurrentIndex(1);
+        shot(page, QStringLiteral("meldung-eigentuemer"));
+        page->subPages()->setCurrentIndex(0);
+        shot(page, QStringLiteral("meldung-neu"));
+
+        // Too young for IGP1 and no BH: one question; "Ja" saves anyway.
+        m_prompter.setNextAnswer(true);
+        page->SaveBtnClick();
+        QCOMPARE(m_prompter.log().size(), 1);
+        QVERIFY(m_prompter.log().first().isQuestion);
+        QVERIFY(m_prompter.log().first().text.contains(QStringLiteral("Mindestalter von 18 Monaten")));
+        QVERIFY(m_prompter.log().first().text.contains(QStringLiteral("keine bestandene BH")));
+        // Ready for the next dog of the same level, with the next catalog number.
+        QCOMPARE(f->pages()->currentWidget(), page);
+        QCOMPARE(level()->currentText(), QStringLiteral("IGP1"));
+        QCOMPARE(page->input<KatNrEdit>(QStringLiteral("KatNr"))->number(), 2);
+        QVERIFY(edit(QStringLiteral("MeldHund_Name"))->text().isEmpty());
+        QVERIFY(!page->changed());
+        page->FertigBtnClick();
+        QCOMPARE(f->pages()->currentIndex(), int(TPruefForm::PageUebersicht));
+        const int row = rowOf(QStringLiteral("HUNDNAME"), QStringLiteral("Quirin vom Lindenhang"));
+        QVERIFY(row >= 0);
+        QCOMPARE(f->meldModel()->value(row, QStringLiteral("KATNR")).toInt(), 1);
+        QCOMPARE(f->meldModel()->value(row, QStringLiteral("PRSTUFE")).toString(), QStringLiteral("IGP1"));
+        QCOMPARE(f->meldModel()->value(row, QStringLiteral("HFUEHRER")).toString(), QStringLiteral("Greta Wendland"));
+        shot(f, QStringLiteral("uebersicht"));
+    }
+
+    // The same registration in one pass by keyboard: Tab, Ctrl+Tab, typing and Space only.
+    void newRegistrationByKeyboardOnly()
+    {
+        m_main->form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&m_main->form));
+        m_main->form.PruefungBtnClick();
+        selectEvent(4);
+        f->veranstGrid()->setFocus();
+        auto focus = [] { return QApplication::focusWidget(); };
+        auto key = [&](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            QVERIFY(focus());
+            QTest::keyClick(focus(), Qt::Key(k), m);
+        };
+        // Tab until the named widget has the focus.
+        auto tabTo = [&](const QString& name) {
+            for (int i = 0; i < 40 && focus() && focus()->objectName() != name; ++i)
+                key(Qt::Key_Tab);
+            return focus() && focus()->objectName() == name;
+        };
+        page->setDialogRunner([](QDialog& d) {
+            auto* editor = qobject_cast<THundeBearbForm*>(&d);
+            if (!editor)
+                return int(QDialog::Rejected);
+            editor->show();
+            editor->field(QStringLiteral("Hund_Name"))->setText(QStringLiteral("Wotan vom Mühlbach"));
+            editor->SaveBtnClick();
+            return editor->result();
+        });
+        SetNextAdrEditorAction([](TAdrBearbForm& editor) {
+            editor.field(QStringLiteral("Vorname"))->setText(QStringLiteral("Jonas"));
+            editor.field(QStringLiteral("Nachname"))->setText(QStringLiteral("Falkenberg"));
+            editor.SpeichernBtnClick();
+        });
+        // Buttons by Tab and Space (the mnemonics are checked in keyboard()).
+        QVERIFY(tabTo(QStringLiteral("MeldNeuBtn")));
+        key(Qt::Key_Space);
+        QCOMPARE(f->pages()->currentWidget(), page);
+        QCOMPARE(focus(), static_cast<QWidget*>(level()));
+        QTest::keyClicks(focus(), QStringLiteral("IGP1"));
+        QCOMPARE(level()->currentText(), QStringLiteral("IGP1"));
+        QVERIFY(tabTo(QStringLiteral("HundNeuBtn")));
+        key(Qt::Key_Space);
+        QCOMPARE(edit(QStringLiteral("MeldHund_Name"))->text(), QStringLiteral("Wotan vom Mühlbach"));
+        key(Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(page->subPages()->currentIndex(), 1);
+        QVERIFY(tabTo(QStringLiteral("EigentNeuBtn")));
+        key(Qt::Key_Space);
+        QCOMPARE(edit(QStringLiteral("Eigent_Name"))->text(), QStringLiteral("Jonas Falkenberg"));
+        // The offscreen screen gives no window back its activation after a modal one closed.
+        m_main->form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_main->form));
+        key(Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(page->subPages()->currentIndex(), 2);
+        QVERIFY(tabTo(QStringLiteral("HFuehrEBtn")));
+        key(Qt::Key_Space);
+        QCOMPARE(page->iHundeFuehrID, page->iEigentID);
+        m_prompter.defaultAnswer = true; // the age and BH warnings: save anyway
+        QVERIFY(tabTo(QStringLiteral("MeldSaveBtn")));
+        key(Qt::Key_Space);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from MELDERG where VERANID = 4")).toInt(), 1);
+        QVERIFY(tabTo(QStringLiteral("MeldFertigBtn")));
+        key(Qt::Key_Space);
+        QCOMPARE(f->pages()->currentIndex(), int(TPruefForm::PageUebersicht));
+        const int row = rowOf(QStringLiteral("HUNDNAME"), QStringLiteral("Wotan vom Mühlbach"));
+        QVERIFY(row >= 0);
+        QCOMPARE(f->meldModel()->value(row, QStringLiteral("KATNR")).toInt(), 1);
+    }
+
+    void keyboard()
+    {
+        m_main->form.resize(1280, 800);
+        m_main->form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_main->form));
+        m_main->form.PruefungBtnClick();
+        selectEvent(2);
+        QStringList faults = KeyboardCheck::duplicateMnemonics(&m_main->form);
+        f->meldGrid()->setCurrentIndex(f->meldModel()->index(0, 0));
+        page->BearbeitenBtnClick();
+        QCOMPARE(f->pages()->currentWidget(), page);
+        for (int i = 0; i < page->subPages()->count(); ++i) {
+            page->subPages()->setCurrentIndex(i);
+            shot(page, QStringLiteral("meldung-bearbeiten-%1").arg(i));
+            const QString name = page->subPages()->tabText(i) + QStringLiteral(": ");
+            for (const QString& line : KeyboardCheck::duplicateMnemonics(&m_main->form))
+                faults << name + line;
+            for (const QString& line : KeyboardCheck::tabOrderProblems(page->subPages()->currentWidget()))
+                faults << name + line;
+        }
+        for (const QString& line : KeyboardCheck::tabOrderProblems(page->input<QGroupBox>(QStringLiteral("GrpMeldung"))))
+            faults << QStringLiteral("Meldung: ") + line;
+        TSKMeldungForm* sk = page->skDialog();
+        sk->iVeranId = 4;
+        for (bool mode : {true, false}) {
+            sk->bMeldung = mode;
+            sk->show();
+            faults << KeyboardCheck::duplicateMnemonics(sk);
+            sk->hide();
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void editLevelChangeDeleteAndPresence()
+    {
+        selectEvent(2);
+        const int row = rowOf(QStringLiteral("PRSTUFE"), QStringLiteral("IGP1"));
+        QVERIFY(row >= 0);
+        const int meid = f->meldModel()->value(row, QStringLiteral("MEID")).toInt();
+        f->meldGrid()->setCurrentIndex(f->meldModel()->index(row, 0));
+        page->BearbeitenBtnClick();
+        QCOMPARE(page->iActiveMeldung, meid);
+        QVERIFY(!page->input<QGroupBox>(QStringLiteral("GrpAdressen"))->isVisibleTo(page));
+        QCOMPARE(edit(QStringLiteral("MeldHund_Name"))->text(), f->meldModel()->value(row, QStringLiteral("HUNDNAME")).toString());
+        QCOMPARE(level()->currentText(), QStringLiteral("IGP1"));
+        QVERIFY(!page->changed());
+        const QString total = scalar(QStringLiteral("select PKTTOT from MELDERG where MEID = %1").arg(meid)).toString();
+
+        // "Nein" keeps the level and the results; "Ja" clears them at once.
+        level()->setCurrentIndex(level()->findText(QStringLiteral("IGP2")));
+        QCOMPARE(m_prompter.log().size(), 1);
+        QCOMPARE(level()->currentText(), QStringLiteral("IGP1"));
+        QCOMPARE(scalar(QStringLiteral("select PKTTOT from MELDERG where MEID = %1").arg(meid)).toString(), total);
+        m_prompter.setNextAnswer(true);
+        level()->setCurrentIndex(level()->findText(QStringLiteral("IGP2")));
+        QCOMPARE(scalar(QStringLiteral("select PKTTOT + BESTAND from MELDERG where MEID = %1").arg(meid)).toInt(), 0);
+        // Leaving with a change asks; "Nein" stays.
+        m_prompter.clear();
+        page->FertigBtnClick();
+        QCOMPARE(m_prompter.log().size(), 1);
+        QCOMPARE(f->pages()->currentWidget(), page);
+        // A refused save keeps what was typed: the catalog number of another registration.
+        const int otherKat = scalar(QStringLiteral("select min(KATNR) from MELDERG where VERANID = 2 and MEID <> %1").arg(meid)).toInt();
+        page->input<KatNrEdit>(QStringLiteral("KatNr"))->setNumber(otherKat);
+        edit(QStringLiteral("LprOrt"))->setText(QStringLiteral("Talheim"));
+        m_prompter.clear();
+        page->SaveBtnClick();
+        QCOMPARE(m_prompter.log().first().text, QStringLiteral("Die gewählte Katalognummer ist bereits vergeben "));
+        QCOMPARE(edit(QStringLiteral("LprOrt"))->text(), QStringLiteral("Talheim"));
+        QCOMPARE(f->pages()->currentWidget(), page);
+
+        // All absent, then delete one after its question.
+        m_prompter.defaultAnswer = true;
+        page->FertigBtnClick();
+        QCOMPARE(f->pages()->currentIndex(), int(TPruefForm::PageUebersicht));
+        f->findChild<QPushButton*>(QStringLiteral("AlleAbwesendBtn"))->click();
+        QCOMPARE(scalar(QStringLiteral("select count(*) from MELDERG where VERANID = 2 and ANWES = 'J'")).toInt(), 0);
+        const int before = f->meldModel()->rowCount();
+        f->meldGrid()->setCurrentIndex(f->meldModel()->index(0, 0));
+        page->LoeschenBtnClick();
+        QCOMPARE(f->meldModel()->rowCount(), before - 1);
+    }
+
+    void variantsAndCompanionDog()
+    {
+        selectEvent(4);
+        page->NeuErfassenBtnClick();
+        auto* rh = page->input<QComboBox>(QStringLiteral("RH1ArtCB"));
+        QVERIFY(rh->isHidden());
+        if (level()->findText(QStringLiteral("RH1")) >= 0) {
+            level()->setCurrentIndex(level()->findText(QStringLiteral("RH1")));
+            QVERIFY(!rh->isHidden());
+            rh->setCurrentIndex(rh->findText(QStringLiteral("T- Trümmer")));
+            QCOMPARE(page->record().rh1Art, QStringLiteral("T"));
+        }
+        level()->setCurrentIndex(level()->findText(QStringLiteral("HGH")));
+        QVERIFY(edit(QStringLiteral("BeiHund"))->isEnabled());
+        page->TakeBeiHund(scalar(QStringLiteral("select max(lfnr) from HUND")).toInt());
+        QVERIFY(page->iMeldBeiHundID > 0);
+        level()->setCurrentIndex(level()->findText(QStringLiteral("BH")));
+        QCOMPARE(page->iMeldBeiHundID, 0);
+        QVERIFY(edit(QStringLiteral("BeiHund"))->text().isEmpty());
+        QVERIFY(!edit(QStringLiteral("BeiHund"))->isEnabled());
+    }
+
+    void sachkundeBothModes()
+    {
+        m_main->form.resize(1280, 800);
+        m_main->form.show();
+        selectEvent(4);
+        page->SachkundeMeldeliste();
+        QCOMPARE(m_prompter.log().last().text, QStringLiteral("Die Aktuelle Prüfung hat keine SK-Teilnehmer"));
+        TSKMeldungForm* sk = page->skDialog();
+        // Registrations: a participant from the address search, then the same one again.
+        page->setDialogRunner([this, sk](QDialog& d) {
+            if (&d != sk)
+                return int(QDialog::Rejected);
+            sk->show();
+            sk->NeuErfassenBtnClick();
+            sk->input<QLineEdit>(QStringLiteral("SKName"))->setText(QStringLiteral("A"));
+            sk->SuchenBtnClick(false);
+            sk->input<QLineEdit>(QStringLiteral("MeldGebuehr"))->setText(QStringLiteral("15,50"));
+            sk->SaveSKMeldung();
+            shot(sk, QStringLiteral("sachkunde-meldungen"));
+            sk->NeuErfassenBtnClick();
+            sk->input<QLineEdit>(QStringLiteral("SKName"))->setText(QStringLiteral("A"));
+            sk->SuchenBtnClick(false);
+            sk->SaveSKMeldung();
+            sk->accept();
+            return int(QDialog::Accepted);
+        });
+        page->Sachkunde(false);
+        QVERIFY(!sk->input<QGroupBox>(QStringLiteral("GrpSKBestanden"))->isVisibleTo(sk));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from SACHKUNDE where VERANID = 4")).toInt(), 1);
+        QCOMPARE(scalar(QStringLiteral("select MELDGEB from SACHKUNDE where VERANID = 4")).toDouble(), 15.5);
+        QCOMPARE(m_prompter.log().last().text, QStringLiteral("Ein Hundeführer darf innerhalb einer Prüfungsstufe nur 1 mal vorkommen!"));
+        QCOMPARE(f->pages()->currentIndex(), int(TPruefForm::PageUebersicht));
+        QVERIFY(page->FHasSachkunde);
+
+        // Results: "Ja" passes and makes present.
+        page->setDialogRunner([this, sk](QDialog& d) {
+            if (&d != sk)
+                return int(QDialog::Rejected);
+            sk->show();
+            sk->input<QRadioButton>(QStringLiteral("SKJa"))->setChecked(true);
+            sk->SaveSKErgebnis();
+            shot(sk, QStringLiteral("sachkunde-ergebnisse"));
+            sk->accept();
+            return int(QDialog::Accepted);
+        });
+        page->Sachkunde(true);
+        QVERIFY(sk->iActiveSKMeldung > 0);
+        QVERIFY(!sk->input<QPushButton>(QStringLiteral("SKNeuBtn"))->isVisibleTo(sk));
+        QCOMPARE(scalar(QStringLiteral("select ANWES || BESTAND from SACHKUNDE where VERANID = 4")).toString(), QStringLiteral("J2"));
+    }
+};
+
+QTEST_MAIN(TestMeldungenPage)
+#include "tst_meldungenpage.moc"
