@@ -104,11 +104,3 @@ bool SelectRowByKey(QTableView* grid, SqlGridModel* model, const QString& column
     }
     return false;
 }
-
-void OnEnter(QWidget* widget, std::function<void()> action)
-{
-    widget->installEventFilter(new EnterFilter(widget, [action = std::move(action)] {
-        action();
-        return true;
-    }));
-}

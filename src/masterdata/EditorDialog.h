@@ -42,10 +42,6 @@ void SetTabChain(const QList<QWidget*>& chain);
 // default button ("Speichern", "OK") is not pressed by the same key.
 void SearchOnEnter(QLineEdit* field, std::function<void()> search);
 
-// Enter (no modifier) in any widget runs the action and goes no further: a list box moves the
-// focus on, for instance.
-void OnEnter(QWidget* widget, std::function<void()> action);
-
 // Enter in a field with a check: when the check refuses the text, Enter does nothing more (the
 // check has said why); otherwise it goes on to the default button.
 void CheckOnEnter(QLineEdit* field, std::function<bool()> check);

@@ -7,6 +7,7 @@
 #include "platform/Prompter.h"
 #include "shows/SchauForm.h"
 #include "shows/ShowWidgets.h"
+#include "trials/TrialWidgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>

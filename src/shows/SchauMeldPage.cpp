@@ -15,6 +15,7 @@
 #include "shows/SchauForm.h"
 #include "shows/SchauMeldStore.h"
 #include "shows/ShowWidgets.h"
+#include "trials/TrialWidgets.h"
 #include "masterdata/EditorDialog.h"
 #include "trials/KatNr.h"
 
