@@ -1,5 +1,7 @@
 #include "shows/ShowWidgets.h"
 
+#include "trials/TrialWidgets.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,14 +18,7 @@ QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent)
 
 QLineEdit* lineEdit(QWidget* parent, const QString& name, int maxLength, bool readOnly)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    e->setReadOnly(readOnly);
-    if (readOnly)
-        e->setFocusPolicy(Qt::ClickFocus);
-    return e;
+    return TrialLineEdit(parent, name, maxLength, readOnly);
 }
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& text, const QString& tip)
