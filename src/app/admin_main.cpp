@@ -1,6 +1,7 @@
 // velto-admin: what a club's IT helper (and the tests) do without windows.
 #include "builder/DatabaseBuilder.h"
 #include "data/DataTransfer.h"
+#include "data/DatabaseBackup.h"
 #include "data/SchemaUpgrade.h"
 #include "data/UpdateScript.h"
 #include "documents/PrintForm.h"
@@ -45,6 +46,10 @@ int usage()
              "      führt das Update-Script aus und bringt die Datenbank auf den heutigen Aufbau\n"
              "  velto-admin transfer --from BISHER.FDB --db NEU.FDB\n"
              "      übernimmt die eigenen Daten aus der bisherigen in die neu gelieferte Datenbank\n"
+             "  velto-admin backup --db DATEI AUS.fbk\n"
+             "      sichert die Datenbank mit dem Sicherungsdienst der Datenbank (lesbar mit gbak)\n"
+             "  velto-admin restore EIN.fbk --db DATEI [--force]\n"
+             "      spielt eine Datensicherung ein; --force auch die einer anderen Programmversion\n"
              "  velto-admin install --program-dir VERZ --data-dir VERZ\n"
              "      schreibt die Einstellungen, die ein Installationsprogramm schreibt\n"
              "  velto-admin fill-template NAME --set VAR=WERT ... [--set-big [X=WERT ...]\n"
@@ -243,6 +248,60 @@ int transfer(const QStringList& args)
     return 0;
 }
 
+int backup(const QStringList& args)
+{
+    QCommandLineParser p;
+    p.addPositionalArgument(QStringLiteral("command"), {});
+    p.addPositionalArgument(QStringLiteral("out"), {});
+    p.addOption({QStringLiteral("db"), {}, QStringLiteral("file")});
+    if (!p.parse(args) || p.positionalArguments().size() != 2 || !p.isSet(QStringLiteral("db")))
+        return usage();
+    Settings settings;
+    const QString file = QDir().absoluteFilePath(p.value(QStringLiteral("db")));
+    const QString target = QDir().absoluteFilePath(p.positionalArguments().at(1));
+    try {
+        BackupDatabaseToFile(ConnectionParams::fromSettings(settings, file), target);
+    } catch (const DbError& e) {
+        err() << "Fehler: " << e.message() << Qt::endl;
+        return 1;
+    }
+    out() << "Datenbank " << file << " wurde gesichert: " << target << " (" << QFileInfo(target).size() << " Bytes)" << Qt::endl;
+    return 0;
+}
+
+int restore(const QStringList& args)
+{
+    QCommandLineParser p;
+    p.addPositionalArgument(QStringLiteral("command"), {});
+    p.addPositionalArgument(QStringLiteral("in"), {});
+    p.addOption({QStringLiteral("db"), {}, QStringLiteral("file")});
+    p.addOption(QCommandLineOption(QStringLiteral("force")));
+    if (!p.parse(args) || p.positionalArguments().size() != 2 || !p.isSet(QStringLiteral("db")))
+        return usage();
+    Settings settings;
+    RestoreRequest request;
+    request.database = ConnectionParams::fromSettings(settings, QDir().absoluteFilePath(p.value(QStringLiteral("db"))));
+    request.backupFile = QDir().absoluteFilePath(p.positionalArguments().at(1));
+    request.programVersion = settings.value(Settings::Version).trimmed();
+    if (request.programVersion.isEmpty())
+        request.programVersion = QStringLiteral(VELTO_VERSION);
+    const bool force = p.isSet(QStringLiteral("force"));
+    request.acceptOtherVersion = [force] { return force; };
+    ConsolePrompter prompter;
+    request.prompter = &prompter;
+    const RestoreOutcome outcome = RestoreIntoDatabase(request);
+    if (outcome.result != RestoreOutcome::Restored) {
+        err() << "Fehler: " << QString(outcome.message).replace(QLatin1Char('\r'), QLatin1Char('\n')) << Qt::endl;
+        return 1;
+    }
+    for (const QString& line : outcome.rowCounts)
+        out() << line << Qt::endl;
+    out() << outcome.message << ": " << request.database.databaseFile << Qt::endl;
+    if (!outcome.safetyCopy.isEmpty())
+        out() << "Die bisherige Datenbank liegt als " << outcome.safetyCopy << " daneben." << Qt::endl;
+    return 0;
+}
+
 int install(const QStringList& args)
 {
     QCommandLineParser p;
@@ -373,5 +432,9 @@ int main(int argc, char* argv[])
         return install(args);
     if (command == QLatin1String("transfer"))
         return transfer(args);
+    if (command == QLatin1String("backup"))
+        return backup(args);
+    if (command == QLatin1String("restore"))
+        return restore(args);
     return usage();
 }
