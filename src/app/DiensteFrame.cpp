@@ -138,7 +138,8 @@ void TfrDatensicherung::RuecksicherungBtnClick()
     QApplication::restoreOverrideCursor();
     if (outcome.result == RestoreOutcome::Restored) {
         m_memo->appendPlainText(QStringLiteral("Fertig."));
-        m_memo->appendPlainText(QStringLiteral("Die bisherige Datenbank liegt als %1 daneben.").arg(outcome.safetyCopy));
+        if (!outcome.safetyCopy.isEmpty())
+            m_memo->appendPlainText(QStringLiteral("Die bisherige Datenbank liegt als %1 daneben.").arg(outcome.safetyCopy));
     } else {
         m_memo->appendPlainText(QString(outcome.message).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     }

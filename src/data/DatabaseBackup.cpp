@@ -230,13 +230,16 @@ RestoreOutcome RestoreIntoDatabase(const RestoreRequest& request)
     if (embedded) {
         const QString safety = dir + kRestoreSafetyName;
         QFile::remove(safety);
-        if (QFileInfo::exists(databaseFile) && !QFile::rename(databaseFile, safety))
+        const bool hadDatabase = QFileInfo::exists(databaseFile);
+        if (hadDatabase && !QFile::rename(databaseFile, safety))
             return failed(QStringLiteral("Die Datenbank ") + databaseFile + QStringLiteral(" kann nicht ersetzt werden (ist sie noch geöffnet?)."));
         if (!QFile::rename(staged.databaseFile, databaseFile)) {
-            QFile::rename(safety, databaseFile);
+            if (hadDatabase)
+                QFile::rename(safety, databaseFile);
             return failed(QStringLiteral("Die Datenbank ") + databaseFile + QStringLiteral(" kann nicht ersetzt werden."));
         }
-        out.safetyCopy = safety;
+        if (hadDatabase)
+            out.safetyCopy = safety;
     } else {
         // A server's files are out of reach: the checked backup is restored once more, over the
         // database itself.
