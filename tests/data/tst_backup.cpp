@@ -1,7 +1,6 @@
-#include "builder/DemoShows.h"
-#include "builder/DemoTrials.h"
 #include "data/BoundSql.h"
 #include "data/DatabaseBackup.h"
+#include "support/ClubSeason.h"
 #include "support/TestDatabase.h"
 
 #include <QCryptographicHash>
@@ -74,9 +73,7 @@ private Q_SLOTS:
         {
             DbConnection db(QStringLiteral("season"));
             db.open(original.params());
-            GenerateDemoTrials(db);
-            GenerateDemoShows(db, QDate(2026, 12, 12));
-            db.commit();
+            AddClubSeason(db);
         }
         setMarker(original.params(), QStringLiteral("2026.1.0.0"), QStringLiteral("alt"));
         const QString backup = original.dataDir() + QStringLiteral("VELTO.fbk");

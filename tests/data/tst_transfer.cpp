@@ -1,9 +1,8 @@
-#include "builder/DemoShows.h"
-#include "builder/DemoTrials.h"
 #include "data/BoundSql.h"
 #include "data/DataTransfer.h"
 #include "data/SchemaUpgrade.h"
 #include "data/dbForm.h"
+#include "support/ClubSeason.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlRecord>
@@ -50,6 +49,20 @@ QStringList rowsOf(DbConnection& db, const QString& sql)
     return rows;
 }
 
+// An earlier database and a freshly delivered one, both open, the key map emptied as at a start.
+struct Takeover {
+    TestDatabase earlierCopy;
+    TestDatabase deliveredCopy;
+    DbConnection earlier{QStringLiteral("earlier")};
+    DbConnection target{QStringLiteral("target")};
+    explicit Takeover(TestDatabase::Layout earlierLayout = TestDatabase::Current) : earlierCopy(earlierLayout)
+    {
+        earlier.open(earlierCopy.params());
+        target.open(deliveredCopy.params());
+        RebuildAbgleich(target);
+    }
+};
+
 } // namespace
 
 class TestTransfer : public QObject {
@@ -80,13 +93,9 @@ private Q_SLOTS:
     // delivered one; every row and every reference is checked afterwards.
     void clubYearIsCarriedOver()
     {
-        TestDatabase earlierCopy;
-        TestDatabase deliveredCopy;
-        DbConnection earlier(QStringLiteral("earlier"));
-        earlier.open(earlierCopy.params());
-        DbConnection target(QStringLiteral("target"));
-        target.open(deliveredCopy.params());
-        RebuildAbgleich(target);
+        Takeover takeover;
+        DbConnection& earlier = takeover.earlier;
+        DbConnection& target = takeover.target;
 
         // Local groups: an own one and a foreign one.
         const int maxOg = SelectMax(target, QStringLiteral("OG"), QStringLiteral("OG"));
@@ -213,16 +222,10 @@ private Q_SLOTS:
     // every reference is there afterwards, compared by what it refers to (names), not by keys.
     void demoSeasonIsCarriedOver()
     {
-        TestDatabase earlierCopy;
-        TestDatabase deliveredCopy;
-        DbConnection earlier(QStringLiteral("earlier"));
-        earlier.open(earlierCopy.params());
-        GenerateDemoTrials(earlier);
-        GenerateDemoShows(earlier, QDate(2026, 12, 12));
-        earlier.commit();
-        DbConnection target(QStringLiteral("target"));
-        target.open(deliveredCopy.params());
-        RebuildAbgleich(target);
+        Takeover takeover;
+        DbConnection& earlier = takeover.earlier;
+        DbConnection& target = takeover.target;
+        AddClubSeason(earlier);
         TransferReport report;
         QVERIFY2(TransferOwnData(target, earlier, 0, [](const QString&) {}, report), qPrintable(report.failure));
         QVERIFY2(report.skippedRows.isEmpty(), qPrintable(report.skippedRows.join(QLatin1Char('\n'))));
@@ -261,13 +264,9 @@ private Q_SLOTS:
     // An earlier year's layout: no coat, no expert test, no newer event columns.
     void olderLayoutIsCarriedOver()
     {
-        TestDatabase earlierCopy(TestDatabase::Older);
-        TestDatabase deliveredCopy;
-        DbConnection earlier(QStringLiteral("earlier"));
-        earlier.open(earlierCopy.params());
-        DbConnection target(QStringLiteral("target"));
-        target.open(deliveredCopy.params());
-        RebuildAbgleich(target);
+        Takeover takeover(TestDatabase::Older);
+        DbConnection& earlier = takeover.earlier;
+        DbConnection& target = takeover.target;
         QVERIFY(!TableExists(earlier, QStringLiteral("SACHKUNDE")));
         TransferReport report;
         QVERIFY2(TransferOwnData(target, earlier, 0, [](const QString&) {}, report), qPrintable(report.failure));
