@@ -280,7 +280,7 @@ bool StartupSequence::restoreAfterFailedTakeover()
 
 bool TransferData(DbConnection& database, DbConnection& earlier, const StartupSequence::Status& status, QStringList& notices)
 {
-    // The key map is empty at this point of a start: the transfer numbers its rows from 0.
+    // The key map was emptied at this start; its rows go on from the last one there (from 0).
     const QVariant last = database.scalar(QStringLiteral("select max(ID) from ABGLEICH"));
     TransferReport report;
     const bool ok = TransferOwnData(database, earlier, last.isNull() ? 0 : last.toInt() + 1, status, report);
