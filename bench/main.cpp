@@ -3,6 +3,7 @@
 // where the baseline runs in the same process right next to ours.
 #include "Bench.h"
 #include "DocumentBench.h"
+#include "TransferBench.h"
 #include "app/MainForm.h"
 #include "app/Startup.h"
 #include "data/SqlGridModel.h"
@@ -196,6 +197,8 @@ const Bench kBenches[] = {
     {"document_render_page_100pct", documentRenderPage},
     {"document_export_pdf", documentExportPdf},
     {"document_build_200_page_list_vs_libreoffice", documentBuildListVsLibreOffice},
+    {"transfer_own_data", transferOwnData},
+    {"backup_restore_300k", backupRestore300k},
 };
 
 } // namespace

@@ -1,10 +1,16 @@
 #include "app/DiensteFrame.h"
 
+#include "app/ProgramInfo.h"
+#include "data/DatabaseBackup.h"
 #include "data/SchemaUpgrade.h"
 #include "data/dbForm.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/Settings.h"
+#include "platform/widgets/FileDialogs.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -48,15 +54,99 @@ TfrDatensicherung::TfrDatensicherung(TdbForm& db, QWidget* parent) : QWidget(par
 void TfrDatensicherung::SicherungBtnClick()
 {
     m_memo->clear();
-    Prompter::current().message(Prompter::Kind::Information, QStringLiteral("Backup"),
-                                QStringLiteral("Die Datensicherung ist in dieser Programmversion noch nicht enthalten."));
+    if (!Prompter::current().question(Prompter::Kind::Confirmation, QStringLiteral("Backup"), QStringLiteral("Wollen Sie die Datenbank sichern ?")))
+        return;
+    Settings settings;
+    const QString databaseFile = m_db.db1().databaseFile();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString folder = BackupFolder(settings, databaseFile);
+    QApplication::restoreOverrideCursor();
+    const QString chosen = FileDialogs::getSaveFileName(this, QStringLiteral("Sicherung"), folder + QStringLiteral("VELTO.FBK"),
+                                                        QStringLiteral("Backup (*.fbk)"), QStringLiteral("fbk"));
+    if (chosen.isEmpty())
+        return;
+    const QFileInfo info(chosen);
+    settings.setValue(Settings::DBSichPath, Paths::withTrailingSeparator(info.absolutePath()));
+    const QString backupFile = Paths::withTrailingSeparator(info.absolutePath()) + info.completeBaseName() + QStringLiteral(".fbk");
+    try {
+        m_db.commit(); // work still pending belongs into the backup
+    } catch (const DbError&) {
+    }
+    m_memo->appendPlainText(QStringLiteral("Datenbank %1 wird gesichert. Bitte warten...").arg(backupFile));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    try {
+        BackupDatabaseToFile(ConnectionParams::fromSettings(settings, databaseFile), backupFile);
+    } catch (const DbError& e) {
+        QApplication::restoreOverrideCursor();
+        m_memo->appendPlainText(e.message());
+        Prompter::current().message(Prompter::Kind::Error, QStringLiteral("Backup"), e.message());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    m_memo->appendPlainText(QStringLiteral("Fertig."));
+    Prompter::current().message(Prompter::Kind::Information, QStringLiteral("Backup"), QStringLiteral("Die Datenbank wurde gesichert"));
 }
 
 void TfrDatensicherung::RuecksicherungBtnClick()
 {
     m_memo->clear();
-    Prompter::current().message(Prompter::Kind::Information, QStringLiteral("Restore"),
-                                QStringLiteral("Die Rücksicherung ist in dieser Programmversion noch nicht enthalten."));
+    if (!Prompter::current().questionDefaultNo(
+            Prompter::Kind::Confirmation, QStringLiteral("Restore"),
+            QStringLiteral("Achtung, beim Rücksichern werden alle vorhandenen Daten überschrieben. \rWollen Sie fortfahren ?")))
+        return;
+    Settings settings;
+    const QString databaseFile = m_db.db1().databaseFile();
+    const QString chosen = FileDialogs::getOpenFileName(this, QStringLiteral("Rücksicherung"), BackupFolder(settings, databaseFile) + QStringLiteral("VELTO.FBK"),
+                                                        QStringLiteral("Backup (*.fbk)"), QStringLiteral("fbk"));
+    if (chosen.isEmpty())
+        return;
+    const QFileInfo info(chosen);
+    RestoreRequest request;
+    request.database = ConnectionParams::fromSettings(settings, databaseFile);
+    request.backupFile = Paths::withTrailingSeparator(info.absolutePath()) + info.completeBaseName() + QStringLiteral(".fbk");
+    request.programVersion = settings.value(Settings::Version).trimmed();
+    if (request.programVersion.isEmpty())
+        request.programVersion = ProgramInfo::version();
+    request.acceptOtherVersion = [] {
+        QApplication::restoreOverrideCursor();
+        const bool yes = Prompter::current().questionDefaultNo(
+            Prompter::Kind::Confirmation, QStringLiteral("Restore"),
+            QStringLiteral("Datensicherungen sollen nur mit der gleichen Version,\rmit der sie erstellt wurden, zurückgesichert werden.\r\r"
+                           "Wollen Sie trotzdem fortfahren ?"));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return yes;
+    };
+    bool disconnected = false;
+    request.beforeReplace = [&] {
+        m_db.disconnect();
+        disconnected = true;
+    };
+    request.prompter = &Prompter::current();
+    m_memo->appendPlainText(QStringLiteral("Datenbank %1 wird wiederhergestellt. Bitte warten...").arg(request.backupFile));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const RestoreOutcome outcome = RestoreIntoDatabase(request);
+    QString reconnectError;
+    if (disconnected) {
+        try {
+            m_db.connectTo(request.database);
+        } catch (const DbError& e) {
+            reconnectError = e.message();
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    if (outcome.result == RestoreOutcome::Restored) {
+        m_memo->appendPlainText(QStringLiteral("Fertig."));
+        if (!outcome.safetyCopy.isEmpty())
+            m_memo->appendPlainText(QStringLiteral("Die bisherige Datenbank liegt als %1 daneben.").arg(outcome.safetyCopy));
+    } else {
+        m_memo->appendPlainText(QString(outcome.message).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    }
+    if (!reconnectError.isEmpty())
+        Prompter::current().message(Prompter::Kind::Error, QStringLiteral("Restore"), reconnectError);
+    Prompter::current().message(outcome.result == RestoreOutcome::Failed ? Prompter::Kind::Error : Prompter::Kind::Information,
+                                QStringLiteral("Restore"), outcome.message);
 }
 
 void TfrDatensicherung::ReparaturBtnClick()

@@ -2,6 +2,7 @@
 
 #include "app/ProgramInfo.h"
 #include "data/BoundSql.h"
+#include "data/DataTransfer.h"
 #include "data/DbConnection.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlHelpers.h"
@@ -183,7 +184,13 @@ bool StartupSequence::openDatabase()
         m_status(QStringLiteral("Update-Script läuft..."));
         runUpdateScript(*database);
         if (earlier) {
-            ok = m_transfer(*database, *earlier, m_status);
+            // The transfer's last word names what went wrong; the closing message repeats it.
+            ok = m_transfer(*database, *earlier, [this](const QString& text) {
+                m_transferStatus = text;
+                m_status(text);
+            }, m_out.notices);
+            if (ok)
+                m_transferStatus.clear();
             m_status(QStringLiteral("Download-Datei wird gestartet..."));
             if (ok)
                 ReferenceRepair(*database);
@@ -216,6 +223,10 @@ bool StartupSequence::openDatabase()
     try {
         if (!database->isOpen())
             database->open(ConnectionParams::fromSettings(m_settings, m_out.databaseFile));
+        // The transfer numbered its key-map rows already; the version row follows them.
+        const QVariant last = database->scalar(QStringLiteral("select max(ID) from ABGLEICH"));
+        if (!last.isNull())
+            m_abgleichId = std::max(m_abgleichId, last.toInt() + 1);
         execBound(*database, QStringLiteral("insert into ABGLEICH (ID, TN, KEYNAME, KEYALT, KEYNEU, STAT, FEHLER) values (?, 'VERSION', ?, 1, 1, ?, ?)"),
                   {nextAbgleichId(), ProgramInfo::version(), SystemInfo::userLocaleId(), SystemInfo::userShortDateFormat().left(20)});
         database->commit();
@@ -259,12 +270,30 @@ bool StartupSequence::restoreAfterFailedTakeover()
     if (!QFile::rename(dir + kEarlier, dir + kVelto))
         return fail(QStringLiteral("Die Datei - ") + dir + QStringLiteral("VELTOOG.FDB konnte nicht in ") + dir
                     + QStringLiteral("VELTO.FDB umbenannt werden !"));
-    return fail(QStringLiteral("Die Datenübernahme aus der bisherigen Datenbank ist fehlgeschlagen."));
+    QString text = QStringLiteral("Die Datenübernahme aus der bisherigen Datenbank ist fehlgeschlagen.");
+    if (!m_transferStatus.isEmpty())
+        text += QStringLiteral("\n") + m_transferStatus;
+    else if (!m_out.failure.isEmpty())
+        text += QStringLiteral("\n") + m_out.failure;
+    return fail(text);
 }
 
-bool TransferData(DbConnection&, DbConnection&, const StartupSequence::Status&)
+bool TransferData(DbConnection& database, DbConnection& earlier, const StartupSequence::Status& status, QStringList& notices)
 {
-    return true;
+    // The key map was emptied at this start; its rows go on from the last one there (from 0).
+    const QVariant last = database.scalar(QStringLiteral("select max(ID) from ABGLEICH"));
+    TransferReport report;
+    const bool ok = TransferOwnData(database, earlier, last.isNull() ? 0 : last.toInt() + 1, status, report);
+    const QString dir = QFileInfo(database.databaseFile()).absolutePath() + QLatin1Char('/');
+    const QString file = WriteTransferReport(dir, report, earlier.databaseFile());
+    if (ok && !report.skippedRows.isEmpty()) {
+        QString text = QStringLiteral("Bei der Datenübernahme wurden %1 Zeilen nicht übernommen").arg(report.skippedRows.size());
+        text += file.isEmpty() ? QStringLiteral(":\n") + report.skippedRows.join(QLatin1Char('\n'))
+                               : QStringLiteral("; sie stehen im Bericht ") + file + QStringLiteral(":\n")
+                                     + report.skippedRows.mid(0, 10).join(QLatin1Char('\n'));
+        notices << text;
+    }
+    return ok;
 }
 
 qint64 VersionNumber(const QString& version)

@@ -15,8 +15,9 @@ class StartupSequence {
 public:
     using Status = std::function<void(const QString&)>;
     // Copies the user's own rows from the earlier database into the delivered one; false when
-    // that failed. Reports its own status texts.
-    using Transfer = std::function<bool(DbConnection& database, DbConnection& earlier, const Status& status)>;
+    // that failed. Reports its own status texts; what the user must read afterwards (rows the
+    // new database refused) goes into notices.
+    using Transfer = std::function<bool(DbConnection& database, DbConnection& earlier, const Status& status, QStringList& notices)>;
 
     struct Outcome {
         bool ok = false;
@@ -54,11 +55,12 @@ private:
     Transfer m_transfer;
     Outcome m_out;
     int m_abgleichId = 0;
+    QString m_transferStatus;
 };
 
-// The transfer of the user's own rows from an earlier database (a later addition fills it);
-// for now there is nothing to carry over and it succeeds.
-bool TransferData(DbConnection& database, DbConnection& earlier, const StartupSequence::Status& status);
+// The transfer of the user's own rows from an earlier database.
+// Writes the report "Uebernahme_<date>.txt" next to the database.
+bool TransferData(DbConnection& database, DbConnection& earlier, const StartupSequence::Status& status, QStringList& notices);
 
 // Version registration: a version's digits without the dots, read as one number (0 when that
 // is not a number).

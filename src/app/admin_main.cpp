@@ -1,5 +1,7 @@
 // velto-admin: what a club's IT helper (and the tests) do without windows.
 #include "builder/DatabaseBuilder.h"
+#include "data/DataTransfer.h"
+#include "data/DatabaseBackup.h"
 #include "data/SchemaUpgrade.h"
 #include "data/UpdateScript.h"
 #include "documents/DocumentRegistry.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 #ifdef Q_OS_UNIX
@@ -43,6 +46,12 @@ int usage()
              "      mit --demo dazu die Prüfungen und Schauen eines Vereins mitten in der Saison\n"
              "  velto-admin upgrade DATEI [--script Update.sql]\n"
              "      führt das Update-Script aus und bringt die Datenbank auf den heutigen Aufbau\n"
+             "  velto-admin transfer --from BISHER.FDB --db NEU.FDB\n"
+             "      übernimmt die eigenen Daten aus der bisherigen in die neu gelieferte Datenbank\n"
+             "  velto-admin backup --db DATEI AUS.fbk\n"
+             "      sichert die Datenbank mit dem Sicherungsdienst der Datenbank (lesbar mit gbak)\n"
+             "  velto-admin restore EIN.fbk --db DATEI [--force]\n"
+             "      spielt eine Datensicherung ein; --force auch die einer anderen Programmversion\n"
              "  velto-admin install --program-dir VERZ --data-dir VERZ\n"
              "      schreibt die Einstellungen, die ein Installationsprogramm schreibt\n"
              "  velto-admin fill-template NAME --set VAR=WERT ... [--set-big [X=WERT ...]\n"
@@ -201,6 +210,102 @@ int upgrade(const QStringList& args)
     if (onCopy)
         QFile::remove(work);
     return rc;
+}
+
+// The takeover's transfer without the renames of the start: the earlier file is read, the new
+// one receives the club's rows in one transaction, and the report lands next to it.
+int transfer(const QStringList& args)
+{
+    QCommandLineParser p;
+    p.addPositionalArgument(QStringLiteral("command"), {});
+    p.addOption({QStringLiteral("from"), {}, QStringLiteral("file")});
+    p.addOption({QStringLiteral("db"), {}, QStringLiteral("file")});
+    if (!p.parse(args) || p.positionalArguments().size() != 1 || !p.isSet(QStringLiteral("from")) || !p.isSet(QStringLiteral("db")))
+        return usage();
+    Settings settings;
+    const QString from = QDir().absoluteFilePath(p.value(QStringLiteral("from")));
+    const QString file = QDir().absoluteFilePath(p.value(QStringLiteral("db")));
+    for (const QString& f : {from, file})
+        if (settings.value(Settings::DBServer).trimmed().isEmpty() && !QFileInfo::exists(f)) {
+            err() << "Fehler: Die Datenbank - " << f << " wurde nicht gefunden !" << Qt::endl;
+            return 1;
+        }
+    TransferReport report;
+    try {
+        DbConnection earlier(QStringLiteral("earlier"));
+        earlier.open(ConnectionParams::fromSettings(settings, from));
+        DbConnection db(QStringLiteral("transfer"));
+        db.open(ConnectionParams::fromSettings(settings, file));
+        RebuildAbgleich(db);
+        ReferenceRepair(earlier);
+        const bool ok = TransferOwnData(db, earlier, 0, [](const QString&) {}, report);
+        const QString written = WriteTransferReport(QFileInfo(file).absolutePath() + QLatin1Char('/'), report, from);
+        for (const QString& line : report.lines())
+            (ok ? out() : err()) << line << Qt::endl;
+        if (!ok)
+            return 1;
+        ReferenceRepair(db);
+        if (!written.isEmpty())
+            out() << "Bericht: " << written << Qt::endl;
+    } catch (const DbError& e) {
+        err() << "Fehler: " << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+int backup(const QStringList& args)
+{
+    QCommandLineParser p;
+    p.addPositionalArgument(QStringLiteral("command"), {});
+    p.addPositionalArgument(QStringLiteral("out"), {});
+    p.addOption({QStringLiteral("db"), {}, QStringLiteral("file")});
+    if (!p.parse(args) || p.positionalArguments().size() != 2 || !p.isSet(QStringLiteral("db")))
+        return usage();
+    Settings settings;
+    const QString file = QDir().absoluteFilePath(p.value(QStringLiteral("db")));
+    const QString target = QDir().absoluteFilePath(p.positionalArguments().at(1));
+    try {
+        BackupDatabaseToFile(ConnectionParams::fromSettings(settings, file), target);
+    } catch (const DbError& e) {
+        err() << "Fehler: " << e.message() << Qt::endl;
+        return 1;
+    }
+    out() << "Datenbank " << file << " wurde gesichert: " << target << " (" << QFileInfo(target).size() << " Bytes)" << Qt::endl;
+    return 0;
+}
+
+int restore(const QStringList& args)
+{
+    QCommandLineParser p;
+    p.addPositionalArgument(QStringLiteral("command"), {});
+    p.addPositionalArgument(QStringLiteral("in"), {});
+    p.addOption({QStringLiteral("db"), {}, QStringLiteral("file")});
+    p.addOption(QCommandLineOption(QStringLiteral("force")));
+    if (!p.parse(args) || p.positionalArguments().size() != 2 || !p.isSet(QStringLiteral("db")))
+        return usage();
+    Settings settings;
+    RestoreRequest request;
+    request.database = ConnectionParams::fromSettings(settings, QDir().absoluteFilePath(p.value(QStringLiteral("db"))));
+    request.backupFile = QDir().absoluteFilePath(p.positionalArguments().at(1));
+    request.programVersion = settings.value(Settings::Version).trimmed();
+    if (request.programVersion.isEmpty())
+        request.programVersion = QStringLiteral(VELTO_VERSION);
+    const bool force = p.isSet(QStringLiteral("force"));
+    request.acceptOtherVersion = [force] { return force; };
+    ConsolePrompter prompter;
+    request.prompter = &prompter;
+    const RestoreOutcome outcome = RestoreIntoDatabase(request);
+    if (outcome.result != RestoreOutcome::Restored) {
+        err() << "Fehler: " << QString(outcome.message).replace(QLatin1Char('\r'), QLatin1Char('\n')) << Qt::endl;
+        return 1;
+    }
+    for (const QString& line : outcome.rowCounts)
+        out() << line << Qt::endl;
+    out() << outcome.message << ": " << request.database.databaseFile << Qt::endl;
+    if (!outcome.safetyCopy.isEmpty())
+        out() << "Die bisherige Datenbank liegt als " << outcome.safetyCopy << " daneben." << Qt::endl;
+    return 0;
 }
 
 int install(const QStringList& args)
@@ -424,5 +529,11 @@ int main(int argc, char* argv[])
         return upgrade(args);
     if (command == QLatin1String("install"))
         return install(args);
+    if (command == QLatin1String("transfer"))
+        return transfer(args);
+    if (command == QLatin1String("backup"))
+        return backup(args);
+    if (command == QLatin1String("restore"))
+        return restore(args);
     return usage();
 }

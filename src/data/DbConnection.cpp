@@ -264,18 +264,27 @@ void DbConnection::createDatabase(const ConnectionParams& params)
     ISC_STATUS_ARRAY status;
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
-    if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr)) {
-        char buffer[1024];
-        const ISC_STATUS* vector = status;
-        QString message;
-        while (fb_interpret(buffer, sizeof buffer, &vector)) {
-            if (!message.isEmpty())
-                message += QLatin1Char('\n');
-            message += QString::fromLocal8Bit(buffer);
-        }
-        throw DbError(message);
-    }
+    if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr))
+        throw DbError(EngineStatusText(status));
     isc_detach_database(status, &db);
+}
+
+QString EngineStatusText(const intptr_t* statusVector)
+{
+    char buffer[1024];
+    const ISC_STATUS* vector = statusVector;
+    QString message;
+    while (fb_interpret(buffer, sizeof buffer, &vector)) {
+        if (!message.isEmpty())
+            message += QLatin1Char('\n');
+        message += QString::fromLocal8Bit(buffer);
+    }
+    return message;
+}
+
+QString PrepareEmbeddedEngine()
+{
+    return useOwnEngineLockDirectory();
 }
 
 TransactionGuard::TransactionGuard(DbConnection& connection) : m_connection(connection)

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 
@@ -92,6 +93,12 @@ private:
     quint64 m_transactionEnds = 0;
     std::function<void()> m_afterCommit;
 };
+
+// The engine's words for a status vector of its client library (ISC_STATUS*).
+QString EngineStatusText(const intptr_t* statusVector);
+// Gives the embedded engine the user's own lock directory before its first use; the refusal
+// in German when that directory cannot be trusted, else empty.
+QString PrepareEmbeddedEngine();
 
 // Rolls the connection's transaction back when it goes out of scope uncommitted: several
 // statements that must take effect together, or not at all.

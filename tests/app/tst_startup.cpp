@@ -203,7 +203,7 @@ private Q_SLOTS:
         installedOn(settings, copy);
 
         bool transferred = false;
-        StartupSequence s(settings, recorder(), [&](DbConnection&, DbConnection&, const StartupSequence::Status&) {
+        StartupSequence s(settings, recorder(), [&](DbConnection&, DbConnection&, const StartupSequence::Status&, QStringList&) {
             transferred = true;
             return true;
         });
@@ -228,7 +228,7 @@ private Q_SLOTS:
         installedOn(settings, copy);
 
         bool transferred = false;
-        StartupSequence s(settings, recorder(), [&](DbConnection& db, DbConnection& earlier, const StartupSequence::Status&) {
+        StartupSequence s(settings, recorder(), [&](DbConnection& db, DbConnection& earlier, const StartupSequence::Status&, QStringList&) {
             transferred = earlier.scalar(QStringLiteral("select POS1ZEIT from TAGPOS where POSID = 99")).toString() == QLatin1String("alt")
                           && db.scalar(QStringLiteral("select POS1ZEIT from TAGPOS where POSID = 99")).toString() == QLatin1String("neu");
             return true;
@@ -240,6 +240,42 @@ private Q_SLOTS:
         QCOMPARE(markerOf(copy.databaseFile()), QStringLiteral("neu"));
         QCOMPARE(markerOf(copy.dataDir() + QStringLiteral("VELTOOG_12122026_170509.FDB")), QStringLiteral("alt"));
         QVERIFY(m_status.contains(QStringLiteral("Download-Datei wird gestartet...")));
+    }
+
+    // A row the new database refuses is skipped, and the user reads about it: at the end of the
+    // start and in the report next to the database.
+    void takeoverReportsRefusedRows()
+    {
+        TestDatabase copy;
+        DbConnection earlier(QStringLiteral("earlier"));
+        earlier.open(copy.params());
+        earlier.exec(QStringLiteral("insert into SCHAUKLASSE (SKID, KLASSENNR, VERANID, VPLAUSTEXT) values (9001, 1, 7002, 'GHKR')"));
+        earlier.commit();
+        earlier.close();
+        QVERIFY(deliver(copy));
+        {
+            DbConnection delivered(QStringLiteral("delivered"));
+            delivered.open(ConnectionParams{copy.dataDir() + QStringLiteral("VELTOU.FDB"), {}, QStringLiteral("sysdba"), QStringLiteral("plumbtide")});
+            delivered.exec(QStringLiteral("insert into SCHAUKLASSE (SKID, KLASSENNR, VERANID, VPLAUSTEXT) values (9001, 2, 1, 'GHKH')"));
+            delivered.commit();
+        }
+        Settings settings;
+        installedOn(settings, copy);
+        StartupSequence s(settings, recorder(), TransferData);
+        const auto out = s.run();
+        QVERIFY2(out.ok, qPrintable(out.failure));
+        const QString report = copy.dataDir() + QStringLiteral("Uebernahme_12122026.txt");
+        QCOMPARE(out.notices.size(), 1);
+        QVERIFY2(out.notices.first().contains(QStringLiteral("1 Zeilen nicht übernommen")), qPrintable(out.notices.first()));
+        QVERIFY2(out.notices.first().contains(report), qPrintable(out.notices.first()));
+        QFile file(report);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(file.readAll());
+        QVERIFY2(written.contains(QStringLiteral("Schauklassen werden übernommen... SCHAUKLASSE 9001: ")), qPrintable(written));
+        // The version row follows the key-map rows of the transfer.
+        DbConnection db(QStringLiteral("check"));
+        db.open(copy.params());
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from ABGLEICH where TN = 'VERSION'")).toInt(), 1);
     }
 
     void failedTakeoverRestoresTheFileNames_data()
@@ -264,7 +300,7 @@ private Q_SLOTS:
         Settings settings;
         installedOn(settings, copy);
 
-        StartupSequence s(settings, recorder(), [](DbConnection&, DbConnection&, const StartupSequence::Status&) { return false; });
+        StartupSequence s(settings, recorder(), [](DbConnection&, DbConnection&, const StartupSequence::Status&, QStringList&) { return false; });
         const auto out = s.run();
         QVERIFY(!out.ok);
         QCOMPARE(fdbFiles(copy.dataDir()), (QStringList{QStringLiteral("VELTO.FDB"), QStringLiteral("VELTOU.FDB")}));

@@ -17,6 +17,25 @@ QString& offered()
     return s;
 }
 
+// The queued answer, or the dialog's: empty when cancelled.
+QString ask(QWidget* parent, const QString& caption, const QString& dir, const QString& filter, const QString& defaultSuffix, bool save)
+{
+    offered() = dir;
+    if (!queued().isEmpty())
+        return queued().takeFirst();
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (save)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setLabelText(QFileDialog::Accept, save ? QStringLiteral("Speichern") : QStringLiteral("Öffnen"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
 } // namespace
 
 namespace FileDialogs {
@@ -24,19 +43,13 @@ namespace FileDialogs {
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                         const QString& defaultSuffix)
 {
-    offered() = dir;
-    if (!queued().isEmpty())
-        return queued().takeFirst();
-    QFileDialog dialog(parent, caption, dir, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(defaultSuffix);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Speichern"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
+    return ask(parent, caption, dir, filter, defaultSuffix, true);
+}
+
+QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                        const QString& defaultSuffix)
+{
+    return ask(parent, caption, dir, filter, defaultSuffix, false);
 }
 
 void setNextFileName(const QString& fileName)

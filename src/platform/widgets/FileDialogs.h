@@ -14,6 +14,10 @@ namespace FileDialogs {
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                         const QString& defaultSuffix);
 
+// An existing file to open. Empty: cancelled.
+QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                        const QString& defaultSuffix);
+
 // The next calls return these names in order without showing a dialog.
 void setNextFileName(const QString& fileName);
 // The start file (folder + name) the last call offered, for tests.

@@ -1,0 +1,255 @@
+#include "data/DatabaseBackup.h"
+
+#include "data/SchemaUpgrade.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <ibase.h>
+
+namespace {
+
+void addByte(QByteArray& b, int v)
+{
+    b.append(char(v));
+}
+
+// A parameter with a two-byte length, as the service actions take them.
+void addString2(QByteArray& b, int tag, const QString& value)
+{
+    const QByteArray bytes = QFile::encodeName(value);
+    addByte(b, tag);
+    addByte(b, bytes.size() & 0xff);
+    addByte(b, (bytes.size() >> 8) & 0xff);
+    b.append(bytes);
+}
+
+void addInt4(QByteArray& b, int tag, quint32 value)
+{
+    addByte(b, tag);
+    for (int i = 0; i < 4; ++i)
+        addByte(b, (value >> (8 * i)) & 0xff);
+}
+
+// The service manager, attached for one action and released on every way out.
+class Service {
+public:
+    explicit Service(const ConnectionParams& p)
+    {
+        if (const QString refusal = PrepareEmbeddedEngine(); !refusal.isEmpty() && p.server.isEmpty())
+            throw DbError(refusal);
+        QByteArray spb;
+        addByte(spb, isc_spb_version);
+        addByte(spb, isc_spb_current_version);
+        for (const auto& [tag, value] : {std::pair{isc_spb_user_name, p.user}, std::pair{isc_spb_password, p.password}}) {
+            const QByteArray bytes = value.toUtf8();
+            addByte(spb, tag);
+            addByte(spb, bytes.size());
+            spb.append(bytes);
+        }
+        // A server's "host/port" becomes the engine's "host/port:service_mgr".
+        const QByteArray name = (p.server.isEmpty() ? QStringLiteral("service_mgr") : p.server + QStringLiteral(":service_mgr")).toUtf8();
+        if (isc_service_attach(m_status, 0, name.constData(), &m_handle, static_cast<unsigned short>(spb.size()), spb.constData()))
+            throw DbError(EngineStatusText(m_status));
+    }
+    ~Service()
+    {
+        if (m_handle)
+            isc_service_detach(m_status, &m_handle);
+    }
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    // Starts the action and reads its output to the end; the engine reports a failure of the
+    // action itself while its output is read.
+    void run(const QByteArray& action)
+    {
+        if (isc_service_start(m_status, &m_handle, nullptr, static_cast<unsigned short>(action.size()), action.constData()))
+            throw DbError(EngineStatusText(m_status));
+        const char items[] = {isc_info_svc_line};
+        char buffer[16384];
+        for (;;) {
+            if (isc_service_query(m_status, &m_handle, nullptr, 0, nullptr, sizeof items, items, sizeof buffer, buffer))
+                throw DbError(EngineStatusText(m_status));
+            const char* p = buffer;
+            if (*p++ != isc_info_svc_line)
+                break;
+            const int length = isc_vax_integer(p, 2);
+            if (length == 0)
+                break;
+        }
+    }
+
+private:
+    ISC_STATUS_ARRAY m_status = {};
+    isc_svc_handle m_handle = 0;
+};
+
+bool sameVersion(const QString& found, const QString& program)
+{
+    return !found.trimmed().isEmpty() && found.trimmed() == program.trimmed();
+}
+
+} // namespace
+
+void BackupDatabase(const ConnectionParams& database, const QString& backupFile)
+{
+    QByteArray action;
+    addByte(action, isc_action_svc_backup);
+    addString2(action, isc_spb_dbname, database.databaseFile);
+    addString2(action, isc_spb_bkp_file, backupFile);
+    addByte(action, isc_spb_verbose);
+    addInt4(action, isc_spb_options, isc_spb_bkp_ignore_limbo);
+    Service(database).run(action);
+}
+
+void RestoreDatabase(const ConnectionParams& database, const QString& backupFile, bool replace)
+{
+    QByteArray action;
+    addByte(action, isc_action_svc_restore);
+    addString2(action, isc_spb_bkp_file, backupFile);
+    addString2(action, isc_spb_dbname, database.databaseFile);
+    addByte(action, isc_spb_verbose);
+    // The page size stays the one the backup was made with: the program's databases are made
+    // with large pages, and a smaller page would lower what an index may hold.
+    addInt4(action, isc_spb_options, (replace ? isc_spb_res_replace : isc_spb_res_create) | isc_spb_res_use_all_space);
+    addInt4(action, isc_spb_res_buffers, 3000);
+    Service(database).run(action);
+}
+
+void BackupDatabaseToFile(const ConnectionParams& database, const QString& backupFile)
+{
+    const QString partial = backupFile + QStringLiteral(".part");
+    QFile::remove(partial);
+    try {
+        BackupDatabase(database, partial);
+    } catch (const DbError&) {
+        QFile::remove(partial);
+        throw;
+    }
+    if (!database.server.isEmpty())
+        return BackupDatabase(database, backupFile); // the server writes where it stands; nothing to rename here
+    QFile::remove(backupFile);
+    if (!QFile::rename(partial, backupFile)) {
+        QFile::remove(partial);
+        throw DbError(QStringLiteral("Die Datensicherung ") + backupFile + QStringLiteral(" kann nicht geschrieben werden."));
+    }
+}
+
+QString BackupFolder(const Settings& settings, const QString& databaseFile)
+{
+    QString folder = settings.value(Settings::DBSichPath).trimmed();
+    if (folder.isEmpty())
+        folder = settings.value(Settings::DBPath).trimmed();
+    if (folder.isEmpty()) {
+        // Without a public documents folder the data directory below serves; the program goes on.
+        const QString pub = Paths::publicDocumentsDir();
+        if (!pub.isEmpty())
+            folder = QDir(pub).exists(QStringLiteral("Velto-B")) ? Paths::withTrailingSeparator(pub) + QStringLiteral("Velto-B") : pub;
+    }
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QFileInfo(databaseFile).absolutePath();
+    return Paths::withTrailingSeparator(folder);
+}
+
+QString BackupVersion(DbConnection& db)
+{
+    if (!TableExists(db, QStringLiteral("ABGLEICH")))
+        return {};
+    return db.scalar(QStringLiteral("select KEYNAME from ABGLEICH where TN = 'VERSION'")).toString();
+}
+
+RestoreOutcome RestoreIntoDatabase(const RestoreRequest& request)
+{
+    RestoreOutcome out;
+    const bool embedded = request.database.server.isEmpty();
+    const QString databaseFile = request.database.databaseFile;
+    const QString dir = QFileInfo(databaseFile).absolutePath() + QLatin1Char('/');
+    ConnectionParams staged = request.database;
+    staged.databaseFile = dir + kRestoreStagingName;
+    auto dropStaged = [&] {
+        if (embedded)
+            QFile::remove(staged.databaseFile);
+    };
+    auto failed = [&](const QString& text) {
+        dropStaged();
+        out.result = RestoreOutcome::Failed;
+        out.message = text + QStringLiteral("\nIhre Datenbank ist unverändert.");
+        return out;
+    };
+
+    if (embedded && !QFileInfo::exists(request.backupFile))
+        return failed(QStringLiteral("Die Datensicherung ") + request.backupFile + QStringLiteral(" wurde nicht gefunden."));
+    dropStaged(); // left by a restore that was cut short
+    try {
+        RestoreDatabase(staged, request.backupFile, !embedded);
+    } catch (const DbError& e) {
+        return failed(QStringLiteral("Die Datensicherung ") + request.backupFile + QStringLiteral(" kann nicht eingespielt werden:\n")
+                      + e.message());
+    }
+
+    try {
+        DbConnection check(QStringLiteral("restored"));
+        check.open(staged);
+        for (const char* table : {"ADR", "HUND", "OG", "VPLAUS"})
+            if (!TableExists(check, QLatin1String(table)))
+                return failed(QStringLiteral("Die Datei ") + request.backupFile
+                              + QStringLiteral(" ist keine Datensicherung einer VELTO-Datenbank (die Tabelle ") + QLatin1String(table)
+                              + QStringLiteral(" fehlt)."));
+        if (check.scalar(QStringLiteral("select count(*) from VPLAUS")).toInt() == 0)
+            return failed(QStringLiteral("Die Datensicherung ") + request.backupFile
+                          + QStringLiteral(" enthält keine Regeltabelle und wird nicht eingespielt."));
+        if (!sameVersion(BackupVersion(check), request.programVersion) && !(request.acceptOtherVersion && request.acceptOtherVersion())) {
+            check.close();
+            dropStaged();
+            out.result = RestoreOutcome::Refused;
+            out.message = QStringLiteral("Die Datensicherung wurde nicht eingespielt !\rDatensicherungen können nur mit der gleichen Version, "
+                                         "mit der sie erstellt wurden, zurückgesichert werden.");
+            return out;
+        }
+        RecordingPrompter quiet;
+        DBerweitern(check, request.prompter ? *request.prompter : quiet);
+        QSqlQuery tables = check.exec(QStringLiteral(
+            "select trim(rdb$relation_name) from rdb$relations where rdb$system_flag = 0 and rdb$view_blr is null order by 1"));
+        QStringList names;
+        while (tables.next())
+            names << tables.value(0).toString();
+        for (const QString& t : names)
+            out.rowCounts << t + QStringLiteral(": ") + check.scalar(QStringLiteral("select count(*) from \"") + t + QStringLiteral("\"")).toString();
+        check.commit();
+    } catch (const DbError& e) {
+        return failed(QStringLiteral("Die eingespielte Datensicherung ist nicht lesbar:\n") + e.message());
+    }
+
+    if (request.beforeReplace)
+        request.beforeReplace();
+    if (embedded) {
+        const QString safety = dir + kRestoreSafetyName;
+        QFile::remove(safety);
+        const bool hadDatabase = QFileInfo::exists(databaseFile);
+        if (hadDatabase && !QFile::rename(databaseFile, safety))
+            return failed(QStringLiteral("Die Datenbank ") + databaseFile + QStringLiteral(" kann nicht ersetzt werden (ist sie noch geöffnet?)."));
+        if (!QFile::rename(staged.databaseFile, databaseFile)) {
+            if (hadDatabase)
+                QFile::rename(safety, databaseFile);
+            return failed(QStringLiteral("Die Datenbank ") + databaseFile + QStringLiteral(" kann nicht ersetzt werden."));
+        }
+        if (hadDatabase)
+            out.safetyCopy = safety;
+    } else {
+        // A server's files are out of reach: the checked backup is restored once more, over the
+        // database itself.
+        try {
+            RestoreDatabase(request.database, request.backupFile, true);
+        } catch (const DbError& e) {
+            return failed(QStringLiteral("Die Datensicherung kann nicht eingespielt werden:\n") + e.message());
+        }
+    }
+    out.result = RestoreOutcome::Restored;
+    out.message = QStringLiteral("Die Datenbank wurde rückgesichert");
+    return out;
+}

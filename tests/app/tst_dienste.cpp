@@ -1,0 +1,72 @@
+#include "app/DiensteFrame.h"
+#include "data/DatabaseBackup.h"
+#include "platform/Prompter.h"
+#include "platform/Settings.h"
+#include "platform/widgets/FileDialogs.h"
+#include "support/TestDatabase.h"
+
+#include <QPlainTextEdit>
+#include <QtTest>
+
+// The services area as the user walks it: a backup into a chosen folder, then a restore of it.
+class TestDienste : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void backupThenRestoreThroughTheFrame()
+    {
+        TestDatabase copy;
+        auto db = copy.openDbForm();
+        db->exec(QStringLiteral("insert into TAGPOS (POSID, POS1ZEIT) values (99, 'ges')"));
+        db->commit();
+        Settings settings;
+        settings.setValue(Settings::DBPath, copy.dataDir());
+        RecordingPrompter prompter;
+        ScopedPrompter scope(&prompter);
+        TfrDatensicherung frame(*db);
+
+        // The first backup proposes the data directory and "VELTO.FBK"; the next the folder chosen.
+        const QString folder = copy.dataDir() + QStringLiteral("Sicherungen/");
+        QVERIFY(QDir().mkpath(folder));
+        prompter.setNextAnswer(true);
+        FileDialogs::setNextFileName(folder + QStringLiteral("Herbst.bak"));
+        frame.SicherungBtnClick();
+        QCOMPARE(FileDialogs::lastOffered(), copy.dataDir() + QStringLiteral("VELTO.FBK"));
+        QVERIFY(QFileInfo(folder + QStringLiteral("Herbst.fbk")).size() > 0);
+        QCOMPARE(prompter.texts(), (QStringList{QStringLiteral("Wollen Sie die Datenbank sichern ?"), QStringLiteral("Die Datenbank wurde gesichert")}));
+        QCOMPARE(frame.memo()->toPlainText(),
+                 QStringLiteral("Datenbank %1Herbst.fbk wird gesichert. Bitte warten...\nFertig.").arg(folder));
+        QCOMPARE(settings.value(Settings::DBSichPath), folder);
+
+        db->exec(QStringLiteral("update TAGPOS set POS1ZEIT = 'neu' where POSID = 99"));
+        db->commit();
+
+        // The backup carries no version row: the version question comes, and Yes restores it.
+        prompter.clear();
+        prompter.setNextAnswer(true);
+        prompter.setNextAnswer(true);
+        FileDialogs::setNextFileName(folder + QStringLiteral("Herbst.fbk"));
+        frame.RuecksicherungBtnClick();
+        QCOMPARE(FileDialogs::lastOffered(), folder + QStringLiteral("VELTO.FBK"));
+        QCOMPARE(prompter.log().size(), 3);
+        QVERIFY(prompter.log().at(1).text.startsWith(QStringLiteral("Datensicherungen sollen nur mit der gleichen Version,\r")));
+        QCOMPARE(prompter.log().at(2).text, QStringLiteral("Die Datenbank wurde rückgesichert"));
+        // The program goes on with the restored database on its connection.
+        QCOMPARE(db->scalar(QStringLiteral("select POS1ZEIT from TAGPOS where POSID = 99")).toString(), QStringLiteral("ges"));
+        QVERIFY(QFile::exists(copy.dataDir() + kRestoreSafetyName));
+
+        // No brings nothing back and says so; the database stays.
+        prompter.clear();
+        prompter.setNextAnswer(true);
+        prompter.setNextAnswer(false);
+        FileDialogs::setNextFileName(folder + QStringLiteral("Herbst.fbk"));
+        db->exec(QStringLiteral("update TAGPOS set POS1ZEIT = 'neu' where POSID = 99"));
+        db->commit();
+        frame.RuecksicherungBtnClick();
+        QCOMPARE(prompter.log().last().text, QStringLiteral("Die Datensicherung wurde nicht eingespielt !\rDatensicherungen können nur mit der "
+                                                           "gleichen Version, mit der sie erstellt wurden, zurückgesichert werden."));
+        QCOMPARE(db->scalar(QStringLiteral("select POS1ZEIT from TAGPOS where POSID = 99")).toString(), QStringLiteral("neu"));
+    }
+};
+
+QTEST_MAIN(TestDienste)
+#include "tst_dienste.moc"

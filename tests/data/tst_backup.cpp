@@ -1,0 +1,176 @@
+#include "data/BoundSql.h"
+#include "data/DatabaseBackup.h"
+#include "support/ClubSeason.h"
+#include "support/TestDatabase.h"
+
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+// Every table with every row, as sorted text: two databases with equal contents give equal maps.
+QMap<QString, QStringList> contents(const ConnectionParams& params)
+{
+    DbConnection db(QStringLiteral("contents"));
+    db.open(params);
+    QStringList tables;
+    QSqlQuery t = db.exec(QStringLiteral("select trim(rdb$relation_name) from rdb$relations where rdb$system_flag = 0 and rdb$view_blr is null"));
+    while (t.next())
+        tables << t.value(0).toString();
+    QMap<QString, QStringList> all;
+    for (const QString& table : tables) {
+        QStringList rows;
+        QSqlQuery q = db.exec(QStringLiteral("select * from \"") + table + QStringLiteral("\""));
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
+            rows << cells.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        all.insert(table, rows);
+    }
+    return all;
+}
+
+void setMarker(const ConnectionParams& params, const QString& version, const QString& marker)
+{
+    DbConnection db(QStringLiteral("marker"));
+    db.open(params);
+    execBound(db, QStringLiteral("delete from ABGLEICH where TN = 'VERSION'"), {});
+    execBound(db, QStringLiteral("insert into ABGLEICH (ID, TN, KEYNAME, KEYALT, KEYNEU) values (0, 'VERSION', ?, 1, 1)"), {version});
+    execBound(db, QStringLiteral("update or insert into TAGPOS (POSID, POS1ZEIT) values (99, ?) matching (POSID)"), {marker});
+    db.commit();
+}
+
+QString markerOf(const ConnectionParams& params)
+{
+    DbConnection db(QStringLiteral("marker"));
+    db.open(params);
+    return db.scalar(QStringLiteral("select POS1ZEIT from TAGPOS where POSID = 99")).toString();
+}
+
+QByteArray digest(const QString& file)
+{
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // A backup of a database in mid-season, restored into another place, holds every table as
+    // it was; the engine's own gbak reads the file too.
+    void backupAndRestoreGiveTheSameDatabase()
+    {
+        TestDatabase original;
+        {
+            DbConnection db(QStringLiteral("season"));
+            db.open(original.params());
+            AddClubSeason(db);
+        }
+        setMarker(original.params(), QStringLiteral("2026.1.0.0"), QStringLiteral("alt"));
+        const QString backup = original.dataDir() + QStringLiteral("VELTO.fbk");
+        BackupDatabaseToFile(original.params(), backup);
+        QVERIFY(QFileInfo(backup).size() > 0);
+        QVERIFY(!QFile::exists(backup + QStringLiteral(".part")));
+
+        TestDatabase other;
+        RestoreRequest request;
+        request.database = other.params();
+        request.backupFile = backup;
+        request.programVersion = QStringLiteral("2026.1.0.0");
+        const RestoreOutcome outcome = RestoreIntoDatabase(request);
+        QVERIFY2(outcome.result == RestoreOutcome::Restored, qPrintable(outcome.message));
+        QCOMPARE(outcome.message, QStringLiteral("Die Datenbank wurde rückgesichert"));
+        const auto before = contents(original.params());
+        const auto after = contents(other.params());
+        QCOMPARE(after.keys(), before.keys());
+        for (const QString& table : before.keys())
+            QCOMPARE(after.value(table), before.value(table));
+
+        const QString gbak = QStandardPaths::findExecutable(QStringLiteral("gbak"));
+        QVERIFY2(!gbak.isEmpty(), "gbak (firebird3.0-utils) is needed to read the backup");
+        QProcess p;
+        p.start(gbak, {QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("sysdba"), backup, other.dataDir() + QStringLiteral("GBAK.FDB")});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        ConnectionParams byGbak = other.params();
+        byGbak.databaseFile = other.dataDir() + QStringLiteral("GBAK.FDB");
+        QCOMPARE(markerOf(byGbak), QStringLiteral("alt"));
+    }
+
+    // A restore never loses the database: refused, failed or accepted, the database is either
+    // as it was or the backup's, and a delivery waiting for its takeover stays untouched.
+    void restoreKeepsTheDatabaseSafe_data()
+    {
+        QTest::addColumn<QString>("backupVersion");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<bool>("brokenBackup");
+        QTest::addColumn<int>("result");
+        QTest::newRow("same version") << "2026.1.0.0" << false << false << int(RestoreOutcome::Restored);
+        QTest::newRow("other version refused") << "2025.9.0.0" << false << false << int(RestoreOutcome::Refused);
+        QTest::newRow("other version accepted") << "2025.9.0.0" << true << false << int(RestoreOutcome::Restored);
+        QTest::newRow("no version row, refused") << "" << false << false << int(RestoreOutcome::Refused);
+        QTest::newRow("not a backup") << "2026.1.0.0" << true << true << int(RestoreOutcome::Failed);
+    }
+    void restoreKeepsTheDatabaseSafe()
+    {
+        QFETCH(QString, backupVersion);
+        QFETCH(bool, accept);
+        QFETCH(bool, brokenBackup);
+        QFETCH(int, result);
+        TestDatabase copy;
+        setMarker(copy.params(), backupVersion, QStringLiteral("ges"));
+        const QString backup = copy.dataDir() + QStringLiteral("VELTO.fbk");
+        BackupDatabaseToFile(copy.params(), backup);
+        if (brokenBackup) {
+            QFile f(backup);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("keine Sicherung");
+        }
+        setMarker(copy.params(), QStringLiteral("2026.1.0.0"), QStringLiteral("akt"));
+        const QString waiting = copy.dataDir() + QStringLiteral("VELTOU.FDB");
+        QVERIFY(QFile::copy(TestDatabase::templateFile(), waiting));
+        const QByteArray waitingDigest = digest(waiting);
+        const QByteArray databaseDigest = digest(copy.databaseFile());
+
+        int asked = 0;
+        RestoreRequest request;
+        request.database = copy.params();
+        request.backupFile = backup;
+        request.programVersion = QStringLiteral("2026.1.0.0");
+        request.acceptOtherVersion = [&] {
+            ++asked;
+            return accept;
+        };
+        const RestoreOutcome outcome = RestoreIntoDatabase(request);
+        QCOMPARE(int(outcome.result), result);
+        QCOMPARE(asked, !brokenBackup && backupVersion != request.programVersion ? 1 : 0);
+        QCOMPARE(digest(waiting), waitingDigest);
+        QVERIFY(!QFile::exists(copy.dataDir() + kRestoreStagingName));
+        if (result == RestoreOutcome::Restored) {
+            QCOMPARE(markerOf(copy.params()), QStringLiteral("ges"));
+            ConnectionParams safety = copy.params();
+            safety.databaseFile = outcome.safetyCopy;
+            QCOMPARE(markerOf(safety), QStringLiteral("akt"));
+        } else {
+            QCOMPARE(digest(copy.databaseFile()), databaseDigest);
+            QVERIFY(!QFile::exists(copy.dataDir() + kRestoreSafetyName));
+            if (result == RestoreOutcome::Refused)
+                QCOMPARE(outcome.message, QStringLiteral("Die Datensicherung wurde nicht eingespielt !\rDatensicherungen können nur mit der "
+                                                         "gleichen Version, mit der sie erstellt wurden, zurückgesichert werden."));
+            else
+                QVERIFY2(outcome.message.contains(QStringLiteral("Ihre Datenbank ist unverändert.")), qPrintable(outcome.message));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "tst_backup.moc"
