@@ -1,6 +1,7 @@
 #include "exchange/ExportCheck.h"
 
 #include "platform/Prompter.h"
+#include "rules/RuleTable.h"
 #include "rules/TrialScoring.h"
 
 #include <QDate>
@@ -43,7 +44,7 @@ bool levelNeedsMembership(const QString& level)
     return !level.startsWith(QLatin1String("BH"));
 }
 
-void checkTrialResults(TrialScoring& scoring, RecordingPrompter& rulePrompter, const ExportRecord& r, QStringList& out)
+void checkTrialResults(DbConnection& db, TrialScoring& scoring, RecordingPrompter& rulePrompter, const ExportRecord& r, QStringList& out)
 {
     const QString prefix = who(r);
     const auto& e = r.ergebnis; // UNBEF TSB AUSFALL PKTA NOTEA PKTB NOTEB PKTC NOTEC PKTTOT NOTETOT BESTAND
@@ -55,6 +56,11 @@ void checkTrialResults(TrialScoring& scoring, RecordingPrompter& rulePrompter, c
         return;
     if (!anyResult && !hasAusfall) {
         out << prefix + QStringLiteral("anwesend, aber ohne Ergebnis");
+        return;
+    }
+    if (RuleTexts(db, r.section, QStringLiteral("max"), scoring.date).isEmpty()) {
+        out << prefix + QStringLiteral("die Stufe hat am %1 keine Regeln, die Ergebnisse sind nicht geprüft")
+                            .arg(scoring.date.toString(QStringLiteral("dd.MM.yyyy")));
         return;
     }
     scoring.level = r.section;
@@ -138,7 +144,7 @@ QStringList CheckExportData(DbConnection& db, const ExportData& data)
             const ExportPerson& handler = r.persons.value(3);
             if (levelNeedsMembership(r.section) && handler.adnr != 0 && handler.mitgliedsNr.isEmpty())
                 out << prefix + QStringLiteral("Hundeführer %1 ohne Mitgliedsnummer").arg((handler.vorname + QLatin1Char(' ') + handler.nachname).trimmed());
-            checkTrialResults(scoring, rulePrompter, r, out);
+            checkTrialResults(db, scoring, rulePrompter, r, out);
         } else {
             const bool present = trimmed(r.anwes) == QLatin1String("J");
             if (present && trimmed(r.note).isEmpty())
