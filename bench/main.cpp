@@ -3,6 +3,7 @@
 // where the baseline runs in the same process right next to ours.
 #include "Bench.h"
 #include "DocumentBench.h"
+#include "ExportBench.h"
 #include "app/MainForm.h"
 #include "app/Startup.h"
 #include "data/SqlGridModel.h"
@@ -195,6 +196,7 @@ const Bench kBenches[] = {
     {"document_build_200_page_list", documentBuildList},
     {"document_render_page_100pct", documentRenderPage},
     {"document_export_pdf", documentExportPdf},
+    {"export_1000_registrations", exportThousandRegistrations},
 };
 
 } // namespace

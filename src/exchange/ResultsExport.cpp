@@ -172,6 +172,29 @@ QByteArray ToWindows1252(const QString& text)
     return out;
 }
 
+QString ExportSelect(ExportArt art)
+{
+    const bool trial = art == ExportArt::Pruefung;
+    const int persons = trial ? 4 : 5;
+    QString sql = trial ? QStringLiteral("select m.PRSTUFE, m.KATNR, m.ANWES, m.UNBEF, m.TSB, m.AUSFALL, m.PKTA, m.NOTEA, m.PKTB,"
+                                         " m.NOTEB, m.PKTC, m.NOTEC, m.PKTTOT, m.NOTETOT, m.BESTAND")
+                        : QStringLiteral("select m.KLASSE, m.KATNR, m.ANWES, m.NOTE, m.PLATZ");
+    sql += QStringLiteral(", h.stat, h.lfnr, h.zbnr, h.name, h.tato, h.chip, h.wudt, h.rass, h.sex, h.abkz, h.koer, h.haar,"
+                          " h.papa, v.lfnr, v.name, v.abkz, h.mama, mu.lfnr, mu.name, mu.abkz");
+    for (int n = 1; n <= persons; ++n)
+        sql += personColumns(n);
+    sql += trial ? QStringLiteral(" from MELDERG m") : QStringLiteral(" from SCHAUMELD m");
+    sql += QStringLiteral(" join HUND h on h.lfnr = m.HUNDID");
+    const QString personKeys[] = {QStringLiteral("h.zadr"), QStringLiteral("m.eigentid"), QStringLiteral("m.miteigid"),
+                                  QStringLiteral("m.hfuehrid"), QStringLiteral("m.halterid")};
+    for (int n = 1; n <= persons; ++n)
+        sql += personJoin(n, personKeys[n - 1]);
+    sql += QStringLiteral(" left join HUND v on v.lfnr = h.papa left join HUND mu on mu.lfnr = h.mama where m.VERANID = ?");
+    sql += trial ? QStringLiteral(" order by m.PRSTUFE, m.KATNR") : QStringLiteral(" order by m.KLASSE, m.KATNR");
+
+    return sql;
+}
+
 ExportData LoadExportData(DbConnection& db, ExportArt art, int eventKey)
 {
     ExportData data;
@@ -184,23 +207,9 @@ ExportData LoadExportData(DbConnection& db, ExportArt art, int eventKey)
     const bool trial = art == ExportArt::Pruefung;
     const int persons = trial ? 4 : 5;
 
-    QString sql = trial ? QStringLiteral("select m.PRSTUFE, m.KATNR, m.ANWES, m.UNBEF, m.TSB, m.AUSFALL, m.PKTA, m.NOTEA, m.PKTB,"
-                                         " m.NOTEB, m.PKTC, m.NOTEC, m.PKTTOT, m.NOTETOT, m.BESTAND")
-                        : QStringLiteral("select m.KLASSE, m.KATNR, m.ANWES, m.NOTE, m.PLATZ");
+    const QString sql = ExportSelect(art);
     const int dogAt = trial ? 15 : 5;
-    sql += QStringLiteral(", h.stat, h.lfnr, h.zbnr, h.name, h.tato, h.chip, h.wudt, h.rass, h.sex, h.abkz, h.koer, h.haar,"
-                          " h.papa, v.lfnr, v.name, v.abkz, h.mama, mu.lfnr, mu.name, mu.abkz");
     const int personAt = dogAt + 20;
-    for (int n = 1; n <= persons; ++n)
-        sql += personColumns(n);
-    sql += trial ? QStringLiteral(" from MELDERG m") : QStringLiteral(" from SCHAUMELD m");
-    sql += QStringLiteral(" join HUND h on h.lfnr = m.HUNDID");
-    const QString personKeys[] = {QStringLiteral("h.zadr"), QStringLiteral("m.eigentid"), QStringLiteral("m.miteigid"),
-                                  QStringLiteral("m.hfuehrid"), QStringLiteral("m.halterid")};
-    for (int n = 1; n <= persons; ++n)
-        sql += personJoin(n, personKeys[n - 1]);
-    sql += QStringLiteral(" left join HUND v on v.lfnr = h.papa left join HUND mu on mu.lfnr = h.mama where m.VERANID = ?");
-    sql += trial ? QStringLiteral(" order by m.PRSTUFE, m.KATNR") : QStringLiteral(" order by m.KLASSE, m.KATNR");
 
     QHash<int, std::pair<QString, QString>> memberships;
     auto membership = [&](int adnr) -> std::pair<QString, QString> {
@@ -326,6 +335,24 @@ QString sectionLine(const QString& level)
     return level;
 }
 
+// From the dog's id to the results, the same in both formats: a missing value is written as
+// missing; the parents' fields as one blank, their name and AKZ empty when the parent is unknown.
+void appendDogAndResults(Line& l, const ExportRecord& r, bool trial, const QString& missing)
+{
+    auto v = [&](const ExportValue& x) { return x.value_or(missing); };
+    auto parentName = [](const ExportParent& p, const ExportValue& x) { return p.known ? x.value_or(kBlank) : QString(); };
+    l << v(r.lfnr) << v(r.zbnr) << v(r.name) << v(r.tato) << v(r.chip) << v(r.wudt) << v(r.rass) << v(r.sex) << v(r.abkz)
+      << v(r.koer) << v(r.haar);
+    for (const ExportParent* p : {&r.papa, &r.mama})
+        l << p->id.value_or(kBlank) << parentName(*p, p->name) << parentName(*p, p->abkz);
+    if (trial) {
+        for (const ExportValue& x : r.ergebnis)
+            l << v(x);
+    } else {
+        l << v(r.note) << v(r.platz);
+    }
+}
+
 const char* const kPersonTags[] = {"[Züchte]", "[Eigent]", "[Miteig]", "[Hundef]", "[Halter]"};
 
 } // namespace
@@ -354,7 +381,6 @@ QByteArray WriteQZExport(const ExportData& data)
         // A trial writes every missing value as one blank; a show only the parents'.
         const QString missing = trial ? kBlank : QString();
         auto v = [&](const ExportValue& x) { return x.value_or(missing); };
-        auto parentName = [](const ExportParent& p, const ExportValue& x) { return p.known ? x.value_or(kBlank) : QString(); };
 
         QString previous;
         bool first = true;
@@ -375,17 +401,8 @@ QByteArray WriteQZExport(const ExportData& data)
                 }
             }
             Line l(QLatin1Char('|'));
-            l << runningNumber(++running) << v(r.katnr) << (trial ? v(r.anwes) : v(r.hstat)) << v(r.lfnr) << v(r.zbnr)
-              << v(r.name) << v(r.tato) << v(r.chip) << v(r.wudt) << v(r.rass) << v(r.sex) << v(r.abkz) << v(r.koer)
-              << v(r.haar);
-            l << r.papa.id.value_or(kBlank) << parentName(r.papa, r.papa.name) << parentName(r.papa, r.papa.abkz);
-            l << r.mama.id.value_or(kBlank) << parentName(r.mama, r.mama.name) << parentName(r.mama, r.mama.abkz);
-            if (trial) {
-                for (const ExportValue& x : r.ergebnis)
-                    l << v(x);
-            } else {
-                l << v(r.note) << v(r.platz);
-            }
+            l << runningNumber(++running) << v(r.katnr) << (trial ? v(r.anwes) : v(r.hstat));
+            appendDogAndResults(l, r, trial, missing);
             out.line(l);
             for (int n = 0; n < r.persons.size(); ++n) {
                 const ExportPerson& p = r.persons.at(n);
@@ -420,21 +437,12 @@ QByteArray WriteCsvExport(const ExportData& data)
     const QString missing = trial ? kBlank : QString();
     auto v = [&](const ExportValue& x) { return x.value_or(missing); };
     auto s = [&](const QString& x) { return x.isEmpty() ? missing : x; };
-    auto parentName = [](const ExportParent& p, const ExportValue& x) { return p.known ? x.value_or(kBlank) : QString(); };
     for (const ExportRecord& r : data.records) {
         if (trial && r.section.isEmpty())
             continue;
         Line l(QLatin1Char(';'));
-        l << s(r.section) << v(r.katnr) << v(r.hstat) << v(r.lfnr) << v(r.zbnr) << v(r.name) << v(r.tato) << v(r.chip)
-          << v(r.wudt) << v(r.rass) << v(r.sex) << v(r.abkz) << v(r.koer) << v(r.haar);
-        l << r.papa.id.value_or(kBlank) << parentName(r.papa, r.papa.name) << parentName(r.papa, r.papa.abkz);
-        l << r.mama.id.value_or(kBlank) << parentName(r.mama, r.mama.name) << parentName(r.mama, r.mama.abkz);
-        if (trial) {
-            for (const ExportValue& x : r.ergebnis)
-                l << v(x);
-        } else {
-            l << v(r.note) << v(r.platz);
-        }
+        l << s(r.section) << v(r.katnr) << v(r.hstat);
+        appendDogAndResults(l, r, trial, missing);
         for (const ExportPerson& p : r.persons) {
             QString name;
             for (const QString* part : {&p.anrede, &p.titel, &p.vorname, &p.nachname})

@@ -65,6 +65,10 @@ struct ExportData {
     int registrations = 0;
 };
 
+// The one statement that reads an event's registrations with dog, parents and persons; the
+// event's key is its one parameter.
+QString ExportSelect(ExportArt art);
+
 // Reads an event's rows (eventKey 0 or an unknown key: hasEvent false, no records). Throws
 // DbError when the engine refuses a statement.
 ExportData LoadExportData(DbConnection& db, ExportArt art, int eventKey);
