@@ -44,7 +44,7 @@ bool levelNeedsMembership(const QString& level)
     return !level.startsWith(QLatin1String("BH"));
 }
 
-void checkTrialResults(DbConnection& db, TrialScoring& scoring, RecordingPrompter& rulePrompter, const ExportRecord& r, QStringList& out)
+void checkTrialResults(DbConnection& db, QHash<QString, bool>& levelHasRules, TrialScoring& scoring, RecordingPrompter& rulePrompter, const ExportRecord& r, QStringList& out)
 {
     const QString prefix = who(r);
     const auto& e = r.ergebnis; // UNBEF TSB AUSFALL PKTA NOTEA PKTB NOTEB PKTC NOTEC PKTTOT NOTETOT BESTAND
@@ -58,7 +58,10 @@ void checkTrialResults(DbConnection& db, TrialScoring& scoring, RecordingPrompte
         out << prefix + QStringLiteral("anwesend, aber ohne Ergebnis");
         return;
     }
-    if (RuleTexts(db, r.section, QStringLiteral("max"), scoring.date).isEmpty()) {
+    auto known = levelHasRules.constFind(r.section);
+    if (known == levelHasRules.constEnd())
+        known = levelHasRules.insert(r.section, !RuleTexts(db, r.section, QStringLiteral("max"), scoring.date).isEmpty());
+    if (!*known) {
         out << prefix + QStringLiteral("die Stufe hat am %1 keine Regeln, die Ergebnisse sind nicht geprüft")
                             .arg(scoring.date.toString(QStringLiteral("dd.MM.yyyy")));
         return;
@@ -120,6 +123,8 @@ QStringList CheckExportData(DbConnection& db, const ExportData& data)
     const bool trial = data.art == ExportArt::Pruefung;
     RecordingPrompter rulePrompter;
     TrialScoring scoring(db, rulePrompter);
+    scoring.cacheRules = true;
+    QHash<QString, bool> levelHasRules;
     scoring.date = QDate::fromString(data.event.start, QStringLiteral("dd.MM.yyyy"));
 
     const int written = int(std::count_if(data.records.begin(), data.records.end(), [](const ExportRecord& r) { return !r.section.isEmpty(); }));
@@ -144,7 +149,7 @@ QStringList CheckExportData(DbConnection& db, const ExportData& data)
             const ExportPerson& handler = r.persons.value(3);
             if (levelNeedsMembership(r.section) && handler.adnr != 0 && handler.mitgliedsNr.isEmpty())
                 out << prefix + QStringLiteral("Hundeführer %1 ohne Mitgliedsnummer").arg((handler.vorname + QLatin1Char(' ') + handler.nachname).trimmed());
-            checkTrialResults(db, scoring, rulePrompter, r, out);
+            checkTrialResults(db, levelHasRules, scoring, rulePrompter, r, out);
         } else {
             const bool present = trimmed(r.anwes) == QLatin1String("J");
             if (present && trimmed(r.note).isEmpty())
