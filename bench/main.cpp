@@ -4,6 +4,7 @@
 #include "Bench.h"
 #include "DocumentBench.h"
 #include "TransferBench.h"
+#include "ExportBench.h"
 #include "app/MainForm.h"
 #include "app/Startup.h"
 #include "data/SqlGridModel.h"
@@ -199,6 +200,7 @@ const Bench kBenches[] = {
     {"document_build_200_page_list_vs_libreoffice", documentBuildListVsLibreOffice},
     {"transfer_own_data", transferOwnData},
     {"backup_restore_300k", backupRestore300k},
+    {"export_1000_registrations", exportThousandRegistrations},
 };
 
 } // namespace

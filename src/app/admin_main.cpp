@@ -7,6 +7,8 @@
 #include "documents/DocumentRegistry.h"
 #include "documents/PrintForm.h"
 #include "documents/lists/AllDocuments.h"
+#include "exchange/ExportCheck.h"
+#include "exchange/ResultsExport.h"
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
 
@@ -507,6 +509,64 @@ int document(const QStringList& args)
     return 0;
 }
 
+// The results file of a trial or a show, as the preview's export buttons write it.
+int exportResults(const QStringList& args)
+{
+    QCommandLineParser p;
+    p.addPositionalArgument(QStringLiteral("command"), {});
+    p.addPositionalArgument(QStringLiteral("out"), {});
+    p.addOption({QStringLiteral("db"), {}, QStringLiteral("file")});
+    p.addOption({QStringLiteral("trial"), {}, QStringLiteral("id")});
+    p.addOption({QStringLiteral("show"), {}, QStringLiteral("id")});
+    p.addOption(QCommandLineOption(QStringLiteral("list")));
+    p.addOption(QCommandLineOption(QStringLiteral("force")));
+    if (!p.parse(args) || p.positionalArguments().size() != 2 || !p.isSet(QStringLiteral("db"))
+        || p.isSet(QStringLiteral("trial")) == p.isSet(QStringLiteral("show"))) {
+        err() << "Aufruf: velto-admin export --db DATEI (--trial ID | --show ID) [--list] [--force] AUS\n"
+                 "  schreibt die Exportdatei für die QZ-HG (mit --list die CSV-Liste); was die QZ-HG\n"
+                 "  zurückweisen würde, steht auf stderr und hält den Export an (Ende 3), außer mit --force\n";
+        return 2;
+    }
+    const ExportArt art = p.isSet(QStringLiteral("trial")) ? ExportArt::Pruefung : ExportArt::Schau;
+    bool ok = false;
+    const int key = p.value(art == ExportArt::Pruefung ? QStringLiteral("trial") : QStringLiteral("show")).toInt(&ok);
+    if (!ok) {
+        err() << "Fehler: keine gültige Nummer der Veranstaltung." << Qt::endl;
+        return 2;
+    }
+    const bool qz = !p.isSet(QStringLiteral("list"));
+    const QString outFile = p.positionalArguments().at(1);
+    Settings settings;
+    try {
+        DbConnection db(QStringLiteral("export"));
+        db.open(ConnectionParams::fromSettings(settings, QDir().absoluteFilePath(p.value(QStringLiteral("db")))));
+        const ExportData data = LoadExportData(db, art, key);
+        if (!data.hasEvent) {
+            err() << "Fehler: " << (art == ExportArt::Pruefung ? "Prüfung " : "Schau ") << key << " gibt es nicht." << Qt::endl;
+            return 1;
+        }
+        if (qz) {
+            const QStringList findings = CheckBeforeExport(db, art, key);
+            for (const QString& f : findings)
+                err() << f << Qt::endl;
+            if (!findings.isEmpty() && !p.isSet(QStringLiteral("force"))) {
+                err() << "Nicht exportiert: " << findings.size() << " Befund(e). Mit --force trotzdem exportieren." << Qt::endl;
+                return 3;
+            }
+        }
+        const QString failure = WriteExportFile(outFile, qz ? WriteQZExport(data) : WriteCsvExport(data));
+        if (!failure.isEmpty()) {
+            err() << "Fehler: " << failure << Qt::endl;
+            return 1;
+        }
+        out() << "geschrieben: " << outFile << " (" << data.records.size() << " Meldungen)" << Qt::endl;
+    } catch (const DbError& e) {
+        err() << "Fehler: " << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -535,5 +595,7 @@ int main(int argc, char* argv[])
         return backup(args);
     if (command == QLatin1String("restore"))
         return restore(args);
+    if (command == QLatin1String("export"))
+        return exportResults(args);
     return usage();
 }

@@ -16,6 +16,13 @@ public:
     // The same for a question whose Yes destroys or ends something (delete, quit): Enter
     // answers "Nein".
     virtual bool questionDefaultNo(Kind kind, const QString& caption, const QString& text) { return question(kind, caption, text); }
+    // A question with buttons of its own words (go on / stop); true for goOn. Enter stops.
+    virtual bool choice(Kind kind, const QString& caption, const QString& text, const QString& goOn, const QString& stop)
+    {
+        Q_UNUSED(goOn);
+        Q_UNUSED(stop);
+        return questionDefaultNo(kind, caption, text);
+    }
 
     // The Prompter in force. Until a program installs its own, messages go to the debug log
     // and questions are answered No, which is the safe answer for an unattended run.

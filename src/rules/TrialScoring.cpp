@@ -90,7 +90,13 @@ int TrialScoring::WholePoints(double points)
 
 QStringList TrialScoring::rules(const QString& key) const
 {
-    return RuleTexts(m_db, level, key, date);
+    if (!cacheRules)
+        return RuleTexts(m_db, level, key, date);
+    const QString cacheKey = level + QLatin1Char('\n') + key + QLatin1Char('\n') + date.toString(Qt::ISODate);
+    auto it = m_ruleCache.constFind(cacheKey);
+    if (it == m_ruleCache.constEnd())
+        it = m_ruleCache.insert(cacheKey, RuleTexts(m_db, level, key, date));
+    return *it;
 }
 
 void TrialScoring::attention(const QString& text) const

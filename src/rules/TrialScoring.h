@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +53,9 @@ public:
     RatingBox ausfall;
     // Whether the last CalcErgebnis refused the points of its section.
     bool pointsRefused = false;
+    // Keeps the rule rows read, per level and key, for the life of the object: for a run over
+    // many registrations (the check before an export), not for a page where the user works.
+    bool cacheRules = false;
 
     static QStringList tsbEntries();
     // The drop-out reasons as the box lists them (AUSF in table order, trimmed).
@@ -83,4 +87,5 @@ private:
 
     DbConnection& m_db;
     Prompter& m_prompter;
+    mutable QHash<QString, QStringList> m_ruleCache;
 };

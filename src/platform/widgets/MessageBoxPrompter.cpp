@@ -36,11 +36,17 @@ bool MessageBoxPrompter::questionDefaultNo(Kind kind, const QString& caption, co
     return ask(kind, caption, text, true);
 }
 
-bool MessageBoxPrompter::ask(Kind kind, const QString& caption, const QString& text, bool defaultNo)
+bool MessageBoxPrompter::choice(Kind kind, const QString& caption, const QString& text, const QString& goOn, const QString& stop)
+{
+    return ask(kind, caption, text, true, goOn, stop);
+}
+
+bool MessageBoxPrompter::ask(Kind kind, const QString& caption, const QString& text, bool defaultNo, const QString& yesText,
+                             const QString& noText)
 {
     QMessageBox box(iconOf(kind), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
-    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    QPushButton* yes = box.addButton(yesText, QMessageBox::YesRole);
+    QPushButton* no = box.addButton(noText, QMessageBox::NoRole);
     box.setDefaultButton(defaultNo ? no : yes);
     box.setEscapeButton(no);
     box.exec();

@@ -10,7 +10,9 @@ public:
     void message(Kind kind, const QString& caption, const QString& text) override;
     bool question(Kind kind, const QString& caption, const QString& text) override;
     bool questionDefaultNo(Kind kind, const QString& caption, const QString& text) override;
+    bool choice(Kind kind, const QString& caption, const QString& text, const QString& goOn, const QString& stop) override;
 
 private:
-    bool ask(Kind kind, const QString& caption, const QString& text, bool defaultNo);
+    bool ask(Kind kind, const QString& caption, const QString& text, bool defaultNo, const QString& yesText = QStringLiteral("&Ja"),
+             const QString& noText = QStringLiteral("&Nein"));
 };
