@@ -3,6 +3,7 @@
 // where the baseline runs in the same process right next to ours.
 #include "Bench.h"
 #include "DocumentBench.h"
+#include "TrialListBench.h"
 #include "app/MainForm.h"
 #include "app/Startup.h"
 #include "data/SqlGridModel.h"
@@ -195,6 +196,10 @@ const Bench kBenches[] = {
     {"document_build_200_page_list", documentBuildList},
     {"document_render_page_100pct", documentRenderPage},
     {"document_export_pdf", documentExportPdf},
+    {"trial_catalog_300_dogs", trialCatalog300},
+    {"trial_catalog_300_dogs_vs_libreoffice", trialCatalog300VsLibreOffice},
+    {"evaluation_list_300_dogs", evaluationList300},
+    {"evaluation_list_300_dogs_vs_libreoffice", evaluationList300VsLibreOffice},
 };
 
 } // namespace
