@@ -30,7 +30,9 @@ Event readEvent(DbConnection& db, int id)
         return e;
     e.found = true;
     const QSqlRecord r = q.record();
-    auto text = [&q](const char* name) { return TrimmedText(q.value(QString::fromLatin1(name))); };
+    // The driver describes the columns anew for every lookup by name; one record serves all.
+    auto at = [&q, &r](const QString& name) { return q.value(r.indexOf(name)); };
+    auto text = [&at](const char* name) { return TrimmedText(at(QString::fromLatin1(name))); };
     e.vtyp = text("VTYP");
     e.typText = text("TYPTEXT");
     e.veranstalter = text("VERANSTALTER");
@@ -38,23 +40,23 @@ Event readEvent(DbConnection& db, int id)
     e.verort = text("VERORT");
     e.vergelaende = text("VERGELAENDE");
     e.antrNr = text("ANTRNR");
-    e.memo = q.value(QStringLiteral("MEMO")).toString();
+    e.memo = at(QStringLiteral("MEMO")).toString();
     e.prAndere = text("PRANDERE");
     e.faehrtenl = text("FAEHRTENL");
     e.schutzdh = text("SCHUTZDH");
     e.versteckp = text("VERSTECKP");
-    e.lgNr = intOf(q.value(QStringLiteral("LGNR")));
-    e.verLeiter = intOf(q.value(QStringLiteral("VERLEITER")));
-    e.richterA = intOf(q.value(QStringLiteral("RICHTERA")));
-    e.richterB = intOf(q.value(QStringLiteral("RICHTERB")));
-    e.richterC = intOf(q.value(QStringLiteral("RICHTERC")));
-    e.richterZus = intOf(q.value(QStringLiteral("RICHTERZUS")));
-    e.start = q.value(QStringLiteral("START")).toDate();
-    e.ende = q.value(QStringLiteral("ENDE")).toDate();
+    e.lgNr = intOf(at(QStringLiteral("LGNR")));
+    e.verLeiter = intOf(at(QStringLiteral("VERLEITER")));
+    e.richterA = intOf(at(QStringLiteral("RICHTERA")));
+    e.richterB = intOf(at(QStringLiteral("RICHTERB")));
+    e.richterC = intOf(at(QStringLiteral("RICHTERC")));
+    e.richterZus = intOf(at(QStringLiteral("RICHTERZUS")));
+    e.start = at(QStringLiteral("START")).toDate();
+    e.ende = at(QStringLiteral("ENDE")).toDate();
     const char* times[6] = {"BEGTAG1", "ENDTAG1", "BEGTAG2", "ENDTAG2", "BEGTAG3", "ENDTAG3"};
     for (int i = 0; i < 3; ++i) {
-        e.beg[i] = q.value(QString::fromLatin1(times[2 * i])).toTime();
-        e.end[i] = q.value(QString::fromLatin1(times[2 * i + 1])).toTime();
+        e.beg[i] = at(QString::fromLatin1(times[2 * i])).toTime();
+        e.end[i] = at(QString::fromLatin1(times[2 * i + 1])).toTime();
     }
     for (int i = 0; i < r.count(); ++i) {
         const QString name = r.fieldName(i).toUpper();
@@ -87,6 +89,10 @@ bool setHeaderVars(TPrintForm& form, const Event& e)
            && form.SetFormularVar(1, QStringLiteral("0b"), e.ogName);
 }
 
+People::People(DbConnection& db) : m_db(db) {}
+
+People::~People() = default;
+
 const Person& People::get(const QVariant& keyValue)
 {
     const int key = intOf(keyValue);
@@ -96,10 +102,17 @@ const Person& People::get(const QVariant& keyValue)
     if (it != m_cache.end())
         return *it;
     Person p;
-    QSqlQuery q = execBound(m_db,
-                            QStringLiteral("select a.NNAM, a.VNAM, a.PLZ, a.ORT, a.STR, a.HNR, t.ABK from ADR a"
-                                           " left join TIT t on t.TINR = a.TINR where a.ADNR = ?"),
-                            {key});
+    if (!m_adr) {
+        m_adr = std::make_unique<QSqlQuery>(m_db.prepare(QStringLiteral("select a.NNAM, a.VNAM, a.PLZ, a.ORT, a.STR, a.HNR, t.ABK from ADR a"
+                                                                        " left join TIT t on t.TINR = a.TINR where a.ADNR = ?")));
+        m_mtg = std::make_unique<QSqlQuery>(
+            m_db.prepare(QStringLiteral("select m.VERB, m.MTNR, m.OGNR from MTG m where m.ADNR = ?")));
+        QSqlQuery og = execBound(m_db, QStringLiteral("select OG, BEZ from OG"), {});
+        while (og.next())
+            m_og.insert(og.value(0).toInt(), TrimmedText(og.value(1)));
+    }
+    QSqlQuery& q = *m_adr;
+    m_db.execPrepared(q, {key});
     if (q.next()) {
         const QString nnam = TrimmedText(q.value(0));
         const QString vnam = TrimmedText(q.value(1));
@@ -113,14 +126,12 @@ const Person& People::get(const QVariant& keyValue)
             line += (line.isEmpty() ? QString() : QStringLiteral(", ")) + p.strasse;
         p.anschrift = line;
     }
-    QSqlQuery m = execBound(m_db,
-                            QStringLiteral("select m.VERB, m.MTNR, o.BEZ from MTG m left join OG o on o.OG = m.OGNR"
-                                           " where m.ADNR = ?"),
-                            {key});
+    QSqlQuery& m = *m_mtg;
+    m_db.execPrepared(m, {key});
     if (m.next()) {
         p.verband = TrimmedText(m.value(0));
         p.mtnr = TrimmedText(m.value(1));
-        p.og = TrimmedText(m.value(2));
+        p.og = m.value(2).isNull() ? QString() : m_og.value(m.value(2).toInt());
     }
     return *m_cache.insert(key, p);
 }
@@ -156,19 +167,25 @@ QString points(const QVariant& v)
     return QString::number(v.toDouble(), 'g', 8).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-TRecInh readRec(const QSqlQuery& q, People& people)
+TRecInh readRec(const QSqlQuery& q, People& people, int offset)
 {
-    auto t = [&q](const char* name) { return TrimmedText(q.value(QString::fromLatin1(name))); };
+    // By position: the driver describes all columns anew for every lookup by name.
+    auto col = [](const char* name) {
+        static const QStringList names = QStringLiteral("KATNR LOSNR JUGENDL PRSTUFE RH1ART PKTA PKTB PKTC PKTTOT NOTEA NOTEB NOTEC NOTETOT TAGA TAGB TAGC BESTAND AUSFALL TSB UNBEF EIGENTID MITEIGID HFUEHRID PLATZSORT HUNDID HUNDNAME ZBNR RASS SEX WUDT TATO CHIP ABKZ ZADR PANAME PAZB PAAKZ MANAME MAZB MAAKZ").split(QLatin1Char(' '));
+        return int(names.indexOf(QLatin1String(name)));
+    };
+    auto v = [&q, &col, offset](const char* name) { return q.value(offset + col(name)); };
+    auto t = [&v](const char* name) { return TrimmedText(v(name)); };
     TRecInh r;
-    r.iKatNr = intOf(q.value(QStringLiteral("KATNR")));
-    r.iLosNr = intOf(q.value(QStringLiteral("LOSNR")));
-    r.bJugendlHF = intOf(q.value(QStringLiteral("JUGENDL"))) == 1;
+    r.iKatNr = intOf(v("KATNR"));
+    r.iLosNr = intOf(v("LOSNR"));
+    r.bJugendlHF = intOf(v("JUGENDL")) == 1;
     r.sHundName = t("HUNDNAME");
     r.sZBNr = t("ZBNR");
     r.sRasse = t("RASS");
     const QString sex = t("SEX");
     r.sSex = sex == QLatin1String("R") || sex == QLatin1String("M") ? QStringLiteral("Rüde") : QStringLiteral("Hündin");
-    r.sWurfTag = q.value(QStringLiteral("WUDT")).toDate().toString(kDate);
+    r.sWurfTag = v("WUDT").toDate().toString(kDate);
     r.sTato = t("TATO");
     r.sChip = t("CHIP");
     r.sAKZ = t("ABKZ");
@@ -180,13 +197,13 @@ TRecInh readRec(const QSqlQuery& q, People& people)
     r.sPrfSt = r.sPrstufeRaw;
     if ((r.sPrfSt == QLatin1String("RH1") || r.sPrfSt == QLatin1String("RH-E")) && !r.sRh1Art.isEmpty())
         r.sPrfSt += QLatin1Char(' ') + r.sRh1Art;
-    r.sPkteA = points(q.value(QStringLiteral("PKTA")));
-    r.sPkteB = points(q.value(QStringLiteral("PKTB")));
-    r.sPkteC = points(q.value(QStringLiteral("PKTC")));
-    r.sPkteGes = points(q.value(QStringLiteral("PKTTOT")));
-    r.pktB = q.value(QStringLiteral("PKTB")).toDouble();
-    r.pktC = q.value(QStringLiteral("PKTC")).toDouble();
-    r.pktTot = q.value(QStringLiteral("PKTTOT")).toDouble();
+    r.sPkteA = points(v("PKTA"));
+    r.sPkteB = points(v("PKTB"));
+    r.sPkteC = points(v("PKTC"));
+    r.sPkteGes = points(v("PKTTOT"));
+    r.pktB = v("PKTB").toDouble();
+    r.pktC = v("PKTC").toDouble();
+    r.pktTot = v("PKTTOT").toDouble();
     r.sTagA = t("TAGA");
     r.sTagB = t("TAGB");
     r.sTagC = t("TAGC");
@@ -194,12 +211,12 @@ TRecInh readRec(const QSqlQuery& q, People& people)
     r.sNoteB = t("NOTEB");
     r.sNoteC = t("NOTEC");
     r.sNote = t("NOTETOT");
-    r.bBest = intOf(q.value(QStringLiteral("BESTAND")));
-    const int ausfall = intOf(q.value(QStringLiteral("AUSFALL")));
+    r.bBest = intOf(v("BESTAND"));
+    const int ausfall = intOf(v("AUSFALL"));
     r.sAusf = ausfall == 0 ? QString() : QString::number(ausfall);
-    r.eigentId = intOf(q.value(QStringLiteral("EIGENTID")));
-    r.mitEigId = intOf(q.value(QStringLiteral("MITEIGID")));
-    r.hfId = intOf(q.value(QStringLiteral("HFUEHRID")));
+    r.eigentId = intOf(v("EIGENTID"));
+    r.mitEigId = intOf(v("MITEIGID"));
+    r.hfId = intOf(v("HFUEHRID"));
     r.sEigent = people.get(r.eigentId).name;
     r.sMitEig = people.get(r.mitEigId).name;
     const Person& hf = people.get(r.hfId);
@@ -207,7 +224,7 @@ TRecInh readRec(const QSqlQuery& q, People& people)
     r.sHFAnschrift = hf.anschrift;
     r.sHFMtnr = hf.mtnr;
     r.sOG = hf.og;
-    r.sZuechter = people.get(q.value(QStringLiteral("ZADR"))).name;
+    r.sZuechter = people.get(v("ZADR")).name;
     r.sVaterName = t("PANAME");
     r.sVaterZB = t("PAZB");
     r.sVaterAKZ = t("PAAKZ");

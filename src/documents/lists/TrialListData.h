@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTime>
 #include <QVector>
+#include <memory>
 
 class DbConnection;
 class QSqlQuery;
@@ -40,7 +41,8 @@ struct Person {
 // Person lookups of one list, each address read once.
 class People {
 public:
-    explicit People(DbConnection& db) : m_db(db) {}
+    explicit People(DbConnection& db);
+    ~People();
     // The empty person for a missing key or 0.
     const Person& get(const QVariant& key);
     // name + " " + town + " " + membership number + " " + association, as the evaluation list
@@ -49,7 +51,11 @@ public:
 
 private:
     DbConnection& m_db;
+    // Prepared once per list: a catalog asks for hundreds of people.
+    std::unique_ptr<QSqlQuery> m_adr, m_mtg;
     QHash<int, Person> m_cache;
+    // Local group names by number, read in one pass: the group table has no index on its key.
+    QHash<int, QString> m_og;
     Person m_none;
 };
 
@@ -70,7 +76,8 @@ struct TRecInh {
 // The columns every list selects: registration m, dog h, sire pa, dam ma.
 QString rowColumns();
 QString rowTables();
-TRecInh readRec(const QSqlQuery& q, People& people);
+// offset: columns the statement selects before rowColumns().
+TRecInh readRec(const QSqlQuery& q, People& people, int offset = 0);
 
 // Points as a person writes them: "94", "94,5"; empty for none.
 QString points(const QVariant& v);

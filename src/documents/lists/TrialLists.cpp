@@ -395,7 +395,7 @@ bool bestList(TPrintForm& f, DbConnection& db, const Event& e, int kind, bool to
         QVector<TRecInh> rows;
         QSqlQuery q = execBound(db, s);
         while (q.next())
-            rows << readRec(q, people);
+            rows << readRec(q, people, 1);
         // A level of the rule table this event did not hold gets no empty block.
         if (rows.isEmpty())
             continue;
