@@ -310,6 +310,29 @@ bool hasRegistrations(DbConnection& db, int id, const QString& table)
     return q.next() && q.value(0).toInt() > 0;
 }
 
+// Shows the filled template (and its result pages); the first variable that could not be set
+// stops the list before.
+QString preview(TPrintForm& f, const Vars& v, const QString& part)
+{
+    if (!v.ok)
+        return QStringLiteral("Formularvariablen konnten nicht gesetzt werden");
+    const bool shown = f.FormularPreView(false, false, false, 0, part);
+    f.TX.setSelStart(0);
+    return shown ? QString() : QStringLiteral("Die Liste wurde nicht erzeugt.");
+}
+
+// A list of one template without extra pages.
+QString startSingle(TPrintForm& f, const Event& e, const QString& templ)
+{
+    if (!e.found)
+        return QStringLiteral("Erst in der Prüfungsverwaltung eine Veranstaltung auswählen/anlegen");
+    f.SetAddPages(0);
+    f.SetAddFooter(QString());
+    if (!f.SetFormular(templ))
+        return QStringLiteral("Vorlage ") + templ + QStringLiteral(" nicht gefunden");
+    return QString();
+}
+
 QString BWListe(TPrintForm& f, DbConnection& db, int id, bool bAlleSeiten)
 {
     const Event e = readEvent(db, id);
@@ -359,9 +382,7 @@ QString BWListe(TPrintForm& f, DbConnection& db, int id, bool bAlleSeiten)
         if (!v.ok)
             return QStringLiteral("Formularvariablen konnten nicht gesetzt werden");
     }
-    const bool shown = f.FormularPreView(false, false, false, 0, part);
-    f.TX.setSelStart(0);
-    return shown ? QString() : QStringLiteral("Die Liste wurde nicht erzeugt.");
+    return preview(f, v, part);
 }
 
 // Name with title, local group, membership number, street, postcode and town of a handler.
@@ -377,12 +398,9 @@ HandlerData handlerData(People& people, const QVariant& key)
 QString SKBWListe(TPrintForm& f, DbConnection& db, int id)
 {
     const Event e = readEvent(db, id);
-    if (!e.found)
-        return QStringLiteral("Erst in der Prüfungsverwaltung eine Veranstaltung auswählen/anlegen");
-    f.SetAddPages(0);
-    f.SetAddFooter(QString());
-    if (!f.SetFormular(QStringLiteral("BEWLISTE_SK")))
-        return QStringLiteral("Vorlage BEWLISTE_SK nicht gefunden");
+    const QString refused = startSingle(f, e, QStringLiteral("BEWLISTE_SK"));
+    if (!refused.isEmpty())
+        return refused;
     Vars v{f};
     v.text(QStringLiteral("0"), e.typText);
     setOrganiser(v, e);
@@ -404,22 +422,15 @@ QString SKBWListe(TPrintForm& f, DbConnection& db, int id)
                 + QStringLiteral("\r\n\r\n");
     }
     v.text(QStringLiteral("12"), text);
-    if (!v.ok)
-        return QStringLiteral("Formularvariablen konnten nicht gesetzt werden");
-    const bool shown = f.FormularPreView(false, false, false, 0, QString());
-    f.TX.setSelStart(0);
-    return shown ? QString() : QStringLiteral("Die Liste wurde nicht erzeugt.");
+    return preview(f, v, QString());
 }
 
 QString SKTeilnehmerListe(TPrintForm& f, DbConnection& db, int id)
 {
     const Event e = readEvent(db, id);
-    if (!e.found)
-        return QStringLiteral("Erst in der Prüfungsverwaltung eine Veranstaltung auswählen/anlegen");
-    f.SetAddPages(0);
-    f.SetAddFooter(QString());
-    if (!f.SetFormular(QStringLiteral("Teilnehmerliste_SK")))
-        return QStringLiteral("Vorlage Teilnehmerliste_SK nicht gefunden");
+    const QString refused = startSingle(f, e, QStringLiteral("Teilnehmerliste_SK"));
+    if (!refused.isEmpty())
+        return refused;
     Vars v{f};
     v.text(QStringLiteral("0a"), header0a(e, true));
     v.text(QStringLiteral("0d"), header0d(e));
@@ -438,11 +449,7 @@ QString SKTeilnehmerListe(TPrintForm& f, DbConnection& db, int id)
         text += (p.og.size() < 2 ? QStringLiteral("\t\t\t") : QLatin1Char('\t') + p.og + QLatin1Char('\t')) + QStringLiteral("\t\r\n");
     }
     v.text(QStringLiteral("1"), text);
-    if (!v.ok)
-        return QStringLiteral("Formularvariablen konnten nicht gesetzt werden");
-    const bool shown = f.FormularPreView(false, false, false, 0, QString());
-    f.TX.setSelStart(0);
-    return shown ? QString() : QStringLiteral("Die Liste wurde nicht erzeugt.");
+    return preview(f, v, QString());
 }
 
 } // namespace

@@ -178,6 +178,61 @@ struct Placer {
     }
 };
 
+// Points A, B, C and the total as the ranked lists show them: "-" for a disqualified dog, and
+// for the total also where the rating has none (`noTotal`).
+QString rankedPoints(const TRecInh& r, bool noTotal)
+{
+    const bool di = r.sNote == QLatin1String("DI");
+    const QString dash = QStringLiteral("-");
+    return (di ? dash : r.sPkteA) + kTab + (di ? dash : r.sPkteB) + kTab + (di ? dash : r.sPkteC) + kTab + (noTotal ? dash : r.sPkteGes);
+}
+
+// A block of a ranked list (winners, best): its headings, again after every page break, and one
+// entry per row with its place. A long entry has the dog's name in bold and a second line with
+// the handler; a short one is a single line.
+struct RankedBlock {
+    ListWriter& w;
+    QString title, longColumns, shortColumns;
+    bool lang = true;
+    std::function<QString(const TRecInh&)> longValues, shortValues;
+
+    void headings() const
+    {
+        w.rule(w.bold(title, 8), 8);
+        if (lang) {
+            w.bold(longColumns, 8);
+            w.rule(w.bold(QStringLiteral("\tHundeführer/in\tChip-Nr."), 8), 8);
+        } else {
+            w.rule(w.bold(shortColumns, 8), 8);
+        }
+    }
+    void write(const QVector<TRecInh>& rows, bool places) const
+    {
+        if (w.full())
+            w.pageBreak();
+        headings();
+        Placer placer;
+        placer.enabled = places;
+        for (const TRecInh& r : rows) {
+            if (w.full()) {
+                w.pageBreak();
+                headings();
+            }
+            const QString place = placer.next(r);
+            if (lang) {
+                w.boldPart(place + kTab + r.sHundName + kTab + longValues(r), int(place.size()) + 2, int(r.sHundName.size()), 8);
+                QString who = youth(r);
+                if (!r.sOG.isEmpty())
+                    who += QStringLiteral(", ") + r.sOG;
+                w.plain(kTab + cut(who, 47) + kTab + r.sChip, 8);
+            } else {
+                w.plain(place + kTab + youth(r) + kTab + r.sHundName + kTab + shortValues(r), 8);
+            }
+        }
+        w.plain(QString(), 8);
+    }
+};
+
 QStringList winnerGroups(DbConnection& db, const QString& level, const QDate& start)
 {
     QStringList groups;
@@ -280,47 +335,16 @@ bool winnersList(TPrintForm& f, DbConnection& db, const Event& e, bool lang, boo
             }
             if (rows.isEmpty())
                 continue;
-            const QString title = QStringLiteral("Prüfungsstufe: ") + level + QLatin1Char(' ') + variant;
-            auto headings = [&] {
-                w.rule(w.bold(title, 8), 8);
-                if (lang) {
-                    w.bold(QStringLiteral("Platz\tName Hund\tTäto-Nr.\tA\tB\tC\tTotal\tNote\t\t Ausfall*"), 8);
-                    w.rule(w.bold(QStringLiteral("\tHundeführer/in\tChip-Nr."), 8), 8);
-                } else {
-                    w.rule(w.bold(QStringLiteral("Platz\tHundeführer/in\tName Hund\tA\tB\tC\tTotal\tNote\t\tAusfall*"), 8), 8);
-                }
-            };
-            if (w.full())
-                w.pageBreak();
-            headings();
-            Placer placer;
-            placer.enabled = !isPassFailLevel(level, e.start);
-            for (const TRecInh& r : rows) {
-                if (w.full()) {
-                    w.pageBreak();
-                    headings();
-                }
-                const QString place = placer.next(r);
-                const bool di = r.sNote == QLatin1String("DI");
-                const QString a = di ? QStringLiteral("-") : r.sPkteA;
-                const QString b = di ? QStringLiteral("-") : r.sPkteB;
-                const QString c = di ? QStringLiteral("-") : r.sPkteC;
+            auto values = [intermed](const TRecInh& r) {
                 const bool noTotal = isIn(r.sNote, {"DI", "EZ", "UZ"}) || (r.sNote == QLatin1String("M") && !intermed);
-                const QString total = noTotal ? QStringLiteral("-") : r.sPkteGes;
                 const QString passed = r.bBest == 2 ? QStringLiteral("bestanden") : r.bBest == 1 ? QStringLiteral("nicht bestanden") : QString();
-                const QString values = a + kTab + b + kTab + c + kTab + total + kTab + r.sNote + kTab + passed + kTab + r.sAusf;
-                if (lang) {
-                    const QString line = place + kTab + r.sHundName + kTab + r.sTato + kTab + values;
-                    w.boldPart(line, int(place.size()) + 2, int(r.sHundName.size()), 8);
-                    QString who = youth(r);
-                    if (!r.sOG.isEmpty())
-                        who += QStringLiteral(", ") + r.sOG;
-                    w.plain(kTab + cut(who, 47) + kTab + r.sChip, 8);
-                } else {
-                    w.plain(place + kTab + youth(r) + kTab + r.sHundName + kTab + values, 8);
-                }
-            }
-            w.plain(QString(), 8);
+                return rankedPoints(r, noTotal) + kTab + r.sNote + kTab + passed + kTab + r.sAusf;
+            };
+            RankedBlock block{w, QStringLiteral("Prüfungsstufe: ") + level + QLatin1Char(' ') + variant,
+                              QStringLiteral("Platz\tName Hund\tTäto-Nr.\tA\tB\tC\tTotal\tNote\t\t Ausfall*"),
+                              QStringLiteral("Platz\tHundeführer/in\tName Hund\tA\tB\tC\tTotal\tNote\t\tAusfall*"), lang,
+                              [values](const TRecInh& r) { return r.sTato + kTab + values(r); }, values};
+            block.write(rows, !isPassFailLevel(level, e.start));
         }
     }
     return true;
@@ -402,42 +426,13 @@ bool bestList(TPrintForm& f, DbConnection& db, const Event& e, int kind, bool to
         QString name = block;
         if (block == QLatin1String("Pokal"))
             name += together ? QStringLiteral(" 1-3") : QStringLiteral(" 1,2,3");
-        auto headings = [&] {
-            w.rule(w.bold(title.leftJustified(120, QLatin1Char(' ')) + name, 8), 8);
-            if (lang) {
-                w.bold(QStringLiteral("Platz\tName Hund\tR/H    \tA\tB\tC\tTotal\tNote\t\tPrüfungsstufe"), 8);
-                w.rule(w.bold(QStringLiteral("\tHundeführer/in\tChip-Nr."), 8), 8);
-            } else {
-                w.rule(w.bold(QStringLiteral("Platz\tHundeführer/in\tName Hund\tA\tB\tC\tTotal\tNote"), 8), 8);
-            }
-        };
-        if (w.full())
-            w.pageBreak();
-        headings();
-        Placer placer;
-        for (const TRecInh& r : rows) {
-            if (w.full()) {
-                w.pageBreak();
-                headings();
-            }
-            const QString place = placer.next(r);
-            const bool di = r.sNote == QLatin1String("DI");
-            const QString pts = (di ? QStringLiteral("-") : r.sPkteA) + kTab + (di ? QStringLiteral("-") : r.sPkteB) + kTab
-                                + (di ? QStringLiteral("-") : r.sPkteC) + kTab
-                                + (isIn(r.sNote, {"DI", "EZ", "UZ", "M"}) ? QStringLiteral("-") : r.sPkteGes);
-            if (lang) {
-                const QString line = place + kTab + r.sHundName + kTab + r.sSex.left(1) + kTab + pts
-                                     + kTab + r.sNote + kTab + kTab + r.sPrfSt;
-                w.boldPart(line, int(place.size()) + 2, int(r.sHundName.size()), 8);
-                QString who = youth(r);
-                if (!r.sOG.isEmpty())
-                    who += QStringLiteral(", ") + r.sOG;
-                w.plain(kTab + cut(who, 47) + kTab + r.sChip, 8);
-            } else {
-                w.plain(place + kTab + youth(r) + kTab + r.sHundName + kTab + pts + kTab + r.sNote, 8);
-            }
-        }
-        w.plain(QString(), 8);
+        auto pts = [](const TRecInh& r) { return rankedPoints(r, isIn(r.sNote, {"DI", "EZ", "UZ", "M"})); };
+        RankedBlock rb{w, title.leftJustified(120, QLatin1Char(' ')) + name,
+                       QStringLiteral("Platz\tName Hund\tR/H    \tA\tB\tC\tTotal\tNote\t\tPrüfungsstufe"),
+                       QStringLiteral("Platz\tHundeführer/in\tName Hund\tA\tB\tC\tTotal\tNote"), lang,
+                       [pts](const TRecInh& r) { return r.sSex.left(1) + kTab + pts(r) + kTab + r.sNote + kTab + kTab + r.sPrfSt; },
+                       [pts](const TRecInh& r) { return pts(r) + kTab + r.sNote; }};
+        rb.write(rows, true);
     }
     return true;
 }
