@@ -5,6 +5,7 @@
 #include "DocumentBench.h"
 #include "TransferBench.h"
 #include "ExportBench.h"
+#include "TrialListBench.h"
 #include "app/MainForm.h"
 #include "app/Startup.h"
 #include "data/SqlGridModel.h"
@@ -201,6 +202,10 @@ const Bench kBenches[] = {
     {"transfer_own_data", transferOwnData},
     {"backup_restore_300k", backupRestore300k},
     {"export_1000_registrations", exportThousandRegistrations},
+    {"trial_catalog_300_dogs", trialCatalog300},
+    {"trial_catalog_300_dogs_vs_libreoffice", trialCatalog300VsLibreOffice},
+    {"evaluation_list_300_dogs", evaluationList300},
+    {"evaluation_list_300_dogs_vs_libreoffice", evaluationList300VsLibreOffice},
 };
 
 } // namespace

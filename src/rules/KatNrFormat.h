@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// How trial catalog numbers are shown; no widgets, so the list builders use it headless.
+namespace KatNr {
+
+constexpr int Numerisch = 1;
+constexpr int LgLfdNr = 2;
+
+// The format in force (the dialog's iIndx); read from the settings once at the first
+// activation of the main window.
+int activeFormat();
+void setActiveFormat(int format);
+
+} // namespace KatNr
+
+// A trial catalog number as shown, in the active format (or the one given).
+QString FormatKatNr(int number);
+QString FormatKatNr(int number, int format);
+// Back from what a person typed or a mask left: trimmed, the first "-" removed, trimmed again;
+// empty is 0. Text that is not a number is 0 too.
+int ParseKatNr(const QString& text);
+

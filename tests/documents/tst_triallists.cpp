@@ -1,0 +1,222 @@
+// The trial lists and the evaluation list built from a database, as velto-admin builds them:
+// each list's text against a checked-in expectation, and the cases where pages, places and
+// statistics are easy to get wrong.
+#include "../trials/DemoSeason.h"
+#include "data/BoundSql.h"
+#include "documents/DocumentRegistry.h"
+#include "documents/PrintForm.h"
+#include "documents/lists/AllDocuments.h"
+#include "documents/lists/EvaluationList.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestTrialLists : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<DemoSeason> m_season;
+    RecordingPrompter m_prompter;
+    std::unique_ptr<ScopedPrompter> m_scope;
+
+    DbConnection& db() { return m_season->db->db1(); }
+
+    struct Built {
+        QString refused;
+        QString text;
+        int pages = 0;
+    };
+    Built build(const QString& name, int trial, const QStringList& options = {})
+    {
+        const DocumentDef* def = DocumentRegistry::instance().find(name);
+        if (!def)
+            return {QStringLiteral("unbekannt: ") + name, {}, 0};
+        DocumentRequest request;
+        request.db = &db();
+        request.trialId = trial;
+        request.options = options;
+        TPrintForm form(QStringLiteral(VELTO_PROGRAM_DIR "/"));
+        form.showPreview = [](TPrintForm&, bool) {};
+        Built b;
+        b.refused = def->build(form, request);
+        b.text = form.TX.Text();
+        b.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        b.pages = form.TX.CurrentPages();
+        return b;
+    }
+
+    void run(const QString& sql, const QVariantList& values)
+    {
+        execBound(db(), sql, values);
+    }
+
+    // A trial of `start` with registrations (level, present, sex, breed, points B, C, total, rating).
+    struct Reg {
+        QString level;
+        bool present;
+        QString sex, rasse;
+        double b, c, tot;
+        QString note;
+    };
+    void addTrial(int id, const QDate& start, const QList<Reg>& regs)
+    {
+        run(QStringLiteral("insert into VERANST (VERANSTID, VTYP, VERANSTALTER, OGNAME, \"START\", ENDE, VERART, VERLEITER) values (?, 'P', 'OG', 'Probe', ?, ?, 5, 0)"),
+            {id, start, start});
+        QSqlQuery dogs = execBound(db(), QStringLiteral("select first 40 LFNR from HUND where LFNR > 0 order by LFNR"), {});
+        QList<int> keys;
+        while (dogs.next())
+            keys << dogs.value(0).toInt();
+        for (int i = 0; i < regs.size(); ++i) {
+            const Reg& r = regs[i];
+            run(QStringLiteral("update HUND set SEX = ?, RASS = ? where LFNR = ?"), {r.sex, r.rasse, keys[i]});
+            run(QStringLiteral("insert into MELDERG (MEID, VERANID, HUNDID, PRSTUFE, KATNR, LOSNR, ANWES, EIGENTID, HFUEHRID, JUGENDL, LPRNOTE,"
+                               " PKTA, PKTB, PKTC, PKTTOT, NOTETOT, BESTAND, TSB, PLATZSORT) values (?, ?, ?, ?, ?, 0, ?, 0, 0, 0, '', 90, ?, ?, ?, ?, 2, '', ?)"),
+                {id * 1000 + i, id, keys[i], r.level, i + 1, r.present ? QStringLiteral("J") : QStringLiteral("N"), r.b, r.c, r.tot, r.note,
+                 QStringLiteral("%1").arg(1000 - int(r.tot), 6, 10, QLatin1Char('0'))});
+        }
+        db().commit();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        RegisterAllDocuments();
+        Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+    }
+    void init()
+    {
+        m_season = std::make_unique<DemoSeason>();
+        m_scope = std::make_unique<ScopedPrompter>(&m_prompter);
+    }
+    void cleanup()
+    {
+        m_scope.reset();
+        m_season.reset();
+    }
+
+    // The demo club's judged trial (event 2) and its expert-knowledge registrations.
+    void goldenText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("TeilnKat") << "TeilnKat" << QStringList();
+        QTest::newRow("TeilnLos") << "TeilnLos" << QStringList();
+        QTest::newRow("ErgListeLos") << "ErgListeLos" << QStringList();
+        QTest::newRow("ErgListeKat") << "ErgListeKat" << QStringList();
+        QTest::newRow("GesSiegerliste") << "GesSiegerliste" << QStringList();
+        QTest::newRow("GesSiegerliste_kurz") << "GesSiegerliste" << QStringList{QStringLiteral("lang=0"), QStringLiteral("zwischen=1")};
+        QTest::newRow("Bestenliste") << "Bestenliste" << QStringList{QStringLiteral("art=1")};
+        QTest::newRow("Bestenliste_Stufen") << "Bestenliste" << QStringList{QStringLiteral("art=4"), QStringLiteral("zusammen=0"), QStringLiteral("lang=0")};
+        QTest::newRow("KatalogA4") << "KatalogA4" << QStringList();
+        QTest::newRow("KatalogA5") << "KatalogA5" << QStringList();
+        QTest::newRow("BWListen") << "BWListen" << QStringList();
+        QTest::newRow("BWListe1") << "BWListe1" << QStringList();
+        QTest::newRow("SKBWListe") << "SKBWListe" << QStringList();
+        QTest::newRow("SKTeilnehmerListe") << "SKTeilnehmerListe" << QStringList();
+    }
+    void goldenText()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, options);
+        const Built b = build(name, 2, options);
+        QCOMPARE(b.refused, QString());
+        const QString file = QStringLiteral(VELTO_GOLDEN_DIR "/") + QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".txt");
+        if (qEnvironmentVariableIsSet("VELTO_UPDATE_GOLDEN")) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(b.text.toUtf8());
+        }
+        QFile in(file);
+        QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(file));
+        QCOMPARE(b.text, QString::fromUtf8(in.readAll()));
+    }
+
+    void refusesWithoutRegistrations()
+    {
+        // The planned spring trial has no registrations yet.
+        const Built b = build(QStringLiteral("TeilnKat"), 4);
+        QCOMPARE(b.refused, QStringLiteral("Erst in der aktuellen Prüfung eine Meldung auswählen/anlegen"));
+        QCOMPARE(build(QStringLiteral("BWListen"), 999).refused, QStringLiteral("Erst in der Prüfungsverwaltung eine Veranstaltung auswählen/anlegen"));
+    }
+
+    void evaluationListNinePerPage()
+    {
+        // 18 present participants: two full pages after the cover, headed "Seite 2" and "Seite 3";
+        // a level with one participant and an absent one change nothing of that.
+        QList<Reg> regs;
+        for (int i = 0; i < 17; ++i)
+            regs << Reg{QStringLiteral("IGP1"), true, i % 2 ? QStringLiteral("R") : QStringLiteral("H"), i % 3 ? QStringLiteral("DSH") : QStringLiteral("HOV"),
+                        80, 80, 250.0 - i, QStringLiteral("G")};
+        regs << Reg{QStringLiteral("IGP3"), true, QStringLiteral("R"), QStringLiteral("DSH"), 90, 90, 270, QStringLiteral("SG")};
+        regs << Reg{QStringLiteral("IFH1"), false, QStringLiteral("R"), QStringLiteral("DSH"), 0, 0, 0, QString()};
+        addTrial(50, QDate(2026, 5, 2), regs);
+        const Built b = build(QStringLiteral("BWListen"), 50);
+        QCOMPARE(b.refused, QString());
+        QCOMPARE(b.pages, 3);
+        QVERIFY(b.text.contains(QStringLiteral("Seite 2")));
+        QVERIFY(b.text.contains(QStringLiteral("Seite 3")));
+        QVERIFY(!b.text.contains(QStringLiteral("Seite 4")));
+        QVERIFY(!b.text.contains(QLatin1Char('&')));
+        const Built cover = build(QStringLiteral("BWListe1"), 50);
+        QCOMPARE(cover.pages, 1);
+        // Winners: the absent level gets no block.
+        const Built w = build(QStringLiteral("GesSiegerliste"), 50);
+        QVERIFY(w.text.contains(QStringLiteral("Prüfungsstufe: IGP3")));
+        QVERIFY(!w.text.contains(QStringLiteral("Prüfungsstufe: IFH1")));
+    }
+
+    void sharedPlaces()
+    {
+        // Equal B, C and total points share a place; the next one shows its running number.
+        addTrial(51, QDate(2026, 5, 2),
+                 {{QStringLiteral("IGP1"), true, QStringLiteral("R"), QStringLiteral("DSH"), 90, 90, 270, QStringLiteral("SG")},
+                  {QStringLiteral("IGP1"), true, QStringLiteral("H"), QStringLiteral("DSH"), 90, 90, 270, QStringLiteral("SG")},
+                  {QStringLiteral("IGP1"), true, QStringLiteral("R"), QStringLiteral("DSH"), 80, 85, 255, QStringLiteral("SG")}});
+        const Built w = build(QStringLiteral("GesSiegerliste"), 51, {QStringLiteral("lang=0")});
+        QStringList places;
+        for (const QString& line : w.text.split(QLatin1Char('\n')))
+            if (line.contains(QLatin1String("\t90\t")) || line.contains(QLatin1String("\t80\t")))
+                places << line.section(QLatin1Char('\t'), 0, 0);
+        QCOMPARE(places, (QStringList{QStringLiteral("1"), QString(), QStringLiteral("3")}));
+    }
+
+    void statisticsGroups_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<int>("group");
+        const QDate y2015(2015, 6, 1), y2020(2020, 6, 1), y2010(2010, 6, 1);
+        QTest::newRow("BH-SK in BH") << "BH-SK" << y2020 << 6;
+        QTest::newRow("BH-AM in BH") << "BH-AM" << y2020 << 6;
+        QTest::newRow("IPO-FH 2015 andere") << "IPO-FH" << y2015 << 10;
+        QTest::newRow("IPO V 2015") << "IPO V" << y2015 << 3;
+        QTest::newRow("IGP-ZTP 2020 andere") << "IGP-ZTP" << y2020 << 10;
+        QTest::newRow("QZAD in AD") << "QZAD" << y2020 << 8;
+        QTest::newRow("RH2 in RH") << "RH2" << y2020 << 7;
+        QTest::newRow("HGH 2020") << "HGH" << y2020 << 9;
+        QTest::newRow("HGH 2010 andere") << "HGH" << y2010 << 12;
+        QTest::newRow("SchH3 2010") << "SchH3" << y2010 << 3;
+    }
+    void statisticsGroups()
+    {
+        QFETCH(QString, level);
+        QFETCH(QDate, start);
+        QFETCH(int, group);
+        QCOMPARE(EvaluationList::statGroup(level, start), group);
+    }
+
+    void coverByDate()
+    {
+        QCOMPARE(EvaluationList::coverTemplate(QDate(2011, 12, 31)), QStringLiteral("BEWLISTE"));
+        QCOMPARE(EvaluationList::coverTemplate(QDate(2012, 1, 1)), QStringLiteral("BEWLISTE_2012"));
+        QCOMPARE(EvaluationList::coverTemplate(QDate(2019, 1, 1)), QStringLiteral("BEWLISTE_2019"));
+        QCOMPARE(EvaluationList::pagePart(QDate(2011, 12, 31)), QStringLiteral("2004"));
+        QCOMPARE(EvaluationList::pagePart(QDate(2018, 12, 31)), QStringLiteral("2012"));
+        QCOMPARE(EvaluationList::pagePart(QDate(2019, 1, 1)), QStringLiteral("2019"));
+    }
+};
+
+QTEST_MAIN(TestTrialLists)
+#include "tst_triallists.moc"
