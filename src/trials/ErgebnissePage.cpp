@@ -74,7 +74,7 @@ TErgebnissePage::TErgebnissePage(TdbForm& db, TPruefForm& pruef) : QWidget(&prue
     m_grid->setModel(m_model);
     (new QVBoxLayout(gridBox))->addWidget(m_grid);
 
-    auto* filterBox = new QGroupBox(QStringLiteral("Prf.&Ziel"), this);
+    auto* filterBox = new QGroupBox(QStringLiteral("P&rf.Ziel"), this);
     m_filter = new QComboBox(filterBox);
     m_filter->setObjectName(QStringLiteral("ErgPrStCB"));
     m_filter->view()->setMinimumWidth(100);
@@ -125,7 +125,7 @@ TErgebnissePage::TErgebnissePage(TdbForm& db, TPruefForm& pruef) : QWidget(&prue
     g->addWidget(m_unbef, 2, 1);
     g->addWidget(label(QStringLiteral("TS&B"), m_tsb), 2, 2);
     g->addWidget(m_tsb, 2, 3);
-    g->addWidget(label(QStringLiteral("Aus&fall"), m_ausfall), 3, 0);
+    g->addWidget(label(QStringLiteral("Ausfa&ll"), m_ausfall), 3, 0);
     g->addWidget(m_ausfall, 3, 1, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("Punkte"), m_inputs), 4, 1);
     g->addWidget(new QLabel(QStringLiteral("Note"), m_inputs), 4, 2);
@@ -151,7 +151,7 @@ TErgebnissePage::TErgebnissePage(TdbForm& db, TPruefForm& pruef) : QWidget(&prue
         connect(m_pkt[i], &QLineEdit::editingFinished, this, [this, i] { PointsDone(i); });
         connect(m_note[i], &QComboBox::activated, this, [this, i] { ergChange(NoteBox, i); });
     }
-    auto* leeren = new QPushButton(QStringLiteral("Felder &leeren"), m_inputs);
+    auto* leeren = new QPushButton(QStringLiteral("Felder leeren"), m_inputs);
     leeren->setObjectName(QStringLiteral("FelderLeerenBtn"));
     leeren->setFocusPolicy(Qt::NoFocus); // not part of the typing round
     g->addWidget(leeren, 6, 5);
@@ -168,11 +168,11 @@ TErgebnissePage::TErgebnissePage(TdbForm& db, TPruefForm& pruef) : QWidget(&prue
     connect(m_unbef, &QComboBox::activated, this, [this] { ergChange(UnbefBox); });
     connect(leeren, &QPushButton::clicked, this, &TErgebnissePage::FelderLeeren);
 
-    auto* zeitplan = new QPushButton(QStringLiteral("Aus &Zeitplaner"), this);
+    auto* zeitplan = new QPushButton(QStringLiteral("Aus Zeitplaner"), this);
     zeitplan->setObjectName(QStringLiteral("AusZeitplanerBtn"));
     auto* save = new QPushButton(QStringLiteral("&Speichern"), this);
     save->setObjectName(QStringLiteral("ErgSpeichernBtn"));
-    auto* fertig = new QPushButton(QStringLiteral("F&ertig"), this);
+    auto* fertig = new QPushButton(QStringLiteral("Fer&tig"), this);
     fertig->setObjectName(QStringLiteral("ErgFertigBtn"));
     connect(zeitplan, &QPushButton::clicked, this, &TErgebnissePage::AusZeitplaner);
     connect(save, &QPushButton::clicked, this, &TErgebnissePage::SaveBtnClick);
@@ -212,7 +212,7 @@ TErgebnissePage::TErgebnissePage(TdbForm& db, TPruefForm& pruef) : QWidget(&prue
     connect(m_grid, &QTableView::clicked, this, [this] { GridRowChosen(true); });
     connect(m_filter, &QComboBox::activated, this, &TErgebnissePage::LevelFilterChanged);
 
-    auto* erfassen = new QPushButton(QStringLiteral("E&rgebnisse erfassen"), &pruef);
+    auto* erfassen = new QPushButton(QStringLiteral("Ergebnisse erfassen"), &pruef);
     erfassen->setObjectName(QStringLiteral("ErgErfassenBtn"));
     connect(erfassen, &QPushButton::clicked, this, &TErgebnissePage::ErfassenBtnClick);
     pruef.overviewButtons()->addWidget(erfassen);
