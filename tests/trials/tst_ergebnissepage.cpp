@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -74,6 +75,14 @@ private:
     QString stored(int katNr, int veranst, const QString& expr)
     {
         return scalar(QStringLiteral("select %1 from MELDERG where KATNR = %2 and VERANID = %3").arg(expr).arg(katNr).arg(veranst)).toString();
+    }
+
+    // Pictures for looking at the page: VELTO_SHOTS=dir.
+    void shot(const QString& name)
+    {
+        const QByteArray dir = qgetenv("VELTO_SHOTS");
+        if (!dir.isEmpty())
+            m_main->form.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
     }
 
 private Q_SLOTS:
@@ -175,6 +184,7 @@ private Q_SLOTS:
         QTest::keyClick(a, Qt::Key_Return);
         QCOMPARE(box(QStringLiteral("ErgNoteGesCB"))->currentText(), QStringLiteral("EZ"));
         QCOMPARE(box(QStringLiteral("BestCB"))->currentText(), QStringLiteral("nicht bestanden"));
+        shot(QStringLiteral("ergebnisse"));
         const int igp = katOf(QStringLiteral("IGP1"));
         m_prompter.clear();
         page->SaveBtnClick();
