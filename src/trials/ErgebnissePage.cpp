@@ -82,6 +82,7 @@ TErgebnissePage::TErgebnissePage(TdbForm& db, TPruefForm& pruef) : QWidget(&prue
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("ErgSuchKatalognr"));
     m_search->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), m_search));
+    m_search->setMaximumWidth(100);
     auto* searchLabel = new QLabel(QStringLiteral("Suche über &Kat.-Nr."), this);
     searchLabel->setBuddy(m_search);
 
@@ -187,7 +188,10 @@ TErgebnissePage::TErgebnissePage(TdbForm& db, TPruefForm& pruef) : QWidget(&prue
     sl->addWidget(searchLabel);
     sl->addWidget(m_search);
     top->addLayout(sl);
+    top->addStretch();
     right->addLayout(top);
+    // The sheet keeps a compact width so that the list beside it shows the dog names.
+    m_inputs->setMaximumWidth(560);
     right->addWidget(m_inputs);
     right->addStretch();
     auto* buttons = new QHBoxLayout;
@@ -197,8 +201,8 @@ TErgebnissePage::TErgebnissePage(TdbForm& db, TPruefForm& pruef) : QWidget(&prue
     buttons->addWidget(fertig);
     right->addLayout(buttons);
     auto* body = new QHBoxLayout;
-    body->addLayout(left, 3);
-    body->addLayout(right, 2);
+    body->addLayout(left, 1);
+    body->addLayout(right, 0);
     auto* l = new QVBoxLayout(this);
     l->addWidget(m_title);
     l->addLayout(body, 1);
