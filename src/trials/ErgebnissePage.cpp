@@ -8,6 +8,7 @@
 #include "platform/Prompter.h"
 #include "rules/RuleTable.h"
 #include "trials/MeldungStore.h"
+#include "trials/MeldungenPage.h"
 #include "trials/PruefForm.h"
 #include "trials/VeranstStore.h"
 
@@ -307,9 +308,9 @@ void TErgebnissePage::LevelFilterChanged()
 {
     if (m_filter->currentText() == QLatin1String("SK-Theorie")) {
         bSaved = true;
-        // The expert-knowledge results have their own dialog on the registration page.
-        if (auto* sk = m_pruef.findChild<QPushButton*>(QStringLiteral("SachkundeErgBtn")))
-            sk->click();
+        // The expert-knowledge results have their own dialog, which the registration page runs.
+        if (auto* meld = m_pruef.findChild<TMeldungenPage*>())
+            meld->Sachkunde(true);
         return;
     }
     reloadList(0);
