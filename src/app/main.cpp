@@ -12,6 +12,7 @@
 #include "platform/Settings.h"
 #include "platform/widgets/MessageBoxPrompter.h"
 #include "shows/SchauForm.h"
+#include "trials/ErgebnissePage.h"
 #include "trials/MeldungenPage.h"
 #include "trials/PruefForm.h"
 
@@ -82,6 +83,7 @@ int main(int argc, char* argv[])
     TPruefForm pruefForm(db);
     // The registration page takes its place in the trial window, which owns it.
     new TMeldungenPage(db, pruefForm);
+    new TErgebnissePage(db, pruefForm);
     mainForm.setPruefArea(&pruefForm);
     QObject::connect(&pruefForm, &TPruefForm::beendenRequested, &mainForm, &TMainForm::PruefungBtnClick);
     TSchauForm schauForm(db);

@@ -6,6 +6,7 @@
 #include "platform/Prompter.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -21,14 +22,20 @@ int AgeInMonths(const QDate& whelped, const QDate& lastDay)
 QDate ReadWhelpDate(const QString& typed)
 {
     QString text = typed.trimmed();
-    // Month names, long before short so that "März" is not read as "Mär" + "z".
-    const QLocale locales[] = {QLocale(), QLocale(QLocale::German)};
+    // Month names become numbers: the German names first, whatever the system locale (its
+    // "Jun" would otherwise eat the front of "Juni"), and the longest name first within a
+    // language so that "März" is not read as "Mär" + "z".
+    const QLocale locales[] = {QLocale(QLocale::German), QLocale()};
     for (const QLocale& l : locales) {
+        QList<QPair<QString, int>> names;
         for (int m = 1; m <= 12; ++m) {
-            const QString number = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
-            text.replace(l.monthName(m, QLocale::LongFormat), number, Qt::CaseInsensitive);
-            text.replace(l.monthName(m, QLocale::ShortFormat), number, Qt::CaseInsensitive);
+            for (const QString& name : {l.monthName(m, QLocale::LongFormat), l.monthName(m, QLocale::ShortFormat)})
+                if (!name.isEmpty())
+                    names.append({name, m});
         }
+        std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+        for (const auto& [name, m] : names)
+            text.replace(name, QStringLiteral(".%1.").arg(m, 2, 10, QLatin1Char('0')), Qt::CaseInsensitive);
     }
     // "15. 03 2019" and the like: blanks and dots between the parts become one dot.
     text.replace(QRegularExpression(QStringLiteral("[\\s.]+")), QStringLiteral("."));

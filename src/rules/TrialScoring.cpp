@@ -109,7 +109,7 @@ bool TrialScoring::keepsDecimals() const
     return level == QLatin1String("FH1") || level == QLatin1String("FH2");
 }
 
-QString TrialScoring::GetNote(const QString& key, int points)
+QString TrialScoring::GetNote(const QString& key, double points)
 {
     if (level == QLatin1String("Pokal"))
         return {};
@@ -130,7 +130,7 @@ QString TrialScoring::GetNote(const QString& key, int points)
     return remembered;
 }
 
-bool TrialScoring::PunkteZuHoch(Section section, int points)
+bool TrialScoring::PunkteZuHoch(Section section, double points)
 {
     const QChar letter = keyOf(section).at(0);
     for (const QString& row : rules(QStringLiteral("max"))) {
@@ -157,6 +157,7 @@ void TrialScoring::LoadNotenListe(Section section)
         box.entries << SplitCommaList(rows.at(0));
     if (level == QLatin1String("Pokal") && rows.size() > 1)
         box.entries << SplitCommaList(rows.at(1));
+    box.choices = int(box.entries.size());
 }
 
 void TrialScoring::CalcErgebnis(Section section)
@@ -169,9 +170,12 @@ void TrialScoring::CalcErgebnis(Section section)
         return;
     }
     RatingBox& r = note[section];
-    const int p = WholePoints(pkt[section]);
+    // Rated as typed, so that the rating and the pass check (which uses the unrounded points)
+    // agree for the two-decimal levels.
+    const double p = pkt[section];
     if (!kSpecial.contains(r.shown())) {
-        if (r.entries.size() == 5)
+        // Only a derived rating is replaced; a box without choices (a closed one) must not grow.
+        if (r.hasDerived())
             r.removeFirst();
         if (PunkteZuHoch(section, p)) {
             attention(QStringLiteral("Maximale Punktzahl überschritten"));
@@ -194,12 +198,12 @@ void TrialScoring::CalcErgebnis(Section section)
     if (sectionOnly) {
         pktTot = WholePoints(pkt[A]);
         if (t.isEmpty())
-            t = GetNote(QStringLiteral("a"), WholePoints(pkt[A]));
+            t = GetNote(QStringLiteral("a"), pkt[A]);
     } else {
         const double sum = pkt[A] + pkt[B] + pkt[C];
         pktTot = keepsDecimals() ? sum : WholePoints(sum);
         if (t.isEmpty())
-            t = GetNote(QStringLiteral("g"), WholePoints(sum));
+            t = GetNote(QStringLiteral("g"), sum);
         auto anyShows = [this](const QString& code) {
             return note[A].shown() == code || note[B].shown() == code || note[C].shown() == code;
         };
@@ -209,6 +213,10 @@ void TrialScoring::CalcErgebnis(Section section)
             if (anyShows(QString::fromLatin1(code)))
                 t = QString::fromLatin1(code);
     }
+    // While a drop-out reason is set it decides the total rating; points typed afterwards
+    // must not turn an "EZ" into an "M".
+    if (const QString dropOut = AusfallNote(ausfall.selected); !dropOut.isEmpty())
+        t = dropOut;
     total.insertFirst(t);
     total.selected = 0;
     CheckBestanden();
@@ -264,35 +272,39 @@ void TrialScoring::AusfallChanged()
         total.entries.append(QStringLiteral("M"));
     if (!total.entries.contains(QStringLiteral("DI")))
         total.entries.append(QStringLiteral("DI"));
-    switch (ausfall.selected) {
-    case 0:
+    if (ausfall.selected == 0)
         total.selected = -1;
-        break;
-    case 1:
-    case 2:
-        total.select(QStringLiteral("EZ"));
-        break;
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-        total.select(QStringLiteral("M"));
-        break;
-    case AusfallDisqualifiziert:
-        total.select(QStringLiteral("DI"));
+    else if (const QString n = AusfallNote(ausfall.selected); !n.isEmpty())
+        total.select(n);
+    if (ausfall.selected == AusfallDisqualifiziert) {
         for (Section s : {A, B, C}) {
             pkt[s] = 0;
             note[s].selected = -1;
         }
-        break;
-    default:
-        break;
     }
+}
+
+QString TrialScoring::AusfallNote(int position)
+{
+    if (position == 1 || position == 2)
+        return QStringLiteral("EZ");
+    if (position >= 3 && position <= 6)
+        return QStringLiteral("M");
+    if (position == AusfallDisqualifiziert)
+        return QStringLiteral("DI");
+    return {};
 }
 
 QString TrialScoring::MakePlatzSort() const
 {
-    auto n = [](double x) { return threeDigits(WholePoints(x)); };
+    // The two-decimal levels keep hundredths in each group (five digits), so that 96.5 ranks
+    // above 96 and 97 above 96.5; the other levels keep the three-digit groups.
+    const bool decimals = keepsDecimals();
+    auto n = [decimals](double x) {
+        if (!decimals)
+            return threeDigits(WholePoints(x));
+        return QString::number(qRound(x * 100)).rightJustified(5, QLatin1Char('0'));
+    };
     QString key = n(999 - pktTot);
     if (level.contains(QLatin1String("RH")))
         key += n(999 - pkt[A]) + n(999 - pkt[B]);

@@ -12,13 +12,17 @@ class Prompter;
 struct RatingBox {
     QStringList entries;
     int selected = -1;
+    // How many entries the level's choice list put in; more means the first is a derived rating.
+    int choices = 0;
 
     QString shown() const { return selected >= 0 && selected < entries.size() ? entries.at(selected) : QString(); }
     void clear()
     {
         entries.clear();
         selected = -1;
+        choices = 0;
     }
+    bool hasDerived() const { return entries.size() > choices; }
     void removeFirst();
     void insertFirst(const QString& entry);
     // Selects the first entry equal to the text (or beginning with it); false when there is none.
@@ -64,8 +68,9 @@ public:
     // Whole points: halves go to the even neighbour (94.5 -> 94, 95.5 -> 96).
     static int WholePoints(double points);
 
-    QString GetNote(const QString& key, int points);
-    bool PunkteZuHoch(Section section, int points);
+    // Points are compared as typed: 69.5 is below a bound of 70, 100.5 above a maximum of 100.
+    QString GetNote(const QString& key, double points);
+    bool PunkteZuHoch(Section section, double points);
     void LoadNotenListe(Section section);
     // After the points or the rating of a section changed.
     void CalcErgebnis(Section section);
@@ -73,6 +78,8 @@ public:
     // After the drop-out choice changed (CheckBestanden has run).
     void AusfallChanged();
     QString MakePlatzSort() const;
+    // The total rating a drop-out reason decides ("EZ", "M", "DI"); empty for none.
+    static QString AusfallNote(int position);
 
     // The values as the results save writes them.
     QString StoredPoints(Section section) const;

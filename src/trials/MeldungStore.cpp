@@ -277,6 +277,29 @@ void ClearResults(DbConnection& db, int veranst, int key)
     tx.commit();
 }
 
+void SaveErgebnis(DbConnection& db, const ErgebnisRecord& r)
+{
+    QString sql = QStringLiteral("update MELDERG set AUSFALL = ?");
+    QVariantList values{r.ausfall};
+    if (r.unbef) {
+        sql += QStringLiteral(", UNBEF = ?");
+        values << QString(*r.unbef ? QStringLiteral("J") : QStringLiteral("N"));
+    }
+    sql += QStringLiteral(", TSB = ?, ANWES = 'J'");
+    values << r.tsb;
+    const char* const cols[3][4] = {{"PKTA", "NOTEA", "TAGA", "ZEITA"}, {"PKTB", "NOTEB", "TAGB", "ZEITB"}, {"PKTC", "NOTEC", "TAGC", "ZEITC"}};
+    for (int i = 0; i < 3; ++i) {
+        for (const char* c : cols[i])
+            sql += QStringLiteral(", %1 = ?").arg(QLatin1String(c)); // column names only, never values
+        values << r.pkt[i] << r.note[i] << r.tag[i] << (r.zeit[i].isValid() ? QVariant(r.zeit[i]) : QVariant(QMetaType(QMetaType::QTime)));
+    }
+    sql += QStringLiteral(", PKTTOT = ?, NOTETOT = ?, BESTAND = ?, PLATZSORT = ? where MEID = ? and VERANID = ?");
+    values << r.pktTot << r.noteTot << r.bestand << r.platzSort << r.key << r.veranst;
+    TransactionGuard tx(db);
+    execBound(db, sql, values);
+    tx.commit();
+}
+
 bool DeleteMeldung(DbConnection& db, Prompter& prompter, int key)
 {
     if (key == 0

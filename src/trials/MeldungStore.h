@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <optional>
 
 class DbConnection;
@@ -65,6 +66,27 @@ QStringList MeldungWarnings(DbConnection& db, const MeldungRecord& record);
 bool HasResultsForOtherLevel(DbConnection& db, int veranst, int key, const QString& newLevel);
 // Clears every result column of a registration (the confirmed level change).
 void ClearResults(DbConnection& db, int veranst, int key);
+
+// What the results page writes into a registration. Points are stored as the level keeps them
+// (the two-decimal levels with hundredths, the others whole); the caller rounds.
+struct ErgebnisRecord {
+    int key = 0;
+    int veranst = 0;
+    int ausfall = -1;        // position of the drop-out reason, -1 none
+    std::optional<bool> unbef; // unset: the stored value stays
+    QString tsb;             // two characters, empty when the box is closed
+    double pkt[3] = {0, 0, 0};
+    QString note[3];
+    QString tag[3];
+    QTime zeit[3];           // null stores NULL
+    double pktTot = 0;
+    QString noteTot;
+    int bestand = 0;
+    QString platzSort;
+};
+// One UPDATE of the registration's result columns, in one transaction; saving results marks
+// the registration present. Throws DbError when the engine refuses: the row is then as it was.
+void SaveErgebnis(DbConnection& db, const ErgebnisRecord& r);
 
 // Asks "Soll der Teilnehmer wirklich gelöscht werden ?" and deletes; true when deleted.
 bool DeleteMeldung(DbConnection& db, Prompter& prompter, int key);

@@ -127,6 +127,14 @@ private Q_SLOTS:
         QCOMPARE(ReadWhelpDate(QStringLiteral("15.03.2019")), QDate(2019, 3, 15));
         QCOMPARE(ReadWhelpDate(QStringLiteral("15. März 2019")), QDate(2019, 3, 15));
         QCOMPARE(ReadWhelpDate(QStringLiteral("5.3.19")), QDate(2019, 3, 5));
+        // German names whatever the system locale: an English "Jun" must not eat "Juni".
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(ReadWhelpDate(QStringLiteral("1. Juni 2019")), QDate(2019, 6, 1));
+        QCOMPARE(ReadWhelpDate(QStringLiteral("3. Januar 2020")), QDate(2020, 1, 3));
+        QCOMPARE(ReadWhelpDate(QStringLiteral("15. März 2019")), QDate(2019, 3, 15));
+        QCOMPARE(ReadWhelpDate(QStringLiteral("7 June 2018")), QDate(2018, 6, 7));
+        QLocale::setDefault(before);
         QCOMPARE(ReadWhelpDate(QStringLiteral("irgendwann")), QDate(1899, 12, 30));
     }
 

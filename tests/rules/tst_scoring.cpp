@@ -28,6 +28,7 @@ const char* const kRules[] = {
     "('P','HGH','a','000M'),('P','HGH','a','070B'),('P','HGH','a','080G'),('P','HGH','a','090SG'),('P','HGH','max','a100')",
     "('P','FH2','max','a100'),('P','FH2','a','000M'),('P','FH2','a','096V'),('P','FH2','g','000M'),('P','FH2','g','096V')",
     "('P','RH1','max','a100'),('P','RH1','max','b100')",
+    "('P','FH1','max','a100'),('P','FH1','a','000M'),('P','FH1','a','070B'),('P','FH1','best','a70')",
 };
 
 } // namespace
@@ -61,7 +62,7 @@ private Q_SLOTS:
         m_copy = std::make_unique<TestDatabase>();
         m_db = m_copy->openDbForm();
         // The made-up rules replace whatever the delivered file holds for these names.
-        m_db->exec(QStringLiteral("delete from VPLAUS where KLASSE in ('T3', 'TA', 'TK', 'BAD1', 'BAD4', 'BAD5', 'HGH', 'FH2', 'RH1')"));
+        m_db->exec(QStringLiteral("delete from VPLAUS where KLASSE in ('T3', 'TA', 'TK', 'BAD1', 'BAD4', 'BAD5', 'HGH', 'FH2', 'RH1', 'FH1')"));
         for (const char* rows : kRules) {
             // One statement per row: the engine takes no multi-row values list.
             const QString all = QString::fromLatin1(rows);
@@ -96,6 +97,68 @@ private Q_SLOTS:
         enter(*s, S::A, points);
         QCOMPARE(s->note[S::A].entries, (QStringList{rating, "EZ", "UZ", "DI", "--"}));
         QCOMPARE(s->note[S::A].shown(), rating);
+    }
+
+    // Two-decimal points are checked and rated as typed, so that rating and pass decision agree.
+    void twoDecimalPoints_data()
+    {
+        QTest::addColumn<double>("points");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("rating");
+        QTest::addColumn<QString>("pass");
+        QTest::newRow("100.5 is above the maximum") << 100.5 << true << "" << "";
+        QTest::newRow("100 is the maximum") << 100.0 << false << "B" << "bestanden";
+        QTest::newRow("69.5 is below 70") << 69.5 << false << "M" << "nicht bestanden";
+        QTest::newRow("70") << 70.0 << false << "B" << "bestanden";
+    }
+    void twoDecimalPoints()
+    {
+        QFETCH(double, points);
+        QFETCH(bool, refused);
+        QFETCH(QString, rating);
+        QFETCH(QString, pass);
+        auto s = scoring(QStringLiteral("FH1"));
+        enter(*s, S::A, points);
+        QCOMPARE(s->pointsRefused, refused);
+        QCOMPARE(s->note[S::A].shown(), rating);
+        QCOMPARE(s->bestanden.shown(), pass);
+    }
+
+    void placingKeyKeepsHalves()
+    {
+        auto key = [this](double a) {
+            auto s = scoring(QStringLiteral("FH1"));
+            enter(*s, S::A, a);
+            return s->MakePlatzSort();
+        };
+        QVERIFY(key(96.5) < key(96));
+        QVERIFY(key(97) < key(96.5));
+        QVERIFY(key(97.5) < key(97));
+    }
+
+    void dropOutRatingSurvivesPoints()
+    {
+        auto s = scoring(QStringLiteral("T3"));
+        s->ausfall.selected = 1; // Krankheit des HDF: "EZ"
+        s->CheckBestanden();
+        s->AusfallChanged();
+        QCOMPARE(s->note[S::Total].shown(), QStringLiteral("EZ"));
+        enter(*s, S::A, 50);
+        QCOMPARE(s->note[S::Total].shown(), QStringLiteral("EZ"));
+        QCOMPARE(s->bestanden.shown(), QStringLiteral("nicht bestanden"));
+        s->ausfall.selected = 0;
+        s->AusfallChanged();
+        enter(*s, S::A, 50);
+        QCOMPARE(s->note[S::Total].shown(), QStringLiteral("M"));
+    }
+
+    void boxWithoutChoicesDoesNotGrow()
+    {
+        auto s = scoring(QStringLiteral("BH"));
+        for (int i = 0; i < 3; ++i)
+            enter(*s, S::A, 50);
+        QCOMPARE(s->note[S::A].entries.size(), 1);
+        QCOMPARE(s->note[S::Total].entries.size(), 1);
     }
 
     void wholePoints()
@@ -270,7 +333,9 @@ private Q_SLOTS:
         QCOMPARE(s->pktTot, 95.5);
         QCOMPARE(s->StoredPoints(S::A), QStringLiteral("' 95.50'"));
         QCOMPARE(s->StoredTotal(), QStringLiteral("' 95.50'"));
-        // The rating takes the whole points: 95.5 counts as 96.
+        // The rating takes the points as typed: 95.5 is below the bound of 96.
+        QCOMPARE(s->note[S::A].shown(), QStringLiteral("M"));
+        enter(*s, S::A, 96);
         QCOMPARE(s->note[S::A].shown(), QStringLiteral("V"));
         auto t3 = scoring(QStringLiteral("T3"));
         t3->pkt[S::A] = 94.5;

@@ -204,6 +204,33 @@ private Q_SLOTS:
         QVERIFY(!HasResultsForOtherLevel(db(), 3, open, QStringLiteral("IFH2")));
     }
 
+    void resultsSave()
+    {
+        // An open registration of the second event: absent, impartiality 'J' stored before.
+        const int key = scalar(QStringLiteral("select min(MEID) from MELDERG where VERANID = 3")).toInt();
+        m_db->exec(QStringLiteral("update MELDERG set ANWES = 'N', UNBEF = 'J' where MEID = %1").arg(key));
+        m_db->commit();
+        ErgebnisRecord r;
+        r.key = key;
+        r.veranst = 3;
+        r.pkt[0] = 95.5;
+        r.pkt[1] = 90.5;
+        r.pktTot = 186;
+        r.note[0] = QStringLiteral("SG");
+        r.tag[0] = QStringLiteral("Sa");
+        r.zeit[0] = QTime(8, 30);
+        r.noteTot = QStringLiteral("SG");
+        r.bestand = 2;
+        r.platzSort = QStringLiteral("813000909");
+        SaveErgebnis(db(), r);
+        QCOMPARE(scalar(QStringLiteral("select PKTA || '/' || PKTB || '/' || PKTC || '/' || PKTTOT from MELDERG where MEID = %1").arg(key)).toString(),
+                 QStringLiteral("95.50/90.50/0.00/186.00"));
+        QCOMPARE(scalar(QStringLiteral("select ANWES || UNBEF || AUSFALL || TSB || BESTAND from MELDERG where MEID = %1").arg(key)).toString(),
+                 QStringLiteral("JJ-12"));
+        QCOMPARE(scalar(QStringLiteral("select ZEITA from MELDERG where MEID = %1").arg(key)).toTime(), QTime(8, 30));
+        QVERIFY(scalar(QStringLiteral("select ZEITB from MELDERG where MEID = %1").arg(key)).isNull());
+    }
+
     void allPresentAbsent()
     {
         QCOMPARE(SetAllAnwesend(db(), 3, true), 5);
