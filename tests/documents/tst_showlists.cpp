@@ -86,22 +86,26 @@ private Q_SLOTS:
     void goldenText_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("participants") << QStringLiteral("Teilnehmerliste_Schau") << QString();
-        QTest::newRow("attendance") << QStringLiteral("Anwesenheitsliste_Schau") << QString();
-        QTest::newRow("catalog A4") << QStringLiteral("Katalog_Schau") << QString();
-        QTest::newRow("catalog A5") << QStringLiteral("Katalog_Schau_DinA5") << QString();
-        QTest::newRow("winners long") << QStringLiteral("Siegerliste_Schau") << QString();
-        QTest::newRow("winners short") << QStringLiteral("Siegerliste_Schau_kurz") << QString();
+        QTest::newRow("participants") << QStringLiteral("Teilnehmerliste_Schau");
+        QTest::newRow("attendance") << QStringLiteral("Anwesenheitsliste_Schau");
+        QTest::newRow("catalog A4") << QStringLiteral("Katalog_Schau");
+        QTest::newRow("catalog A5") << QStringLiteral("Katalog_Schau_DinA5");
+        QTest::newRow("winners long") << QStringLiteral("Siegerliste_Schau");
+        QTest::newRow("winners short") << QStringLiteral("Siegerliste_Schau_kurz");
     }
     void goldenText()
     {
         QFETCH(QString, name);
-        QFETCH(QString, expected);
         const QString text = build(name);
-        if (expected.isEmpty())
-            qWarning().noquote() << name << "\n" << text;
-        QCOMPARE(text, expected);
+        // The golden files hold the text as the lists write it, one line per list line.
+        QFile file(QStringLiteral(VELTO_GOLDEN_DIR "/") + name + QStringLiteral(".txt"));
+        if (qEnvironmentVariableIsSet("VELTO_WRITE_GOLDEN")) {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text.split(QLatin1Char('|')).join(QLatin1Char('\n')).toUtf8());
+            return;
+        }
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        QCOMPARE(text, QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).join(QLatin1Char('|')));
     }
 };
 
