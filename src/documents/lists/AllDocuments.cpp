@@ -1,6 +1,7 @@
 #include "documents/lists/AllDocuments.h"
 
 #include "documents/DocumentRegistry.h"
+#include "documents/lists/DateProtection.h"
 #include "documents/lists/ShowLists.h"
 
 // Each group of documents registers itself from its own file; this is the one place that
@@ -12,4 +13,5 @@ void RegisterAllDocuments()
         return;
     done = true;
     RegisterShowLists(DocumentRegistry::instance());
+    RegisterDateProtection(DocumentRegistry::instance());
 }
