@@ -2,7 +2,9 @@
 
 #include "documents/DocumentRegistry.h"
 #include "documents/lists/DateProtection.h"
+#include "documents/lists/PersonLists.h"
 #include "documents/lists/ShowLists.h"
+#include "documents/lists/TrialForms.h"
 
 // Each group of documents registers itself from its own file; this is the one place that
 // knows all groups, so a static library drops none of them.
@@ -14,4 +16,6 @@ void RegisterAllDocuments()
     done = true;
     RegisterShowLists(DocumentRegistry::instance());
     RegisterDateProtection(DocumentRegistry::instance());
+    RegisterPersonLists(DocumentRegistry::instance());
+    RegisterTrialForms(DocumentRegistry::instance());
 }
