@@ -128,7 +128,7 @@ private Q_SLOTS:
         QVERIFY(!byLos.contains(QStringLiteral("Caro"))); // absent
         const QString plain = build(QStringLiteral("Zeitplan_ohne_Hunde"), 9901);
         QVERIFY2(plain.startsWith(QStringLiteral("OG-Reguläre Veranstaltung|04.10.2025\tBachtal-Test|")), qPrintable(plain));
-        QVERIFY(plain.contains(QStringLiteral("|\t1\t\t\tSa 08:00\t  \tSo 09:30|")));
+        QVERIFY(plain.contains(QStringLiteral("|\t1\t\t\tSa 08:00\t   \tSo 09:30|")));
     }
 
     void declarationJudges_data()
