@@ -54,12 +54,15 @@ QString missingTemplate(const QString& vorlage)
 
 } // namespace
 
-QString RunList(TPrintForm& form, const QString& vorlage, int listArt, std::function<bool(TPrintForm&)> builder)
+QString RunList(TPrintForm& form, const QString& vorlage, int listArt, std::function<bool(TPrintForm&)> builder,
+                const std::function<bool(TPrintForm&)>& header)
 {
     form.SetAddPages(0);
     form.SetAddFooter(QString());
     if (!form.SetFormular(vorlage))
         return missingTemplate(vorlage);
+    if (header && !header(form))
+        return QStringLiteral("Die Variablen der Vorlage \"") + vorlage + QStringLiteral("\" konnten nicht gesetzt werden.");
     TPrintForm::registerListBuilder(listArt, [builder](TPrintForm& f) {
         f.TX.setFontName(QStringLiteral("Arial"));
         return builder(f);

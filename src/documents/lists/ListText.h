@@ -20,9 +20,11 @@ int TextWidth(const QString& text, int fontSize);
 // The tabs after a cell so that the next column lines up: three up to `mid` pixels, two up to
 // `wide`, else one.
 QString WidthTabs(const QString& text, int fontSize, int mid, int wide);
-// Loads the template, runs the list builder of kind `listArt` as FormularPreView does and shows
-// the result. Empty when the document was built, else the German reason.
-QString RunList(TPrintForm& form, const QString& vorlage, int listArt, std::function<bool(TPrintForm&)> builder);
+// Loads the template, sets its header variables (`header`, false at the first that cannot be
+// set), runs the list builder of kind `listArt` as FormularPreView does and shows the result.
+// Empty when the document was built, else the German reason.
+QString RunList(TPrintForm& form, const QString& vorlage, int listArt, std::function<bool(TPrintForm&)> builder,
+                const std::function<bool(TPrintForm&)>& header = {});
 // A template filled with variables only (no list text). `fill` sets the variables and returns
 // false at the first one that cannot be set.
 QString RunForm(TPrintForm& form, const QString& vorlage, bool bTerminSch, const std::function<bool(TPrintForm&)>& fill);

@@ -173,21 +173,12 @@ QString zeitplan(TPrintForm& form, const DocumentRequest& request, bool mitHund,
     TrialHead t;
     if (!loadTrial(*request.db, request.trialId, t))
         return noTrial(request.trialId);
-    form.SetAddPages(0);
-    form.SetAddFooter(QString());
-    if (!form.SetFormular(QStringLiteral("ZeitPlanListe_Pruef")))
-        return QStringLiteral("Die Vorlage \"ZeitPlanListe_Pruef\" fehlt im Ordner Formulare.");
-    if (!listHeader(form, t, !mitHund))
-        return QStringLiteral("Die Variablen der Vorlage konnten nicht gesetzt werden.");
     DbConnection* db = request.db;
     const int id = request.trialId;
-    TPrintForm::registerListBuilder(kind, [db, id, mitHund, byKat](TPrintForm& f) {
-        f.TX.setFontName(QStringLiteral("Arial"));
-        return ZeitplanListe(f, *db, id, mitHund, byKat);
-    });
-    if (!form.FormularPreView(false, true, false, kind, QStringLiteral("ZeitPlanListe_Pruef")))
-        return QStringLiteral("Die Liste wurde nicht erstellt.");
-    return QString();
+    return RunList(
+        form, QStringLiteral("ZeitPlanListe_Pruef"), kind,
+        [db, id, mitHund, byKat](TPrintForm& f) { return ZeitplanListe(f, *db, id, mitHund, byKat); },
+        [&t, mitHund](TPrintForm& f) { return listHeader(f, t, !mitHund); });
 }
 
 // The registrations of the endurance-test sheet: those chosen by key, else those of the level
