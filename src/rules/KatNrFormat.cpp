@@ -1,10 +1,20 @@
 #include "rules/KatNrFormat.h"
 
+#include "platform/Settings.h"
+
 namespace {
 int g_format = 0;
 }
 
 namespace KatNr {
+
+void Initiate(const Settings& settings)
+{
+    bool ok = false;
+    const int v = settings.value(Settings::KATFormIndx).trimmed().toInt(&ok);
+    setActiveFormat(ok ? v : 0);
+}
+
 
 int activeFormat()
 {

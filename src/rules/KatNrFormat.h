@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Settings;
+
 // How trial catalog numbers are shown; no widgets, so the list builders use it headless.
 namespace KatNr {
 
@@ -12,6 +14,8 @@ constexpr int LgLfdNr = 2;
 // activation of the main window.
 int activeFormat();
 void setActiveFormat(int format);
+// Start-up: KATFormIndx trimmed, as an integer (missing or not a number: 0).
+void Initiate(const Settings& settings);
 
 } // namespace KatNr
 

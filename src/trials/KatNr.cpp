@@ -7,13 +7,6 @@
 
 namespace KatNr {
 
-void Initiate(const Settings& settings)
-{
-    bool ok = false;
-    const int v = settings.value(Settings::KATFormIndx).trimmed().toInt(&ok);
-    setActiveFormat(ok ? v : 0);
-}
-
 QString inputMask(int format)
 {
     // Two digits of the regional group, a dash, the running number with room for a third

@@ -13,8 +13,6 @@ class Settings;
 // 1 plainly, 2 as "LG-running number" (512 -> 05-12). Show catalog numbers are always plain.
 namespace KatNr {
 
-// Start-up: KATFormIndx trimmed, as an integer (missing or not a number: 0).
-void Initiate(const Settings& settings);
 // The input mask of a trial's catalog-number field for a format (empty: free text).
 QString inputMask(int format);
 

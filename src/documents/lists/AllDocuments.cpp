@@ -2,6 +2,10 @@
 
 #include "documents/DocumentRegistry.h"
 #include "documents/lists/TrialLists.h"
+#include "documents/lists/DateProtection.h"
+#include "documents/lists/PersonLists.h"
+#include "documents/lists/ShowLists.h"
+#include "documents/lists/TrialForms.h"
 
 // Each group of documents registers itself from its own file; this is the one place that
 // knows all groups, so a static library drops none of them.
@@ -12,4 +16,8 @@ void RegisterAllDocuments()
         return;
     done = true;
     RegisterTrialLists(DocumentRegistry::instance());
+    RegisterShowLists(DocumentRegistry::instance());
+    RegisterDateProtection(DocumentRegistry::instance());
+    RegisterPersonLists(DocumentRegistry::instance());
+    RegisterTrialForms(DocumentRegistry::instance());
 }
