@@ -1,6 +1,7 @@
 #include "documents/lists/AllDocuments.h"
 
 #include "documents/DocumentRegistry.h"
+#include "documents/lists/RichterBlattDocs.h"
 
 // Each group of documents registers itself from its own file; this is the one place that
 // knows all groups, so a static library drops none of them.
@@ -10,4 +11,5 @@ void RegisterAllDocuments()
     if (done)
         return;
     done = true;
+    RegisterRichterBlattDocuments(DocumentRegistry::instance());
 }
