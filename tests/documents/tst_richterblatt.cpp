@@ -2,12 +2,18 @@
 #include "builder/DemoTrials.h"
 #include "data/BoundSql.h"
 #include "documents/DocumentRegistry.h"
+#include "documents/RichterBlatt.h"
 #include "documents/lists/AllDocuments.h"
 #include "documents/lists/RichterBlatt.h"
 #include "platform/Prompter.h"
 #include "support/TestDatabase.h"
 
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -89,6 +95,28 @@ private Q_SLOTS:
                 faults << t.name + QStringLiteral(": bleibt stehen ") + left.captured();
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A club edits a template and saves it from another word processor: the markers still fill.
+    void templateSavedByLibreOffice()
+    {
+        QTemporaryDir program;
+        QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("Formulare"))));
+        QVERIFY(QFile::copy(QStringLiteral(VELTO_FIXTURES "/Richterblatt_IGP1_LibreOffice.docx"),
+                            program.filePath(QStringLiteral("Formulare/Richterblatt_IGP1.docx"))));
+        TPrintForm form(program.path() + QLatin1Char('/'));
+        TRichterBlattFill fill(db(), form);
+        fill.iVeranst = 2;
+        fill.sLevel = QStringLiteral("IGP1");
+        fill.sRichter = QStringLiteral("Renate Hofmann");
+        QVERIFY(fill.GetActRec(keys(QStringLiteral("select first 1 meid from MELDERG where veranid = 2 and prstufe = 'IGP1'"), {}).value(0)));
+        QVERIFY(fill.FillTemplate({QStringLiteral("Richterblatt_IGP1"), RbFamily::Working, 1}));
+        QVERIFY(form.TX.Load(form.sDocFile, 0, DocumentControl::FormatWord, false));
+        form.SetFormularFields();
+        for (int i = 1; i <= form.iIndx; ++i)
+            QVERIFY2(form.arr[i].bSet || form.arr[i].sWert.isEmpty(), qPrintable(form.arr[i].sVar));
+        QVERIFY(form.TX.Text().contains(QStringLiteral("Renate Hofmann")));
+        QVERIFY(!form.TX.Text().contains(QLatin1Char('&')));
     }
 
     void judgeTemplateChoice_data()
@@ -182,6 +210,46 @@ private Q_SLOTS:
         QVERIFY(!showName.isEmpty());
         QVERIFY(text.contains(showName));
         QVERIFY(!text.contains(QLatin1Char('&')));
+    }
+
+    // The dialog: three rows selected, the section dialog asked once, one document of three
+    // section-B sheets.
+    void dialogPrintsSelectedRowsWithOneSectionChoice()
+    {
+        TPrintForm form(kProgram);
+        int shown = 0;
+        form.showPreview = [&shown](TPrintForm&, bool) { ++shown; };
+        TRichterBlattFrm dlg(db(), form);
+        dlg.fill().bRichterBlatt = true;
+        int asked = 0;
+        dlg.askSection = [&asked](const RbSectionQuestion& q) {
+            ++asked;
+            return q.items.value(2) == QStringLiteral("IGP1 - Abteilung B") ? 3 : 0;
+        };
+        const int current = keys(QStringLiteral("select first 1 meid from MELDERG where veranid = 2 and prstufe = 'IGP1' order by katnr desc"), {}).value(0);
+        QVERIFY(dlg.Open(2, current));
+        QCOMPARE(dlg.MeldPrStCB->currentText(), QStringLiteral("IGP1"));
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Richterblatt"));
+        QVERIFY(dlg.RichterRG->isVisibleTo(&dlg));
+        QCOMPARE(dlg.MGrid->rowCount(), 3);
+        dlg.MGrid->selectAll();
+        QVERIFY(dlg.PreviewOrPrint(true));
+        QCOMPARE(asked, 1);
+        QCOMPARE(shown, 1);
+        QCOMPARE(dlg.iAnzRichtBlTeiln, 3);
+        QCOMPARE(dlg.fill().sActDoc, QStringLiteral("RichterBlatt_IGP_B_1"));
+        QCOMPARE(form.TX.Text().count(QStringLiteral("Abteilung B – Unterordnung")), 3);
+        QVERIFY(dlg.MGrid->selectionModel()->selectedRows().isEmpty()); // "Drucken" clears it
+
+        // A level without a template: the error box, nothing shown.
+        m_prompter.clear();
+        TRichterBlattFrm forms(db(), form);
+        forms.fill().bRichterBlatt = true;
+        QVERIFY(forms.Open(2, 0));
+        forms.MeldPrStCB->addItem(QStringLiteral("XYZ"));
+        forms.MeldPrStCB->setCurrentText(QStringLiteral("XYZ"));
+        QVERIFY(!forms.PreviewOrPrint(false));
+        QCOMPARE(m_prompter.texts().value(0), QStringLiteral("Formular für die Prüfungsstufe - XYZ - nicht vorhanden!"));
     }
 
     void noJudgeNoSheet()
