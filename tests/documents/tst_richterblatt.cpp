@@ -210,6 +210,16 @@ private Q_SLOTS:
         QVERIFY(!showName.isEmpty());
         QVERIFY(text.contains(showName));
         QVERIFY(!text.contains(QLatin1Char('&')));
+
+        // The appendix application ticks the sex by the class and names the class judge.
+        TPrintForm anhang(kProgram);
+        QCOMPARE(build(QStringLiteral("Anhangregister-Zucht"), r, anhang), QString());
+        QHash<QString, QString> vars;
+        for (int i = 1; i <= anhang.iIndx; ++i)
+            vars.insert(anhang.arr[i].sVar, anhang.arr[i].sWert);
+        QCOMPARE(vars.value(QStringLiteral("[E")), QStringLiteral("TRUE"));
+        QCOMPARE(vars.value(QStringLiteral("[F")), QStringLiteral("FALSE"));
+        QVERIFY(!vars.contains(QStringLiteral("[D")));
     }
 
     // The dialog: three rows selected, the section dialog asked once, one document of three

@@ -920,7 +920,7 @@ bool TRichterBlattFill::FillTemplate(const RbTemplate& t)
         S("12", eig.mitgliedsNr);
         S("13", eig.anschrift);
         S("16", eig.verband);
-        const bool male = v("KLASSE").contains(QLatin1String("-Rüden"));
+        const bool male = v("KLASSE").contains(QStringLiteral("-Rüden"));
         Box(2, "[E", male);
         Box(2, "[F", !male);
         Box(2, "[A", false);
