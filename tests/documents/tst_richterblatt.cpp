@@ -19,6 +19,15 @@
 
 namespace {
 const QString kProgram = QStringLiteral(VELTO_PROGRAM_DIR "/");
+
+// The variables the fill set, by marker.
+QHash<QString, QString> varsOf(const TPrintForm& form)
+{
+    QHash<QString, QString> vars;
+    for (int i = 1; i <= form.iIndx; ++i)
+        vars.insert(form.arr[i].sVar, form.arr[i].sWert);
+    return vars;
+}
 }
 
 // The per-registration documents on the demo club's season: every template of the judge-sheet
@@ -186,9 +195,7 @@ private Q_SLOTS:
         r.registrations = {reg};
         TPrintForm form(kProgram);
         QCOMPARE(build(QStringLiteral("Pruefungsbescheinigung"), r, form), QString());
-        QHash<QString, QString> vars;
-        for (int i = 1; i <= form.iIndx; ++i)
-            vars.insert(form.arr[i].sVar, form.arr[i].sWert);
+        const QHash<QString, QString> vars = varsOf(form);
         QCOMPARE(vars.value(QStringLiteral("[3")), QStringLiteral("FALSE"));
         QCOMPARE(vars.value(QStringLiteral("[4")), QStringLiteral("TRUE"));
         QCOMPARE(vars.value(QStringLiteral("&11&")), QStringLiteral("30"));
@@ -214,9 +221,7 @@ private Q_SLOTS:
         // The appendix application ticks the sex by the class and names the class judge.
         TPrintForm anhang(kProgram);
         QCOMPARE(build(QStringLiteral("Anhangregister-Zucht"), r, anhang), QString());
-        QHash<QString, QString> vars;
-        for (int i = 1; i <= anhang.iIndx; ++i)
-            vars.insert(anhang.arr[i].sVar, anhang.arr[i].sWert);
+        const QHash<QString, QString> vars = varsOf(anhang);
         QCOMPARE(vars.value(QStringLiteral("[E")), QStringLiteral("TRUE"));
         QCOMPARE(vars.value(QStringLiteral("[F")), QStringLiteral("FALSE"));
         QVERIFY(!vars.contains(QStringLiteral("[D")));

@@ -559,6 +559,27 @@ bool TRichterBlattFill::FillTemplate(const RbTemplate& t)
         if (ok)
             ok = setBox(art, QString::fromLatin1(name), value);
     };
+    // The values the sheets share, by source; each family's table below says which variable
+    // takes which of them.
+    const QHash<QString, QString> val = {
+        {"og", og}, {"leader", leader()}, {"judge", sRichter}, {"dates", dates()}, {"start", shortDate("VSTART")},
+        {"hf", hf.name}, {"hfVerb", hf.verband}, {"hfNr", hf.mitgliedsNr},
+        {"eig", eig.name}, {"eigVerb", eig.verband}, {"eigNr", eig.mitgliedsNr},
+        {"dog", v("HUNDNAME")}, {"katLos", katLos()}, {"katNr", katNr}, {"lot", v("LOSNR")}, {"sz", v("SZNR")}, {"id", dogId()},
+        {"breed", v("RASSE")}, {"wt", shortDate("WTAG")}, {"akz", v("ABKZ")}, {"level", sLevel.trimmed()}, {"empty", QString()},
+        {"place22", v("VERORT").left(22).trimmed()},
+    };
+    auto fields = [&](const QList<std::pair<const char*, const char*>>& table) {
+        for (const auto& [name, source] : table)
+            S(name, val.value(QString::fromLatin1(source)));
+    };
+    auto parent = [&](const char* column, const char* n, const char* sz, const char* akz) {
+        QSqlQuery q = execBound(m_db, QStringLiteral("select name, zbnr, abkz from HUND where lfnr = ?"), {m_rec.value(QString::fromLatin1(column))});
+        const bool found = q.next();
+        S(n, found ? TrimmedText(q.value(0)) : QString());
+        S(sz, found ? TrimmedText(q.value(1)) : QString());
+        S(akz, found ? TrimmedText(q.value(2)) : QString());
+    };
     auto sexBoxes = [&](int art) {
         const QString sex = v("SEX");
         Box(art, "[1", isMale(sex));
@@ -603,90 +624,32 @@ bool TRichterBlattFill::FillTemplate(const RbTemplate& t)
         break;
     }
     case RbFamily::Companion: {
-        S("1", og);
-        S("2", leader());
-        S("3", sRichter);
-        S("4", dates());
-        S("5", hf.name);
-        S("6", hf.verband);
-        S("7", hf.mitgliedsNr);
-        S("8", eig.name);
-        S("9", eig.verband);
-        S("10", eig.mitgliedsNr);
-        S("11", v("HUNDNAME"));
-        S("12", katLos());
-        S("13", v("SZNR"));
-        S("14", dogId());
+        fields({{"1", "og"}, {"2", "leader"}, {"3", "judge"}, {"4", "dates"}, {"5", "hf"}, {"6", "hfVerb"}, {"7", "hfNr"}, {"8", "eig"},
+                {"9", "eigVerb"}, {"10", "eigNr"}, {"11", "dog"}, {"12", "katLos"}, {"13", "sz"}, {"14", "id"}, {"17", "breed"}});
         const bool bh = sActDoc == QLatin1String("BH_pruefung") || sActDoc == QLatin1String("BH-AM_pruefung") || sActDoc.startsWith(QLatin1String("Richterblatt_BgH"));
-        S("15", bh ? v("RASSE") : shortDate("WTAG"));
-        S("16", bh ? shortDate("WTAG") : v("ABKZ"));
-        S("17", v("RASSE"));
+        fields({{"15", bh ? "breed" : "wt"}, {"16", bh ? "wt" : "akz"}});
         if (ok && sActDoc == QLatin1String("RichterBlatt_RH1"))
             ok = stubs();
         break;
     }
     case RbFamily::StP:
-        S("0", sLevel.trimmed());
-        S("1", leader());
-        S("2", sRichter);
-        S("3", dates());
-        S("4", hf.name);
-        S("5", hf.verband);
-        S("6", hf.mitgliedsNr);
-        S("7", eig.name);
-        S("8", eig.verband);
-        S("9", eig.mitgliedsNr);
-        S("10", v("HUNDNAME"));
-        S("11", katLos());
-        S("12", v("SZNR"));
-        S("13", dogId());
-        S("14", v("RASSE"));
-        S("15", shortDate("WTAG"));
+        fields({{"0", "level"}, {"1", "leader"}, {"2", "judge"}, {"3", "dates"}, {"4", "hf"}, {"5", "hfVerb"}, {"6", "hfNr"}, {"7", "eig"},
+                {"8", "eigVerb"}, {"9", "eigNr"}, {"10", "dog"}, {"11", "katLos"}, {"12", "sz"}, {"13", "id"}, {"14", "breed"}, {"15", "wt"}});
         break;
     case RbFamily::Rescue2:
     case RbFamily::Sgp:
-        S("0", og);
-        S("1", leader());
-        S("2", sRichter);
-        S("3", dates());
-        S("4", hf.name);
-        S("5", hf.mitgliedsNr);
-        S("6", hf.verband);
-        S("16", eig.name);
-        S("17", eig.mitgliedsNr);
-        S("18", eig.verband);
-        S("7", v("HUNDNAME"));
-        S("8", v("RASSE"));
-        S("9", katNr);
-        S("10", v("SZNR"));
-        S("11", dogId());
-        S("12", shortDate("WTAG"));
-        S("13", v("ABKZ"));
-        S("14", v("LOSNR"));
+        fields({{"0", "og"}, {"1", "leader"}, {"2", "judge"}, {"3", "dates"}, {"4", "hf"}, {"5", "hfNr"}, {"6", "hfVerb"}, {"16", "eig"},
+                {"17", "eigNr"}, {"18", "eigVerb"}, {"7", "dog"}, {"8", "breed"}, {"9", "katNr"}, {"10", "sz"}, {"11", "id"}, {"12", "wt"},
+                {"13", "akz"}, {"14", "lot"}});
         if (m_family == RbFamily::Rescue2)
             S("15", withTracklayer(sActDoc) ? v("FAEHRTENL") : QString());
         if (ok && !sActDoc.startsWith(QLatin1String("RichterBlatt_RH2_W_")))
             ok = stubs();
         break;
     case RbFamily::RescueMT:
-        S("1", og);
-        S("2", leader());
-        S("3", sRichter);
-        S("4", dates());
-        S("5", hf.name);
-        S("6", hf.verband);
-        S("7", hf.mitgliedsNr);
-        S("8", eig.name);
-        S("9", eig.verband);
-        S("10", eig.mitgliedsNr);
-        S("11", v("HUNDNAME"));
-        S("12a", katNr);
-        S("12b", v("LOSNR"));
-        S("13", v("SZNR"));
-        S("14", dogId());
-        S("15", v("RASSE"));
-        S("16", shortDate("WTAG"));
-        S("17", v("ABKZ"));
+        fields({{"1", "og"}, {"2", "leader"}, {"3", "judge"}, {"4", "dates"}, {"5", "hf"}, {"6", "hfVerb"}, {"7", "hfNr"}, {"8", "eig"},
+                {"9", "eigVerb"}, {"10", "eigNr"}, {"11", "dog"}, {"12a", "katNr"}, {"12b", "lot"}, {"13", "sz"}, {"14", "id"},
+                {"15", "breed"}, {"16", "wt"}, {"17", "akz"}});
         if (ok)
             ok = stubs();
         break;
@@ -696,20 +659,8 @@ bool TRichterBlattFill::FillTemplate(const RbTemplate& t)
         Box(3, "[2", byOg);
         Box(3, "[3", !byOg);
         Box(3, "[4", false);
-        S("5", v("VERORT").left(22).trimmed());
-        S("6", leader());
-        S("7", sRichter);
-        S("8", dates());
-        S("9", hf.name);
-        S("10", hf.mitgliedsNr);
-        S("11", eig.name);
-        S("12", eig.mitgliedsNr);
-        S("13", v("HUNDNAME"));
-        S("14", katLos());
-        S("15", v("SZNR"));
-        S("16", dogId());
-        S("17", v("RASSE"));
-        S("18", shortDate("WTAG"));
+        fields({{"5", "place22"}, {"6", "leader"}, {"7", "judge"}, {"8", "dates"}, {"9", "hf"}, {"10", "hfNr"}, {"11", "eig"},
+                {"12", "eigNr"}, {"13", "dog"}, {"14", "katLos"}, {"15", "sz"}, {"16", "id"}, {"17", "breed"}, {"18", "wt"}});
         QString beiName, beiSz;
         if (m_rec.value(QStringLiteral("BEIHID")).toInt() > 0) {
             QSqlQuery q = execBound(m_db, QStringLiteral("select name, zbnr from HUND where lfnr = ?"), {m_rec.value(QStringLiteral("BEIHID"))});
@@ -726,23 +677,9 @@ bool TRichterBlattFill::FillTemplate(const RbTemplate& t)
         break;
     }
     case RbFamily::Tracking:
-        S("1", og);
-        S("2", leader());
-        S("3", sRichter);
-        S("4", shortDate("VSTART"));
-        S("5", hf.name);
-        S("6", hf.verband);
-        S("7", hf.mitgliedsNr);
-        S("8", eig.name);
-        S("9", eig.verband);
-        S("10", eig.mitgliedsNr);
-        S("11", v("HUNDNAME"));
-        S("12", katLos());
-        S("13", v("SZNR"));
-        S("14", dogId());
-        S("15", v("RASSE"));
-        S("16", shortDate("WTAG"));
-        S("17", QString());
+        fields({{"1", "og"}, {"2", "leader"}, {"3", "judge"}, {"4", "start"}, {"5", "hf"}, {"6", "hfVerb"}, {"7", "hfNr"}, {"8", "eig"},
+                {"9", "eigVerb"}, {"10", "eigNr"}, {"11", "dog"}, {"12", "katLos"}, {"13", "sz"}, {"14", "id"}, {"15", "breed"},
+                {"16", "wt"}, {"17", "empty"}});
         if (ok)
             ok = stubs();
         break;
@@ -824,13 +761,6 @@ bool TRichterBlattFill::FillTemplate(const RbTemplate& t)
         const bool gekoert = koer == QLatin1String("1") || koer == QLatin1String("2") || koer == QLatin1String("*");
         S("16", gekoert ? QStringLiteral("Ja") : QStringLiteral("Nein"));
         S("17", gekoert ? koer : QString());
-        auto parent = [&](const char* column, const char* n, const char* sz, const char* akz) {
-            QSqlQuery q = execBound(m_db, QStringLiteral("select name, zbnr, abkz from HUND where lfnr = ?"), {m_rec.value(QString::fromLatin1(column))});
-            const bool found = q.next();
-            S(n, found ? TrimmedText(q.value(0)) : QString());
-            S(sz, found ? TrimmedText(q.value(1)) : QString());
-            S(akz, found ? TrimmedText(q.value(2)) : QString());
-        };
         parent("PAPA", "29", "18", "19");
         parent("MAMA", "28", "20", "21");
         auto person = [&](int key, const char* n, const char* nr, const char* adr) {
@@ -870,13 +800,6 @@ bool TRichterBlattFill::FillTemplate(const RbTemplate& t)
         S("4", v("ABKZ"));
         S("5", dogId());
         S("6", shortDate("WTAG"));
-        auto parent = [&](const char* column, const char* n, const char* sz, const char* akz) {
-            QSqlQuery q = execBound(m_db, QStringLiteral("select name, zbnr, abkz from HUND where lfnr = ?"), {m_rec.value(QString::fromLatin1(column))});
-            const bool found = q.next();
-            S(n, found ? TrimmedText(q.value(0)) : QString());
-            S(sz, found ? TrimmedText(q.value(1)) : QString());
-            S(akz, found ? TrimmedText(q.value(2)) : QString());
-        };
         parent("PAPA", "7", "8", "9");
         parent("MAMA", "10", "11", "12");
         const AdrDaten z = GetADRDaten(m_db, m_rec.value(QStringLiteral("ZADR")).toInt());
