@@ -61,7 +61,7 @@ int usage()
              "      füllt die Vorlage Formulare/NAME.docx: VAR als &V& (oder V) ist ein Text,\n"
              "      als [X ein kleines Kontrollkästchen, mit --set-big ein großes (WERT TRUE/FALSE)\n"
              "  velto-admin document NAME --db DATEI [--trial ID] [--show ID] [--level STUFE]\n"
-             "                       [--class KLASSE] [--judge ID] [--option K=W ...]\n"
+             "                       [--class KLASSE] [--judge ID] [--registration ID ...] [--option K=W ...]\n"
              "                       [--pdf AUS.pdf] [--docx AUS.docx] [--program-dir VERZ]\n"
              "      erzeugt ein Dokument des Programms; velto-admin document --list nennt alle\n";
     err().flush();
@@ -425,7 +425,7 @@ int document(const QStringList& args)
     QCommandLineParser p;
     p.addPositionalArgument(QStringLiteral("command"), {});
     p.addOption(QCommandLineOption(QStringLiteral("list")));
-    for (const char* name : {"db", "trial", "show", "level", "class", "judge", "pdf", "docx", "program-dir", "option"})
+    for (const char* name : {"db", "trial", "show", "level", "class", "judge", "pdf", "docx", "program-dir", "option", "registration"})
         p.addOption({QString::fromLatin1(name), {}, QStringLiteral("value")});
     if (!p.parse(args))
         return usage();
@@ -461,6 +461,15 @@ int document(const QStringList& args)
     request.klasse = p.value(QStringLiteral("class"));
     request.judgeId = p.value(QStringLiteral("judge")).toInt();
     request.options = p.values(QStringLiteral("option"));
+    for (const QString& r : p.values(QStringLiteral("registration"))) {
+        bool ok = false;
+        const int key = r.toInt(&ok);
+        if (!ok || key <= 0) {
+            err() << "Ungültige Meldung: " << r << Qt::endl;
+            return 2;
+        }
+        request.registrations << key;
+    }
     const QStringList lacking = DocumentRegistry::missing(*def, request);
     if (!lacking.isEmpty()) {
         err() << def->name << " braucht: " << lacking.join(QStringLiteral(", ")) << Qt::endl;

@@ -29,6 +29,8 @@ struct DocumentRequest {
     QString level;
     QString klasse;
     int judgeId = 0;
+    // The registrations chosen (MELDERG or SCHAUMELD keys); empty: every one of the level.
+    QList<int> registrations;
     // Further choices a document offers (key=value), e.g. a sort order.
     QStringList options;
     QString option(const QString& key) const;

@@ -20,11 +20,6 @@ QString patternOrAll(const QString& typed)
 
 } // namespace
 
-QString SearchOGbyOGNR(DbConnection& db, int number)
-{
-    return TrimmedText(scalarBound(db, QStringLiteral("select bez from OG where og = ?"), {number}));
-}
-
 int SearchOGbyOGName(DbConnection& db, const QString& name)
 {
     const QVariant v = scalarBound(db, QStringLiteral("select og, bez from OG where upper(bez) = upper(?)"), {name.trimmed()});
@@ -287,35 +282,6 @@ bool isZuechterFunc(DbConnection& db, Prompter& prompter, int key)
         return false;
     prompter.message(Prompter::Kind::Warning, QStringLiteral("Achtung !"), QStringLiteral("Die Züchterdaten darf man nur in Adressverwaltung ändern. "));
     return true;
-}
-
-AdrDaten GetADRDaten(DbConnection& db, int key)
-{
-    AdrDaten out;
-    QSqlQuery q = execBound(db, QStringLiteral("select adnr,nnam,vnam,plz,ort,str,hnr from ADR where adnr = ?"), {key});
-    if (!q.next())
-        return out;
-    const QString nnam = TrimmedText(q.value(1));
-    const QString vnam = TrimmedText(q.value(2));
-    out.name = !nnam.isEmpty() && !vnam.isEmpty() ? vnam + QLatin1Char(' ') + nnam : !nnam.isEmpty() ? nnam : vnam;
-    QString line;
-    auto append = [&line](const QString& part, const QString& separator) {
-        if (part.isEmpty())
-            return;
-        line += line.isEmpty() ? part : separator + part;
-    };
-    append(TrimmedText(q.value(3)), QString());
-    append(TrimmedText(q.value(4)), QStringLiteral(" "));
-    append(TrimmedText(q.value(5)), QStringLiteral(", "));
-    append(TrimmedText(q.value(6)), QStringLiteral(" "));
-    out.anschrift = line.trimmed() == QLatin1String(",") ? QString() : line;
-    QSqlQuery m = execBound(db, QStringLiteral("select adnr,verb,mtnr,gebdat,ognr,lgnr from MTG where adnr = ?"), {key});
-    if (m.next()) {
-        out.mitgliedsNr = TrimmedText(m.value(2));
-        if (!m.value(4).isNull() && m.value(4).toInt() != 0)
-            out.ogName = SearchOGbyOGNR(db, m.value(4).toInt());
-    }
-    return out;
 }
 
 void GetADRDatenBig(DbConnection& db, int key, AdrDatenBig& out)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/AdrDaten.h"
 #include "data/BoundSql.h"
 
 #include <QDate>
@@ -14,7 +15,6 @@ class Prompter;
 // groups that the editors, the search dialogs and the trial and show screens share. No widgets.
 
 // --- Local groups, regional groups, associations ---------------------------------------------
-QString SearchOGbyOGNR(DbConnection& db, int number);
 // The key of the local group of that name (compared upper-cased), 0 when there is none.
 int SearchOGbyOGName(DbConnection& db, const QString& name);
 // The key of the regional group of that name (compared upper-cased), 0 when there is none.
@@ -68,10 +68,6 @@ void EnsureZuechterFunc(DbConnection& db, int key);
 // address area has been shown.
 bool isZuechterFunc(DbConnection& db, Prompter& prompter, int key);
 
-struct AdrDaten {
-    QString name, ogName, mitgliedsNr, anschrift;
-};
-AdrDaten GetADRDaten(DbConnection& db, int key);
 
 struct AdrDatenBig {
     QString anrede, titel, email, mobil, telefon, ort, plz, land, hnr, strasse, mitgliedsNr, nachname, vorname;

@@ -6,6 +6,7 @@
 #include "documents/lists/PersonLists.h"
 #include "documents/lists/ShowLists.h"
 #include "documents/lists/TrialForms.h"
+#include "documents/lists/RichterBlattDocs.h"
 
 // Each group of documents registers itself from its own file; this is the one place that
 // knows all groups, so a static library drops none of them.
@@ -20,4 +21,5 @@ void RegisterAllDocuments()
     RegisterDateProtection(DocumentRegistry::instance());
     RegisterPersonLists(DocumentRegistry::instance());
     RegisterTrialForms(DocumentRegistry::instance());
+    RegisterRichterBlattDocuments(DocumentRegistry::instance());
 }
