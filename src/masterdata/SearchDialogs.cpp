@@ -1,7 +1,10 @@
 #include "masterdata/SearchDialogs.h"
 
+#include <QLineEdit>
+
 #include "data/DisplayFields.h"
 #include "data/SqlGridModel.h"
+#include "data/SqlHelpers.h"
 #include "masterdata/DogStore.h"
 #include "data/dbForm.h"
 #include "masterdata/EditorDialog.h"
@@ -328,4 +331,31 @@ void TSearchDogForm::AfterOpen()
     Prompter::current().message(Prompter::Kind::Warning, QStringLiteral("Achtung !"), DogStore::NothingFoundText(sSearchSex));
     if (isVisible())
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+}
+
+bool PickLG(TSearchLgrForm& search, QLineEdit* lgName, QLineEdit* lgNr, const std::function<int(QDialog&)>& run)
+{
+    search.sSearchName = lgName->text().trimmed();
+    search.sSearchNr = lgNr->text().trimmed();
+    if (run(search) != QDialog::Accepted || search.rowCount() == 0)
+        return false;
+    const QSqlRecord r = search.current();
+    lgName->setText(TrimmedText(r.value(QStringLiteral("LGNAME"))));
+    lgNr->setText(TrimmedText(r.value(QStringLiteral("LGNR"))));
+    return true;
+}
+
+bool PickOG(TSearchOgrForm& search, QLineEdit* ogName, QLineEdit* ogNr, QLineEdit* lgName, QLineEdit* lgNr,
+            const std::function<int(QDialog&)>& run)
+{
+    search.sSearchName = ogName->text().trimmed();
+    search.sSearchNr = ogNr->text().trimmed();
+    if (run(search) != QDialog::Accepted || search.rowCount() == 0)
+        return false;
+    const QSqlRecord r = search.current();
+    ogName->setText(TrimmedText(r.value(QStringLiteral("BEZ"))));
+    ogNr->setText(TrimmedText(r.value(QStringLiteral("OG"))));
+    lgName->setText(TrimmedText(r.value(QStringLiteral("LGNAME"))));
+    lgNr->setText(TrimmedText(r.value(QStringLiteral("LGNR"))));
+    return true;
 }

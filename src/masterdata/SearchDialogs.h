@@ -4,6 +4,9 @@
 
 #include <QDialog>
 #include <QSqlRecord>
+#include <functional>
+
+class QLineEdit;
 
 class QLabel;
 class QPushButton;
@@ -103,6 +106,13 @@ protected:
     QString DefaultOrder() const override { return QStringLiteral(" order by lgnr"); }
     void SetUpColumns() override;
 };
+
+// The event windows' group fields: the search starts from what is typed there, and a chosen
+// group fills name and number (a local group also its regional group). `run` shows the dialog
+// (a window's test seam); false when nothing was chosen.
+bool PickLG(TSearchLgrForm& search, QLineEdit* lgName, QLineEdit* lgNr, const std::function<int(QDialog&)>& run);
+bool PickOG(TSearchOgrForm& search, QLineEdit* ogName, QLineEdit* ogNr, QLineEdit* lgName, QLineEdit* lgNr,
+            const std::function<int(QDialog&)>& run);
 
 class TSearchVBForm : public TSearchDialog {
     Q_OBJECT

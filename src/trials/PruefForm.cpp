@@ -1302,26 +1302,12 @@ int TPruefForm::runDialog(QDialog& dialog)
 
 void TPruefForm::LGSuchen()
 {
-    m_lgSearch->sSearchName = m_lgName->text().trimmed();
-    m_lgSearch->sSearchNr = m_lgNr->text().trimmed();
-    if (runDialog(*m_lgSearch) != QDialog::Accepted || m_lgSearch->rowCount() == 0)
-        return;
-    const QSqlRecord r = m_lgSearch->current();
-    m_lgName->setText(TrimmedText(r.value(QStringLiteral("LGNAME"))));
-    m_lgNr->setText(TrimmedText(r.value(QStringLiteral("LGNR"))));
+    PickLG(*m_lgSearch, m_lgName, m_lgNr, [this](QDialog& d) { return runDialog(d); });
 }
 
 void TPruefForm::OGSuchen()
 {
-    m_ogSearch->sSearchName = m_ogName->text().trimmed();
-    m_ogSearch->sSearchNr = m_ogNr->text().trimmed();
-    if (runDialog(*m_ogSearch) != QDialog::Accepted || m_ogSearch->rowCount() == 0)
-        return;
-    const QSqlRecord r = m_ogSearch->current();
-    m_ogName->setText(TrimmedText(r.value(QStringLiteral("BEZ"))));
-    m_ogNr->setText(TrimmedText(r.value(QStringLiteral("OG"))));
-    m_lgName->setText(TrimmedText(r.value(QStringLiteral("LGNAME"))));
-    m_lgNr->setText(TrimmedText(r.value(QStringLiteral("LGNR"))));
+    PickOG(*m_ogSearch, m_ogName, m_ogNr, m_lgName, m_lgNr, [this](QDialog& d) { return runDialog(d); });
 }
 
 TPruefForm::SearchResult TPruefForm::SearchName(bool bRichter, bool bMitOrt, const QString& text)
