@@ -1,5 +1,7 @@
 #include "builder/DemoTrials.h"
 
+#include "data/BoundSql.h"
+
 #include "data/DbConnection.h"
 #include "data/SqlHelpers.h"
 #include "platform/Prompter.h"
@@ -113,7 +115,7 @@ void GenerateDemoTrials(DbConnection& db)
         return; // a register too small for a demo season
     p.leader = members.at(0);
     p.sid = members.at(1);
-    QSqlQuery og = db.exec(QStringLiteral("select first 1 o.og, o.lg, o.bez from OG o, MTG m where m.adnr = %1 and m.ognr = o.og").arg(p.leader));
+    QSqlQuery og = execBound(db, QStringLiteral("select first 1 o.og, o.lg, o.bez from OG o, MTG m where m.adnr = ? and m.ognr = o.og"), {p.leader});
     if (og.next()) {
         p.og = og.value(0).toInt();
         p.lg = og.value(1).toInt();
