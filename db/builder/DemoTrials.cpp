@@ -1,7 +1,6 @@
 #include "builder/DemoTrials.h"
 
 #include "data/BoundSql.h"
-
 #include "data/DbConnection.h"
 #include "data/SqlHelpers.h"
 #include "platform/Prompter.h"
