@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLocale>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -17,6 +18,7 @@
 #include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTextTable>
 #include <QUrl>
 #include <cmath>
 
@@ -54,6 +56,35 @@ QTextBlockFormat continued(QTextBlockFormat bf)
     return bf;
 }
 
+// Gives the device's next page the size of a page of the document (sections differ in size
+// and orientation).
+void fitPageSize(QPagedPaintDevice* device, const PageSetup& page)
+{
+    const QPageSize size(QSizeF(page.width / 1440.0, page.height / 1440.0), QPageSize::Inch, QString(), QPageSize::ExactMatch);
+    const QPageLayout now = device->pageLayout();
+    if (now.pageSize().isEquivalentTo(size) && now.orientation() == QPageLayout::Portrait)
+        return;
+    device->setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+}
+
+// The properties of a section as Word writes them at the paragraph that ends it.
+QString sectionXml(const PageSetup& page, bool titlePage)
+{
+    return QStringLiteral("<w:sectPr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                          "<w:pgSz w:w=\"%1\" w:h=\"%2\"%3/><w:pgMar w:top=\"%4\" w:right=\"%5\" w:bottom=\"%6\" w:left=\"%7\" "
+                          "w:header=\"%8\" w:footer=\"%9\" w:gutter=\"0\"/>")
+               .arg(page.width)
+               .arg(page.height)
+               .arg(page.width > page.height ? QStringLiteral(" w:orient=\"landscape\"") : QString())
+               .arg(page.top)
+               .arg(page.right)
+               .arg(page.bottom)
+               .arg(page.left)
+               .arg(page.header)
+               .arg(page.footer)
+         + (titlePage ? QStringLiteral("<w:titlePg/>") : QString()) + QStringLiteral("</w:sectPr>");
+}
+
 } // namespace
 
 DocumentControl::DocumentControl() : m_language(systemLanguage())
@@ -76,7 +107,25 @@ void DocumentControl::clear()
         m_attrSet[i] = false;
     }
     m_fieldStart = -1;
+    watchSections();
     applyPageLayout();
+}
+
+void DocumentControl::adopt(Document&& doc)
+{
+    m_doc = std::move(doc);
+    m_active = m_doc.body.get();
+    m_areaCode = AreaMainText;
+    m_sel = QTextCursor(m_active);
+    m_inputFormat = QTextCharFormat();
+    watchSections();
+    applyPageLayout();
+    // Rows of header and footer tables take their heights before the text gives way to them.
+    for (auto& area : m_doc.areas)
+        if (area)
+            fitRowHeights(area.get());
+    applyPageLayout();
+    m_rowsDirty = true;
 }
 
 int DocumentControl::Load(const QString& fileName, int offset, int format, bool curSelection)
@@ -88,24 +137,13 @@ int DocumentControl::Load(const QString& fileName, int offset, int format, bool 
     if (!Reader::read(fileName, loaded, &m_lastError))
         return 0;
     if (!curSelection) {
-        m_doc = std::move(loaded);
-        m_active = m_doc.body.get();
-        m_areaCode = AreaMainText;
-        m_sel = QTextCursor(m_active);
-        m_inputFormat = QTextCharFormat();
+        adopt(std::move(loaded));
         const int values[6] = {m_doc.page.width, m_doc.page.height, m_doc.page.left, m_doc.page.top, m_doc.page.right, m_doc.page.bottom};
         for (int i = 0; i < 6; ++i) {
             m_attr[i] = values[i];
             m_attrSet[i] = false;
         }
         m_fieldStart = -1;
-        applyPageLayout();
-        // Rows of header and footer tables take their heights before the text gives way to them.
-        for (auto& area : m_doc.areas)
-            if (area)
-                fitRowHeights(area.get());
-        applyPageLayout();
-        m_rowsDirty = true;
         return 1;
     }
     // Inserted at the selection: the text only; page and footers stay those of the document.
@@ -129,6 +167,22 @@ int DocumentControl::Load(const QString& fileName, int offset, int format, bool 
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         b.setBlockFormat(f);
         b.mergeBlockCharFormat(textOnly(firstChar));
+    }
+    // The file's sections end where they ended in it; the text after its last one belongs to
+    // the section it was inserted in.
+    if (m_active == m_doc.body.get() && !loaded.sections.empty()) {
+        const int offset = int(m_doc.sections.size());
+        for (QTextBlock b = m_active->findBlock(pos); b.isValid() && b.position() <= c.position(); b = b.next()) {
+            if (!b.blockFormat().hasProperty(SectionIndex))
+                continue;
+            QTextCursor at(b);
+            QTextBlockFormat f;
+            f.setProperty(SectionIndex, b.blockFormat().intProperty(SectionIndex) + offset);
+            at.mergeBlockFormat(f);
+        }
+        for (Section& s : loaded.sections)
+            m_doc.sections.push_back(std::move(s));
+        m_sectionsDirty = true;
     }
     m_sel = c;
     m_rowsDirty = true;
@@ -273,8 +327,7 @@ void DocumentControl::HeaderFooterSelect(int area)
     if (!m_doc.titlePage) {
         for (auto [def, first] : {std::pair{Area::FooterDefault, Area::FooterFirst}, std::pair{Area::HeaderDefault, Area::HeaderFirst}}) {
             if (m_doc.areas[int(def)]) {
-                m_doc.areas[int(first)].reset(m_doc.areas[int(def)]->clone());
-                copyImages(m_doc.areas[int(def)].get(), m_doc.areas[int(first)].get());
+                m_doc.areas[int(first)] = cloneText(m_doc.areas[int(def)].get());
             } else {
                 m_doc.areas[int(first)].reset();
             }
@@ -569,7 +622,10 @@ void DocumentControl::fitRows() const
 int DocumentControl::CurrentPages() const
 {
     fitRows();
-    return std::max(1, m_doc.body->pageCount());
+    if (m_doc.sections.empty())
+        return std::max(1, m_doc.body->pageCount());
+    layoutSections();
+    return m_sectionPagesBefore + std::max(1, m_doc.body->pageCount() - lastSectionFirstPage());
 }
 
 QList<int> DocumentControl::CurrentInputPosition() const
@@ -610,7 +666,12 @@ QList<int> DocumentControl::CurrentInputPosition() const
         if (left || r.y() < page * pageH)
             break;
     }
-    return {page + 1, std::max(1, count), column};
+    int shownPage = page + 1;
+    if (!m_doc.sections.empty() && m_lastSectionStart >= 0 && pos >= m_lastSectionStart) {
+        layoutSections();
+        shownPage += m_sectionPagesBefore - lastSectionFirstPage();
+    }
+    return {shownPage, std::max(1, count), column};
 }
 
 namespace {
@@ -779,7 +840,20 @@ void DocumentControl::PrintPage(int pageNumber)
     const int pages = CurrentPages();
     if (pageNumber < 1 || pageNumber > pages)
         return;
-    const int index = pageNumber - 1;
+    int local = pageNumber;
+    if (const DocumentControl* section = sectionLayoutOf(pageNumber, &local); section != this) {
+        auto* own = const_cast<DocumentControl*>(section);
+        own->m_printDevice = p;
+        own->m_printZoom = m_printZoom;
+        own->m_pageNumberOffset = m_pageNumberOffset + pageNumber - local;
+        own->m_shownPages = m_shownPages > 0 ? m_shownPages : pages;
+        own->PrintPage(local);
+        own->m_printDevice = nullptr;
+        return;
+    }
+    // In the body's layout the last section starts on a page of its own.
+    const int firstIndex = m_doc.sections.empty() ? 0 : lastSectionFirstPage();
+    const int index = local - 1 + firstIndex;
     const double deviceDpi = p->device()->logicalDpiX();
     const double scale = m_printZoom / 100.0 * deviceDpi / layoutDpi();
     const double w = twipsToLayout(m_doc.page.width);
@@ -803,20 +877,25 @@ void DocumentControl::PrintPage(int pageNumber)
     drawRules(p, index);
     p->restore();
 
-    const bool first = index == 0 && m_doc.titlePage;
-    drawArea(p, first ? Area::HeaderFirst : Area::HeaderDefault, twipsToLayout(m_doc.page.header), false, pageNumber, pages);
-    drawArea(p, first ? Area::FooterFirst : Area::FooterDefault, h - twipsToLayout(m_doc.page.footer), true, pageNumber, pages);
+    const bool first = index == firstIndex && m_doc.titlePage;
+    const int shown = pageNumber + m_pageNumberOffset;
+    const int shownPages = m_shownPages > 0 ? m_shownPages : pages;
+    drawArea(p, first ? Area::HeaderFirst : Area::HeaderDefault, twipsToLayout(m_doc.page.header), false, shown, shownPages);
+    drawArea(p, first ? Area::FooterFirst : Area::FooterDefault, h - twipsToLayout(m_doc.page.footer), true, shown, shownPages);
     p->restore();
 }
 
 bool DocumentControl::printPages(QPagedPaintDevice* device, int from, int to)
 {
     QPainter painter;
+    fitPageSize(device, pageSetupOf(from));
     if (!painter.begin(device))
         return false;
     QPainter* kept = m_printDevice;
     m_printDevice = &painter;
     for (int page = from; page <= to; ++page) {
+        if (page > from)
+            fitPageSize(device, pageSetupOf(page));
         if (page > from && !device->newPage()) {
             painter.end();
             m_printDevice = kept;
@@ -834,11 +913,149 @@ bool DocumentControl::exportPdf(const QString& fileName, const QString& title)
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Velto"));
     writer.setResolution(1200);
-    writer.setPageSize(QPageSize(QSizeF(m_doc.page.width / 1440.0, m_doc.page.height / 1440.0), QPageSize::Inch));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     const int zoom = m_printZoom;
     m_printZoom = 100;
     const bool ok = printPages(&writer, 1, CurrentPages());
     m_printZoom = zoom;
     return ok && QFileInfo(fileName).size() > 0;
+}
+
+void DocumentControl::newSection(const PageSetup& page)
+{
+    Section ended;
+    ended.page = m_doc.page;
+    ended.titlePage = m_doc.titlePage;
+    for (int i = 0; i < AreaCount; ++i)
+        if (m_doc.areas[i])
+            ended.areas[i] = cloneText(m_doc.areas[i].get());
+    QTextCursor c(m_doc.body.get());
+    c.movePosition(QTextCursor::End);
+    QTextBlockFormat mark;
+    mark.setProperty(SectionBreak, sectionXml(m_doc.page, m_doc.titlePage));
+    mark.setProperty(SectionIndex, int(m_doc.sections.size()));
+    c.mergeBlockFormat(mark);
+    m_doc.sections.push_back(std::move(ended));
+    QTextBlockFormat next = continued(c.blockFormat());
+    next.clearProperty(SectionBreak);
+    next.clearProperty(SectionIndex);
+    next.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    c.insertBlock(next, c.charFormat());
+    m_doc.page = page;
+    m_doc.titlePage = false;
+    m_active = m_doc.body.get();
+    m_areaCode = AreaMainText;
+    m_sel = c;
+    m_sectionsDirty = true;
+    applyPageLayout();
+}
+
+PageSetup DocumentControl::pageSetupOf(int pageNumber) const
+{
+    int local = pageNumber;
+    return sectionLayoutOf(pageNumber, &local)->m_doc.page;
+}
+
+void DocumentControl::watchSections()
+{
+    m_sectionsDirty = true;
+    m_lastSectionStart = -1;
+    // Text appended to the last section leaves the layouts of the sections before it as they are.
+    QObject::connect(m_doc.body.get(), &QTextDocument::contentsChange, m_doc.body.get(), [this](int pos, int, int) {
+        if (pos < m_lastSectionStart)
+            m_sectionsDirty = true;
+    });
+}
+
+void DocumentControl::layoutSections() const
+{
+    if (!m_sectionsDirty)
+        return;
+    m_sectionsDirty = false;
+    m_sectionLayouts.clear();
+    m_sectionPagesBefore = 0;
+    m_lastSectionStart = -1;
+    if (m_doc.sections.empty())
+        return;
+    int start = 0;
+    for (QTextBlock b = m_doc.body->begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat bf = b.blockFormat();
+        if (!bf.hasProperty(SectionIndex))
+            continue;
+        const int index = bf.intProperty(SectionIndex);
+        // A continuous section goes on on the page of the next one.
+        if (index < 0 || index >= int(m_doc.sections.size()) || m_doc.sections[size_t(index)].continuous)
+            continue;
+        m_sectionLayouts.push_back(sectionLayout(m_doc.sections[size_t(index)], start, b.position() + b.length() - 1));
+        m_sectionPagesBefore += m_sectionLayouts.back()->CurrentPages();
+        start = b.position() + b.length();
+    }
+    m_lastSectionStart = m_sectionLayouts.empty() ? -1 : start;
+}
+
+std::unique_ptr<DocumentControl> DocumentControl::sectionLayout(const Section& section, int from, int to) const
+{
+    Document doc;
+    doc.body->setDefaultFont(m_doc.body->defaultFont());
+    doc.body->setDefaultTextOption(m_doc.body->defaultTextOption());
+    QTextCursor range(m_doc.body.get());
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    copyImages(m_doc.body.get(), doc.body.get());
+    QTextCursor into(doc.body.get());
+    into.insertFragment(QTextDocumentFragment(range));
+    // The fragment's first paragraph lands in the empty one of the new text, in its format.
+    const QTextBlock first = m_doc.body->findBlock(from);
+    QTextCursor head(doc.body.get());
+    QTextBlockFormat bf = first.blockFormat();
+    bf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    head.setBlockFormat(bf);
+    head.mergeBlockCharFormat(textOnly(first.charFormat()));
+    // The section's own page is new already; a table that opened it keeps no page break.
+    QTextTable* table = head.block().length() == 1 ? QTextCursor(head.block().next()).currentTable() : nullptr;
+    if (table) {
+        QTextTableFormat tf = table->format();
+        tf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        table->setFormat(tf);
+    }
+    doc.page = section.page;
+    doc.titlePage = section.titlePage;
+    for (int i = 0; i < AreaCount; ++i)
+        if (section.areas[i])
+            doc.areas[i] = cloneText(section.areas[i].get());
+    auto control = std::make_unique<DocumentControl>();
+    control->m_language = m_language;
+    control->adopt(std::move(doc));
+    return control;
+}
+
+const DocumentControl* DocumentControl::sectionLayoutOf(int pageNumber, int* localPage) const
+{
+    *localPage = pageNumber;
+    if (m_doc.sections.empty())
+        return this;
+    layoutSections();
+    int before = 0;
+    for (const auto& section : m_sectionLayouts) {
+        const int n = section->CurrentPages();
+        if (pageNumber <= before + n) {
+            *localPage = pageNumber - before;
+            return section.get();
+        }
+        before += n;
+    }
+    *localPage = pageNumber - before;
+    return this;
+}
+
+int DocumentControl::lastSectionFirstPage() const
+{
+    layoutSections();
+    if (m_lastSectionStart < 0)
+        return 0;
+    const QTextBlock first = m_doc.body->findBlock(m_lastSectionStart);
+    if (!first.isValid())
+        return 0;
+    const double y = m_doc.body->documentLayout()->blockBoundingRect(first).top();
+    return std::max(0, int(std::floor((y + 1) / pageHeightPx())));
 }

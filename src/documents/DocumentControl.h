@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <memory>
+#include <vector>
 
 class QPainter;
 class QPagedPaintDevice;
@@ -133,6 +135,13 @@ public:
     // or footers.
     void clear();
 
+    // Ends the section the text so far belongs to (it keeps its page, headers and footers) and
+    // starts a new one on a new page with that page; its headers and footers are those of the
+    // section before until they are changed. The page setters then act on the new section.
+    void newSection(const Docx::PageSetup& page);
+    // Page size and margins of a page (from 1): each section has its own.
+    Docx::PageSetup pageSetupOf(int pageNumber) const;
+
     QTextDocument* document() const { return m_doc.body.get(); }
     QTextDocument* activeDocument() const { return m_active; }
     const Docx::Document& docx() const { return m_doc; }
@@ -147,6 +156,27 @@ private:
     void drawRules(QPainter* p, int page) const;
     Docx::Area areaFor(int code) const;
     void ensureArea(Docx::Area a);
+    // Makes a read document this control's document.
+    void adopt(Docx::Document&& doc);
+
+    // Sections before the last are laid out each in a control of their own, on their own
+    // page; the last section is the body's own layout from the page its text starts on.
+    void watchSections();
+    void layoutSections() const;
+    std::unique_ptr<DocumentControl> sectionLayout(const Docx::Section& section, int from, int to) const;
+    // The control that lays out page `pageNumber` (this one for the last section) and the
+    // number that page has there.
+    const DocumentControl* sectionLayoutOf(int pageNumber, int* localPage) const;
+    // Where the last section's pages start in the body's layout (from 0).
+    int lastSectionFirstPage() const;
+    mutable std::vector<std::unique_ptr<DocumentControl>> m_sectionLayouts;
+    mutable int m_sectionPagesBefore = 0;
+    mutable int m_lastSectionStart = -1; // text position where the last section starts; -1 none
+    mutable bool m_sectionsDirty = true;
+    // Page numbers shown in headers and footers: the first page's number less one, and the count
+    // (0: this control's own), for a section laid out on its own.
+    int m_pageNumberOffset = 0;
+    int m_shownPages = 0;
 
     Docx::Document m_doc;
     QTextDocument* m_active = nullptr;

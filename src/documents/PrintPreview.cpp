@@ -375,11 +375,12 @@ void TfrmPrintPreview::surfaceClicked(TPageSurface* surface, const QPoint& pos)
     }
 }
 
-int TfrmPrintPreview::CalcPrintZoom(const QSize& surface) const
+int TfrmPrintPreview::CalcPrintZoom(const QSize& surface, int page) const
 {
     const double ppi = picPage1->logicalDpiX();
-    const double pageW = document().PageWidth() * ppi / 1440.0;
-    const double pageH = document().PageHeight() * ppi / 1440.0;
+    const Docx::PageSetup setup = page > 0 ? document().pageSetupOf(page) : Docx::PageSetup();
+    const double pageW = (page > 0 ? setup.width : document().PageWidth()) * ppi / 1440.0;
+    const double pageH = (page > 0 ? setup.height : document().PageHeight()) * ppi / 1440.0;
     if (pageW <= 0 || pageH <= 0)
         return 0;
     const int z = qRound(surface.width() * 100.0 / pageW);
@@ -391,11 +392,11 @@ int TfrmPrintPreview::CalcPrintZoom(const QSize& surface) const
 void TfrmPrintPreview::paintSurface(TPageSurface* surface, int offset, QPainter& painter)
 {
     painter.fillRect(surface->rect(), Qt::white);
-    const int zoom = CalcPrintZoom(surface->size());
-    if (zoom < 10)
-        return;
     DocumentControl& tx = document();
     const int page = lCurPage + offset;
+    const int zoom = CalcPrintZoom(surface->size(), std::min(page, tx.CurrentPages()));
+    if (zoom < 10)
+        return;
     if (page > tx.CurrentPages())
         return;
     tx.setPrintZoom(zoom);

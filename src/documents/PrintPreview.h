@@ -62,7 +62,8 @@ public:
     void UpdatePageInfo();
     void FormResize();
     // The zoom a surface of that size paints at (CalcPrintZoom); below 10 nothing is painted.
-    int CalcPrintZoom(const QSize& surface) const;
+    // With a page number, for that page's size (sections differ).
+    int CalcPrintZoom(const QSize& surface, int page = 0) const;
 
     // Default name offered when saving; set by each document before the preview.
     QString sFilename;

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
 
 namespace DocxFixture {
 
@@ -41,7 +42,11 @@ DocxPackage package(const QString& bodyXml, const QString& stylesXml, const QMap
     for (auto it = extra.constBegin(); it != extra.constEnd(); ++it) {
         const QString name = it.key();
         if (name.startsWith(QLatin1String("word/footer"))) {
-            const QString id = name.contains(QLatin1String("first")) ? QStringLiteral("rIdF1") : QStringLiteral("rIdF2");
+            // footer3.xml and on: rIdF3 ..., for documents with a footer per section.
+            const int number = QString(name).remove(QRegularExpression(QStringLiteral("[^0-9]"))).toInt();
+            const QString id = name.contains(QLatin1String("first")) ? QStringLiteral("rIdF1")
+                             : number >= 3                            ? QStringLiteral("rIdF%1").arg(number)
+                                                                      : QStringLiteral("rIdF2");
             rels += QStringLiteral("<Relationship Id=\"%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer\" Target=\"%2\"/>")
                         .arg(id, name.mid(5));
             types += QStringLiteral("<Override PartName=\"/%1\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml\"/>").arg(name);

@@ -7,6 +7,8 @@
 #include "platform/Clock.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -27,11 +29,12 @@ using namespace Docx;
 
 namespace {
 
-// Page 1 at 100 % on a white picture.
+// A page at 100 % on a white picture of its size.
 QImage render(DocumentControl& tx, int page = 1)
 {
     const double scale = 96.0 / 1440.0;
-    QImage img(qRound(tx.PageWidth() * scale), qRound(tx.PageHeight() * scale), QImage::Format_RGB32);
+    const PageSetup setup = tx.pageSetupOf(page);
+    QImage img(qRound(setup.width * scale), qRound(setup.height * scale), QImage::Format_RGB32);
     img.setDotsPerMeterX(3780);
     img.setDotsPerMeterY(3780);
     img.fill(Qt::white);
@@ -132,6 +135,51 @@ long maxRssKb()
     return u.ru_maxrss;
 }
 
+// Converts a file with LibreOffice (format as --convert-to takes it) into outDir; the name of
+// the file written, empty when LibreOffice is not installed or failed.
+QString convertWithLibreOffice(const QString& file, const QString& format, const QString& outDir)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        return {};
+    QTemporaryDir profile;
+    QProcess lo;
+    lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                       format, QStringLiteral("--outdir"), outDir, file});
+    if (!lo.waitForFinished(180000))
+        return {};
+    const QString out = QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QLatin1Char('.') + format.section(QLatin1Char(':'), 0, 0));
+    return QFile::exists(out) ? out : QString();
+}
+
+QString runTool(const QString& tool, const QStringList& args)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(tool), args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Page sizes of a PDF in points (poppler's pdfinfo).
+QList<QSize> pdfPageSizes(const QString& pdf)
+{
+    QList<QSize> pages;
+    const QRegularExpression size(QStringLiteral("Page +\\d+ size: +([0-9.]+) x ([0-9.]+) pts"));
+    const QString info = runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("99"), pdf});
+    for (auto it = size.globalMatch(info); it.hasNext();) {
+        const auto m = it.next();
+        pages.append(QSize(qRound(m.captured(1).toDouble()), qRound(m.captured(2).toDouble())));
+    }
+    return pages;
+}
+
+// The text of one page of a PDF (poppler's pdftotext).
+QString pdfPageText(const QString& pdf, int page)
+{
+    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
+                                                 QStringLiteral("-")});
+}
+
 } // namespace
 
 class TestDocxFaults : public QObject {
@@ -156,7 +204,7 @@ private Q_SLOTS:
     void listsAndFieldsKeepTheirNumbersAndCodes();
     void anchoredPictureFloatsBesideTheText();
     void wordFormSurvivesOurSaveAndLibreOffice();
-    void sectionsKeepTheirPagesOnSave();
+    void sectionsPrintWithTheirOwnPages();
     void textBoxesShownAndUnrenderedContentReported();
 
 private:
@@ -460,14 +508,9 @@ void TestDocxFaults::wordFormSurvivesOurSaveAndLibreOffice()
         tx.setFieldText(QStringLiteral("Aron"));
         QCOMPARE(tx.Save(ours), 1);
     }
-    QTemporaryDir profile;
     QTemporaryDir out;
-    QProcess lo;
-    lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                       QStringLiteral("docx:MS Word 2007 XML"), QStringLiteral("--outdir"), out.path(), ours});
-    QVERIFY(lo.waitForFinished(180000));
-    const QString back = out.filePath(QStringLiteral("form-ours.docx"));
-    QVERIFY2(QFile::exists(back), lo.readAllStandardError().constData());
+    const QString back = convertWithLibreOffice(ours, QStringLiteral("docx:MS Word 2007 XML"), out.path());
+    QVERIFY(!back.isEmpty());
     DocumentControl tx;
     QCOMPARE(tx.Load(back), 1);
     const QString text = tx.Text();
@@ -480,49 +523,101 @@ void TestDocxFaults::wordFormSurvivesOurSaveAndLibreOffice()
     QVERIFY(darkPixels(page, QRectF(1134 + 500, top + 240 + 1134 - 40, 5000, 80)) > 250);
 }
 
-void TestDocxFaults::sectionsKeepTheirPagesOnSave()
+void TestDocxFaults::sectionsPrintWithTheirOwnPages()
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
-        QSKIP("LibreOffice is not installed");
-    // A portrait cover, then a landscape list (the document's last section).
-    const QString body =
-        QStringLiteral("<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16837\"/><w:pgMar w:top=\"1134\" w:right=\"1134\" "
-                       "w:bottom=\"1134\" w:left=\"1134\" w:header=\"709\" w:footer=\"709\"/></w:sectPr></w:pPr>"
-                       "<w:r><w:t>Deckblatt</w:t></w:r></w:p>")
-        + DocxFixture::para(QStringLiteral("Liste"))
-        + QStringLiteral("<w:sectPr><w:pgSz w:w=\"16837\" w:h=\"11906\" w:orient=\"landscape\"/><w:pgMar w:top=\"851\" w:right=\"851\" "
-                         "w:bottom=\"851\" w:left=\"851\" w:header=\"567\" w:footer=\"567\"/></w:sectPr>");
-    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("sections.docx")), body);
-    DocumentControl tx;
-    QCOMPARE(tx.Load(file), 1);
-    QCOMPARE(tx.CurrentPages(), 2);
-    QVERIFY(tx.unsupported().contains(QStringLiteral("Abschnitte: alle Seiten wie der letzte Abschnitt")));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils are not installed");
+    // A portrait page, a landscape section with a table wider than a portrait page can hold,
+    // and a portrait page again; each section with a footer of its own.
+    const QString sect = QStringLiteral("<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdF%1\"/><w:pgSz w:w=\"%2\" w:h=\"%3\"%4/>"
+                                        "<w:pgMar w:top=\"%5\" w:right=\"%5\" w:bottom=\"%5\" w:left=\"%5\" w:header=\"567\" w:footer=\"567\"/></w:sectPr>");
+    const QString portrait1 = sect.arg(2).arg(11906).arg(16837).arg(QString()).arg(1134);
+    const QString landscape = sect.arg(3).arg(16837).arg(11906).arg(QStringLiteral(" w:orient=\"landscape\"")).arg(851);
+    const QString portrait2 = sect.arg(4).arg(11906).arg(16837).arg(QString()).arg(1134);
+    const QString cell = QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"3600\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>%1</w:t></w:r></w:p></w:tc>");
+    QString table = QStringLiteral("<w:tbl><w:tblPr><w:tblW w:w=\"14400\" w:type=\"dxa\"/><w:tblBorders><w:top w:val=\"single\" w:sz=\"8\"/>"
+                                   "<w:left w:val=\"single\" w:sz=\"8\"/><w:bottom w:val=\"single\" w:sz=\"8\"/><w:right w:val=\"single\" w:sz=\"8\"/>"
+                                   "<w:insideH w:val=\"single\" w:sz=\"8\"/><w:insideV w:val=\"single\" w:sz=\"8\"/></w:tblBorders></w:tblPr><w:tblGrid>")
+                  + QStringLiteral("<w:gridCol w:w=\"3600\"/>").repeated(4) + QStringLiteral("</w:tblGrid>");
+    for (int row = 0; row < 3; ++row)
+        table += QStringLiteral("<w:tr>") + cell.arg(QStringLiteral("Nr")) + cell.arg(QStringLiteral("Name")) + cell.arg(QStringLiteral("Ort"))
+               + cell.arg(QStringLiteral("Rechts außen")) + QStringLiteral("</w:tr>");
+    table += QStringLiteral("</w:tbl>");
+    const QString body = QStringLiteral("<w:p><w:pPr>") + portrait1 + QStringLiteral("</w:pPr><w:r><w:t>Deckblatt</w:t></w:r></w:p>") + table
+                       + QStringLiteral("<w:p><w:pPr>") + landscape + QStringLiteral("</w:pPr></w:p>") + DocxFixture::para(QStringLiteral("Schluss"))
+                       + portrait2;
+    auto footer = [](const QString& text) {
+        return (QStringLiteral("<?xml version=\"1.0\"?><w:ftr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">")
+                + DocxFixture::para(text) + QStringLiteral("</w:ftr>"))
+            .toUtf8();
+    };
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("sections.docx")), body, {},
+                                            {{QStringLiteral("word/footer2.xml"), footer(QStringLiteral("Fußzeile hoch"))},
+                                             {QStringLiteral("word/footer3.xml"), footer(QStringLiteral("Fußzeile quer"))},
+                                             {QStringLiteral("word/footer4.xml"), footer(QStringLiteral("Fußzeile Ende"))}});
+    const QList<QSize> a4 = {QSize(595, 842), QSize(842, 595), QSize(595, 842)};
+    const QStringList pageTexts[3] = {{QStringLiteral("Deckblatt"), QStringLiteral("Fußzeile hoch")},
+                                      {QStringLiteral("Rechts außen"), QStringLiteral("Fußzeile quer")},
+                                      {QStringLiteral("Schluss"), QStringLiteral("Fußzeile Ende")}};
+    auto printsAsWritten = [&](const QString& pdf) {
+        QCOMPARE(pdfPageSizes(pdf), a4);
+        for (int page = 1; page <= 3; ++page) {
+            const QString text = pdfPageText(pdf, page);
+            for (int other = 0; other < 3; ++other)
+                QVERIFY2(text.contains(pageTexts[other].last()) == (other == page - 1), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(text)));
+            QVERIFY2(text.contains(pageTexts[page - 1].first()), qPrintable(text));
+        }
+    };
     const QString saved = m_dir.filePath(QStringLiteral("sections-saved.docx"));
-    const QByteArray xml = savedDocumentXml(tx, saved);
-    QCOMPARE(xml.count("<w:sectPr"), 2);
-    QVERIFY(!xml.contains("pageBreakBefore"));
-    // LibreOffice prints the saved file with a portrait and a landscape page.
-    QTemporaryDir profile;
-    QProcess lo;
-    lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                       QStringLiteral("pdf"), QStringLiteral("--outdir"), m_dir.path(), saved});
-    QVERIFY(lo.waitForFinished(180000));
-    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
-    if (pdfinfo.isEmpty())
-        QSKIP("pdfinfo (poppler-utils) is not installed");
-    QProcess info;
-    info.start(pdfinfo, {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("9"), m_dir.filePath(QStringLiteral("sections-saved.pdf"))});
-    QVERIFY(info.waitForFinished(30000));
-    QList<QSizeF> pages;
-    const QRegularExpression size(QStringLiteral("Page +\\d+ size: +([0-9.]+) x ([0-9.]+) pts"));
-    for (auto it = size.globalMatch(QString::fromLatin1(info.readAllStandardOutput())); it.hasNext();) {
-        const auto m = it.next();
-        pages.append(QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()));
+    for (int round = 0; round < 2; ++round) {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(round == 0 ? file : saved), 1);
+        QVERIFY(tx.unsupported().isEmpty());
+        QCOMPARE(tx.CurrentPages(), 3);
+        const QString pdf = m_dir.filePath(QStringLiteral("sections-%1.pdf").arg(round));
+        QVERIFY(tx.exportPdf(pdf));
+        printsAsWritten(pdf);
+        if (QTest::currentTestFailed())
+            return;
+        // The table's last column is on the landscape page, inside its right margin.
+        QVERIFY(darkPixels(render(tx, 2), QRectF(851 + 10800 + 300, 851, 3000, 600)) > 40);
+        if (round == 0) {
+            const QByteArray xml = savedDocumentXml(tx, saved);
+            QCOMPARE(xml.count("<w:sectPr"), 3);
+            QCOMPARE(xml.count("<w:footerReference"), 3);
+            QVERIFY(!xml.contains("pageBreakBefore"));
+        }
     }
-    QCOMPARE(pages.size(), 2);
-    QVERIFY(pages[0].width() < pages[0].height());
-    QVERIFY(pages[1].width() > pages[1].height());
+    // LibreOffice prints the saved file with the same pages and footers.
+    const QString lo = convertWithLibreOffice(saved, QStringLiteral("pdf"), m_dir.path());
+    if (lo.isEmpty())
+        QSKIP("LibreOffice is not installed");
+    printsAsWritten(lo);
+    if (QTest::currentTestFailed())
+        return;
+
+    // A list appended in landscape after a portrait cover, as a list builder writes it.
+    DocumentControl list;
+    QCOMPARE(list.Load(DocxFixture::write(m_dir.filePath(QStringLiteral("cover.docx")), DocxFixture::para(QStringLiteral("Deckblatt")))), 1);
+    PageSetup across;
+    across.width = 16837;
+    across.height = 11906;
+    list.newSection(across);
+    for (int i = 1; i <= 60; ++i)
+        list.appendText(QStringLiteral("Zeile %1\r\n").arg(i), 12);
+    const int pages = list.CurrentPages();
+    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    QCOMPARE(list.CurrentInputPosition().value(0), pages);
+    const QString listPdf = m_dir.filePath(QStringLiteral("list.pdf"));
+    QVERIFY(list.exportPdf(listPdf));
+    const QList<QSize> sizes = pdfPageSizes(listPdf);
+    QCOMPARE(sizes.size(), pages);
+    QCOMPARE(sizes.first(), QSize(595, 842));
+    for (int page = 2; page <= pages; ++page)
+        QCOMPARE(sizes.at(page - 1), QSize(842, 595));
+    QVERIFY(pdfPageText(listPdf, 2).startsWith(QStringLiteral("Zeile 1\n")));
+    // The builder's line count starts anew on each landscape page.
+    QVERIFY(list.CurrentInputPosition().value(1) < 60);
 }
 
 void TestDocxFaults::textBoxesShownAndUnrenderedContentReported()

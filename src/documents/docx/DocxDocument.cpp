@@ -103,6 +103,13 @@ QString imageExtension(const QString& name)
     return dot < 0 ? QStringLiteral("png") : name.mid(dot + 1);
 }
 
+std::unique_ptr<QTextDocument> cloneText(const QTextDocument* doc)
+{
+    std::unique_ptr<QTextDocument> copy(doc->clone());
+    copyImages(doc, copy.get());
+    return copy;
+}
+
 void copyImages(const QTextDocument* from, QTextDocument* to)
 {
     for (QTextBlock b = from->begin(); b.isValid(); b = b.next()) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class QTextDocument;
 
@@ -16,6 +17,18 @@ namespace Docx {
 // The areas above and below the text of a page.
 enum class Area { FooterDefault, FooterFirst, HeaderDefault, HeaderFirst };
 inline constexpr int AreaCount = 4;
+
+// A section of the document that is not its last: its own page, headers and footers. The
+// section ends at the paragraph that carries its SectionIndex.
+struct Section {
+    PageSetup page;
+    bool titlePage = false;
+    // Continuous: the section's text goes on on the same page (laid out with the next one).
+    bool continuous = false;
+    std::unique_ptr<QTextDocument> areas[AreaCount];
+
+    QTextDocument* area(Area a) const { return areas[int(a)].get(); }
+};
 
 // A Word document as the program holds it: the body, the page, the header and footer texts,
 // and the package it came from (parts we do not interpret are written back unchanged).
@@ -31,6 +44,9 @@ struct Document {
     bool titlePage = false;
     // Null where the file has no such area.
     std::unique_ptr<QTextDocument> areas[AreaCount];
+    // The sections before the last, in the order of the text; page, titlePage and areas
+    // above are those of the last section.
+    std::vector<Section> sections;
     DocxPackage package;
     // What the file holds that we do not render ("Textfeld ignoriert", ...), each once.
     QStringList unsupported;
@@ -58,6 +74,8 @@ QString imageExtension(const QString& name);
 // Gives every table row with a height of its own (RowHeight) at least that height, for the
 // content the cells hold now; run again after the content changed.
 void fitRowHeights(QTextDocument* doc);
+// A copy of a text with its pictures.
+std::unique_ptr<QTextDocument> cloneText(const QTextDocument* doc);
 // Copies the pictures a fragment of `from` uses into `to` (same names).
 void copyImages(const QTextDocument* from, QTextDocument* to);
 

@@ -65,6 +65,9 @@ enum Property {
     // properties as the file had them (page, margins, columns), without its header and footer
     // references, written back so that Word keeps the section's own page.
     SectionBreak,
+    // Block: with SectionBreak, the index of that section in Document::sections (its page,
+    // headers and footers as laid out).
+    SectionIndex,
 };
 
 enum FloatSide { FloatLeftSide = 1, FloatRightSide = 2 };

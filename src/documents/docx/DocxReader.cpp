@@ -467,6 +467,10 @@ private:
     void readRun(const XmlNode* r, QTextCursor& cursor, const ParaProps& para, const QTextBlockFormat& bf);
     void insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const QTextCharFormat& fmt);
     void readArea(const QString& part, QTextDocument* doc);
+    // A section's page, first-page switch and headers and footers; an area the section does
+    // not name is the one of the section before (`previous`, null for the first section).
+    void readSection(const XmlNode* sect, PageSetup& page, bool& titlePage, std::unique_ptr<QTextDocument> (&areas)[AreaCount],
+                     const std::unique_ptr<QTextDocument> (*previous)[AreaCount]);
 
     const DocxPackage& m_pkg;
     QString m_part; // the part being read (for its relationships)
@@ -480,11 +484,14 @@ private:
     QString m_majorFont = QStringLiteral("Calibri Light");
     int m_defaultTabStop = 720;
     QTextDocument* m_doc = nullptr;
+    QTextDocument* m_body = nullptr; // the main text (m_doc is a header's or footer's while it is read)
     bool m_pendingPageBreak = false;
     int m_tableDepth = 0;
     double m_textWidthTw = 9638; // of the last section, for placing anchored pictures
     double m_marginLeftTw = 1134;
     QList<const XmlNode*> m_pendingBoxes;
+    // Properties of the sections that end inside the body, in order (read after the body).
+    QList<const XmlNode*> m_sectionEnds;
     QHash<QString, QHash<int, ListLevel>> m_abstractLists;
     QHash<QString, ListDef> m_lists;
     QHash<QString, QList<int>> m_counters; // per list: the current number of each level, 0 unset
@@ -914,12 +921,11 @@ void Builder::readParagraph(const XmlNode* p, QTextCursor& cursor, bool& firstBl
     // A section break inside the body starts the next paragraph on a new page, unless it is
     // a continuous one.
     if (pPr) {
-        if (const XmlNode* sect = pPr->child(QStringLiteral("w:sectPr"))) {
-            note(QStringLiteral("Abschnitte: alle Seiten wie der letzte Abschnitt"));
+        if (const XmlNode* sect = pPr->child(QStringLiteral("w:sectPr")); sect && m_doc == m_body && m_tableDepth == 0) {
             if (sect->childVal(QStringLiteral("w:type")) != QLatin1String("continuous"))
                 m_pendingPageBreak = true;
             // Kept for saving. Its header and footer references point at parts that are
-            // written anew; without them the section shows those of the one before.
+            // written anew from the section's areas.
             XmlNode kept;
             kept.name = sect->name;
             kept.attributes = sect->attributes;
@@ -932,7 +938,9 @@ void Builder::readParagraph(const XmlNode* p, QTextCursor& cursor, bool& firstBl
             }
             QTextBlockFormat mark;
             mark.setProperty(SectionBreak, toXmlText(kept));
+            mark.setProperty(SectionIndex, int(m_sectionEnds.size()));
             cursor.mergeBlockFormat(mark);
+            m_sectionEnds.append(sect);
         }
     }
 }
@@ -1485,6 +1493,12 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
     }
     if (anyHeight)
         tf.setProperty(RowHeights, heights);
+    // A table that opens a section starts its page as a whole; on its first cell the page
+    // break would tear that cell away from its row.
+    if (m_pendingPageBreak && m_tableDepth <= 1) {
+        tf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        m_pendingPageBreak = false;
+    }
     QTextTable* table = cursor.insertTable(rows.size(), columns, tf);
 
     struct Merge { int row, col, rows, cols; };
@@ -1596,6 +1610,56 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
     firstBlock = true;
 }
 
+void Builder::readSection(const XmlNode* sect, PageSetup& page, bool& titlePage, std::unique_ptr<QTextDocument> (&areas)[AreaCount],
+                          const std::unique_ptr<QTextDocument> (*previous)[AreaCount])
+{
+    if (const XmlNode* sz = sect->child(QStringLiteral("w:pgSz"))) {
+        page.width = toInt(sz->attr(QStringLiteral("w:w")), page.width);
+        page.height = toInt(sz->attr(QStringLiteral("w:h")), page.height);
+    }
+    if (const XmlNode* m = sect->child(QStringLiteral("w:pgMar"))) {
+        page.top = std::abs(toInt(m->attr(QStringLiteral("w:top")), page.top));
+        page.bottom = std::abs(toInt(m->attr(QStringLiteral("w:bottom")), page.bottom));
+        page.left = toInt(m->attr(QStringLiteral("w:left")), page.left);
+        page.right = toInt(m->attr(QStringLiteral("w:right")), page.right);
+        page.header = toInt(m->attr(QStringLiteral("w:header")), page.header);
+        page.footer = toInt(m->attr(QStringLiteral("w:footer")), page.footer);
+    }
+    titlePage = onOff(sect, QStringLiteral("w:titlePg")).value_or(false);
+    bool named[AreaCount] = {false, false, false, false};
+    for (const auto& c : sect->children) {
+        const bool footer = c->name == QLatin1String("w:footerReference");
+        const bool header = c->name == QLatin1String("w:headerReference");
+        if (!footer && !header)
+            continue;
+        const QString type = c->attr(QStringLiteral("w:type"));
+        Area area;
+        if (type == QLatin1String("first"))
+            area = footer ? Area::FooterFirst : Area::HeaderFirst;
+        else if (type == QLatin1String("default") || type.isEmpty())
+            area = footer ? Area::FooterDefault : Area::HeaderDefault;
+        else {
+            note(QStringLiteral("Kopf-/Fußzeile gerader Seiten ignoriert"));
+            continue;
+        }
+        named[int(area)] = true;
+        const Rel rel = m_rels.value(c->attr(QStringLiteral("r:id")));
+        if (!m_pkg.contains(rel.target))
+            continue;
+        auto areaDoc = newTextDocument();
+        areaDoc->setDefaultFont(m_doc->defaultFont());
+        areaDoc->setDefaultTextOption(m_doc->defaultTextOption());
+        readArea(rel.target, areaDoc.get());
+        areas[int(area)] = std::move(areaDoc);
+    }
+    // As in Word, a section shows the headers and footers of the one before unless it names
+    // its own.
+    if (previous)
+        for (int i = 0; i < AreaCount; ++i)
+            if (!named[i] && (*previous)[i])
+                areas[i] = cloneText((*previous)[i].get());
+}
+
 bool Builder::load(Document& out)
 {
     auto types = parseXml(m_pkg.part(QStringLiteral("[Content_Types].xml")));
@@ -1620,6 +1684,7 @@ bool Builder::load(Document& out)
     readTheme();
     readNumbering();
     m_doc = doc.body.get();
+    m_body = m_doc;
     QTextOption option = m_doc->defaultTextOption();
     option.setTabStopDistance(twipsToLayout(m_defaultTabStop));
     m_doc->setDefaultTextOption(option);
@@ -1642,45 +1707,15 @@ bool Builder::load(Document& out)
     bool first = true;
     readBlocks(body, cursor, first);
 
-    if (const XmlNode* sect = body->child(QStringLiteral("w:sectPr"))) {
-        if (const XmlNode* sz = sect->child(QStringLiteral("w:pgSz"))) {
-            doc.page.width = toInt(sz->attr(QStringLiteral("w:w")), doc.page.width);
-            doc.page.height = toInt(sz->attr(QStringLiteral("w:h")), doc.page.height);
-        }
-        if (const XmlNode* m = sect->child(QStringLiteral("w:pgMar"))) {
-            doc.page.top = std::abs(toInt(m->attr(QStringLiteral("w:top")), doc.page.top));
-            doc.page.bottom = std::abs(toInt(m->attr(QStringLiteral("w:bottom")), doc.page.bottom));
-            doc.page.left = toInt(m->attr(QStringLiteral("w:left")), doc.page.left);
-            doc.page.right = toInt(m->attr(QStringLiteral("w:right")), doc.page.right);
-            doc.page.header = toInt(m->attr(QStringLiteral("w:header")), doc.page.header);
-            doc.page.footer = toInt(m->attr(QStringLiteral("w:footer")), doc.page.footer);
-        }
-        doc.titlePage = onOff(sect, QStringLiteral("w:titlePg")).value_or(false);
-        for (const auto& c : sect->children) {
-            const bool footer = c->name == QLatin1String("w:footerReference");
-            const bool header = c->name == QLatin1String("w:headerReference");
-            if (!footer && !header)
-                continue;
-            const QString type = c->attr(QStringLiteral("w:type"));
-            Area area;
-            if (type == QLatin1String("first"))
-                area = footer ? Area::FooterFirst : Area::HeaderFirst;
-            else if (type == QLatin1String("default") || type.isEmpty())
-                area = footer ? Area::FooterDefault : Area::HeaderDefault;
-            else {
-                note(QStringLiteral("Kopf-/Fußzeile gerader Seiten ignoriert"));
-                continue;
-            }
-            const Rel rel = m_rels.value(c->attr(QStringLiteral("r:id")));
-            if (!m_pkg.contains(rel.target))
-                continue;
-            auto areaDoc = newTextDocument();
-            areaDoc->setDefaultFont(m_doc->defaultFont());
-            areaDoc->setDefaultTextOption(m_doc->defaultTextOption());
-            readArea(rel.target, areaDoc.get());
-            doc.areas[int(area)] = std::move(areaDoc);
-        }
+    // Areas are read after the body: reading one switches the part being read.
+    for (const XmlNode* sect : std::as_const(m_sectionEnds)) {
+        Section& section = doc.sections.emplace_back();
+        section.continuous = sect->childVal(QStringLiteral("w:type")) == QLatin1String("continuous");
+        readSection(sect, section.page, section.titlePage, section.areas,
+                    doc.sections.size() > 1 ? &doc.sections[doc.sections.size() - 2].areas : nullptr);
     }
+    if (const XmlNode* sect = body->child(QStringLiteral("w:sectPr")))
+        readSection(sect, doc.page, doc.titlePage, doc.areas, doc.sections.empty() ? nullptr : &doc.sections.back().areas);
     Q_UNUSED(types);
     if (!m_pkg.oversized().isEmpty() && m_error.isEmpty())
         m_error = QStringLiteral("Die Datei enthält einen zu großen Bestandteil (") + m_pkg.oversized().constFirst()

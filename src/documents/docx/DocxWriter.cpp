@@ -59,6 +59,34 @@ struct PartWriter {
     }
 };
 
+// A header or footer written for a section, by the relationship id it got.
+struct AreaOut {
+    Area area;
+    QString rid;
+};
+
+struct AreaReference {
+    QString element; // headerReference or footerReference
+    QString type;
+    QString rid;
+};
+
+// The references of a section to its headers and footers, headers first.
+QList<AreaReference> areaReferences(const QList<AreaOut>& refs)
+{
+    QList<AreaReference> out;
+    for (const bool footers : {false, true})
+        for (const AreaOut& a : refs) {
+            const bool footer = a.area == Area::FooterDefault || a.area == Area::FooterFirst;
+            if (footer != footers)
+                continue;
+            const bool first = a.area == Area::FooterFirst || a.area == Area::HeaderFirst;
+            out.append({footer ? QStringLiteral("footerReference") : QStringLiteral("headerReference"),
+                        first ? QStringLiteral("first") : QStringLiteral("default"), a.rid});
+        }
+    return out;
+}
+
 class Emitter {
 public:
     Emitter(DocxPackage& pkg, const QTextDocument* source) : m_pkg(pkg), m_source(source) {}
@@ -67,6 +95,8 @@ public:
     void writeCellFlow(PartWriter& part, const QTextTableCell& cell);
     int pictureCount() const { return m_picture; }
     void setSource(const QTextDocument* d) { m_source = d; }
+    // The headers and footers written for the sections before the last (Document::sections).
+    void setSectionAreas(QList<QList<AreaOut>> refs) { m_sectionRefs = std::move(refs); }
 
 private:
     void writeBlock(PartWriter& part, const QTextBlock& block);
@@ -83,6 +113,7 @@ private:
     void writePendingFloats(PartWriter& part);
     QList<std::pair<QTextImageFormat, int>> m_floats;
     bool m_afterSection = false;
+    QList<QList<AreaOut>> m_sectionRefs;
     QString mediaFor(const QString& name);
 
     DocxPackage& m_pkg;
@@ -431,8 +462,17 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
                                : a & Qt::AlignJustify ? QStringLiteral("both") : QStringLiteral("left"));
     writeRunProps(x, block.charFormat());
     if (bf.hasProperty(SectionBreak))
-        if (auto sect = fromXmlText(bf.stringProperty(SectionBreak)))
+        if (auto sect = fromXmlText(bf.stringProperty(SectionBreak))) {
+            const QList<AreaOut> refs = m_sectionRefs.value(bf.hasProperty(SectionIndex) ? bf.intProperty(SectionIndex) : -1);
+            int at = 0;
+            for (const AreaReference& r : areaReferences(refs)) {
+                auto ref = std::make_unique<XmlNode>();
+                ref->name = QStringLiteral("w:") + r.element;
+                ref->attributes = {{QStringLiteral("w:type"), r.type}, {QStringLiteral("r:id"), r.rid}};
+                sect->children.insert(sect->children.begin() + at++, std::move(ref));
+            }
             writeXml(x, *sect);
+        }
     x.writeEndElement(); // pPr
     writePendingFloats(part);
 
@@ -819,32 +859,39 @@ DocxPackage Writer::package(const Document& doc)
     }
 
     Emitter emit(pkg, doc.body.get());
-    // Headers and footers first, so that their relationship ids are known to the section.
-    struct AreaOut { Area area; QString rid; };
-    QList<AreaOut> areaRefs;
+    // Headers and footers first, so that their relationship ids are known to the sections.
     QStringList newParts;
     int areaNo = 0;
-    for (int i = 0; i < AreaCount; ++i) {
-        const QTextDocument* a = doc.areas[i].get();
-        if (!a)
-            continue;
-        const bool footer = Area(i) == Area::FooterDefault || Area(i) == Area::FooterFirst;
-        QString name;
-        do
-            name = QStringLiteral("word/%1%2.xml").arg(footer ? QStringLiteral("footer") : QStringLiteral("header")).arg(++areaNo);
-        while (pkg.contains(name));
-        PartWriter part;
-        emit.setSource(a);
-        startRoot(part.xml, footer ? QStringLiteral("ftr") : QStringLiteral("hdr"));
-        emit.writeFlow(part, a->rootFrame());
-        part.xml.writeEndElement();
-        part.xml.writeEndDocument();
-        pkg.setPart(name, part.data);
-        if (!part.rels.isEmpty())
-            pkg.setPart(DocxPackage::relsPathOf(name), relsXml(part.rels));
-        newParts.append(name);
-        areaRefs.append({Area(i), body.addRel(footer ? RelFooter : RelHeader, name.section(QLatin1Char('/'), -1))});
-    }
+    auto writeAreas = [&](const std::unique_ptr<QTextDocument> (&areas)[AreaCount]) {
+        QList<AreaOut> refs;
+        for (int i = 0; i < AreaCount; ++i) {
+            const QTextDocument* a = areas[i].get();
+            if (!a)
+                continue;
+            const bool footer = Area(i) == Area::FooterDefault || Area(i) == Area::FooterFirst;
+            QString name;
+            do
+                name = QStringLiteral("word/%1%2.xml").arg(footer ? QStringLiteral("footer") : QStringLiteral("header")).arg(++areaNo);
+            while (pkg.contains(name));
+            PartWriter part;
+            emit.setSource(a);
+            startRoot(part.xml, footer ? QStringLiteral("ftr") : QStringLiteral("hdr"));
+            emit.writeFlow(part, a->rootFrame());
+            part.xml.writeEndElement();
+            part.xml.writeEndDocument();
+            pkg.setPart(name, part.data);
+            if (!part.rels.isEmpty())
+                pkg.setPart(DocxPackage::relsPathOf(name), relsXml(part.rels));
+            newParts.append(name);
+            refs.append({Area(i), body.addRel(footer ? RelFooter : RelHeader, name.section(QLatin1Char('/'), -1))});
+        }
+        return refs;
+    };
+    QList<QList<AreaOut>> sectionRefs;
+    for (const Section& section : doc.sections)
+        sectionRefs.append(writeAreas(section.areas));
+    emit.setSectionAreas(sectionRefs);
+    const QList<AreaOut> areaRefs = writeAreas(doc.areas);
     emit.setSource(doc.body.get());
 
     QXmlStreamWriter& x = body.xml;
@@ -852,19 +899,10 @@ DocxPackage Writer::package(const Document& doc)
     x.writeStartElement(W, QStringLiteral("body"));
     emit.writeFlow(body, doc.body->rootFrame());
     x.writeStartElement(W, QStringLiteral("sectPr"));
-    for (const AreaOut& a : areaRefs) {
-        if (a.area == Area::HeaderDefault || a.area == Area::HeaderFirst) {
-            x.writeEmptyElement(W, QStringLiteral("headerReference"));
-            attr(x, QStringLiteral("type"), a.area == Area::HeaderFirst ? QStringLiteral("first") : QStringLiteral("default"));
-            x.writeAttribute(R, QStringLiteral("id"), a.rid);
-        }
-    }
-    for (const AreaOut& a : areaRefs) {
-        if (a.area == Area::FooterDefault || a.area == Area::FooterFirst) {
-            x.writeEmptyElement(W, QStringLiteral("footerReference"));
-            attr(x, QStringLiteral("type"), a.area == Area::FooterFirst ? QStringLiteral("first") : QStringLiteral("default"));
-            x.writeAttribute(R, QStringLiteral("id"), a.rid);
-        }
+    for (const AreaReference& r : areaReferences(areaRefs)) {
+        x.writeEmptyElement(W, r.element);
+        attr(x, QStringLiteral("type"), r.type);
+        x.writeAttribute(R, QStringLiteral("id"), r.rid);
     }
     x.writeEmptyElement(W, QStringLiteral("pgSz"));
     attr(x, QStringLiteral("w"), QString::number(doc.page.width));
