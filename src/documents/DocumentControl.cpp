@@ -667,9 +667,10 @@ QList<int> DocumentControl::CurrentInputPosition() const
             break;
     }
     int shownPage = page + 1;
-    if (!m_doc.sections.empty() && m_lastSectionStart >= 0 && pos >= m_lastSectionStart) {
+    if (!m_doc.sections.empty()) {
         layoutSections();
-        shownPage += m_sectionPagesBefore - lastSectionFirstPage();
+        if (m_lastSectionStart >= 0 && pos >= m_lastSectionStart)
+            shownPage += m_sectionPagesBefore - lastSectionFirstPage();
     }
     return {shownPage, std::max(1, count), column};
 }

@@ -588,6 +588,20 @@ void TestDocxFaults::sectionsPrintWithTheirOwnPages()
             QVERIFY(!xml.contains("pageBreakBefore"));
         }
     }
+    {
+        // Copies of a form with sections, one after the other (as the judge sheets are made):
+        // the text before a copy's first section break belongs to that section.
+        DocumentControl copies;
+        QCOMPARE(copies.Load(file), 1);
+        copies.setSelStart(copies.TextLength());
+        copies.setSelText(QStringLiteral("\f"));
+        copies.setSelStart(copies.TextLength());
+        QCOMPARE(copies.Load(file, 0, DocumentControl::FormatWord, true), 1);
+        const QString pdf = m_dir.filePath(QStringLiteral("copies.pdf"));
+        QVERIFY(copies.exportPdf(pdf));
+        QCOMPARE(pdfPageSizes(pdf), a4 + a4);
+        QVERIFY(pdfPageText(pdf, 5).contains(QStringLiteral("Fußzeile quer")));
+    }
     // LibreOffice prints the saved file with the same pages and footers.
     const QString lo = convertWithLibreOffice(saved, QStringLiteral("pdf"), m_dir.path());
     if (lo.isEmpty())
