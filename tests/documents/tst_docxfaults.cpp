@@ -546,9 +546,11 @@ void TestDocxFaults::sectionsPrintWithTheirOwnPages()
     const QString body = QStringLiteral("<w:p><w:pPr>") + portrait1 + QStringLiteral("</w:pPr><w:r><w:t>Deckblatt</w:t></w:r></w:p>") + table
                        + QStringLiteral("<w:p><w:pPr>") + landscape + QStringLiteral("</w:pPr></w:p>") + DocxFixture::para(QStringLiteral("Schluss"))
                        + portrait2;
+    // The footer's text and "Seite N von M", counted over the whole document.
     auto footer = [](const QString& text) {
-        return (QStringLiteral("<?xml version=\"1.0\"?><w:ftr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">")
-                + DocxFixture::para(text) + QStringLiteral("</w:ftr>"))
+        return (QStringLiteral("<?xml version=\"1.0\"?><w:ftr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:p><w:r><w:t xml:space=\"preserve\">")
+                + text + QStringLiteral(" Seite </w:t></w:r><w:fldSimple w:instr=\" PAGE \"><w:r><w:t>1</w:t></w:r></w:fldSimple>"
+                                        "<w:r><w:t xml:space=\"preserve\"> von </w:t></w:r><w:fldSimple w:instr=\" NUMPAGES \"><w:r><w:t>1</w:t></w:r></w:fldSimple></w:p></w:ftr>"))
             .toUtf8();
     };
     const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("sections.docx")), body, {},
@@ -566,6 +568,7 @@ void TestDocxFaults::sectionsPrintWithTheirOwnPages()
             for (int other = 0; other < 3; ++other)
                 QVERIFY2(text.contains(pageTexts[other].last()) == (other == page - 1), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(text)));
             QVERIFY2(text.contains(pageTexts[page - 1].first()), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("Seite %1 von 3").arg(page)), qPrintable(text));
         }
     };
     const QString saved = m_dir.filePath(QStringLiteral("sections-saved.docx"));
