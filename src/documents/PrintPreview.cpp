@@ -399,10 +399,23 @@ void TfrmPrintPreview::paintSurface(TPageSurface* surface, int offset, QPainter&
         return;
     if (page > tx.CurrentPages())
         return;
+    // A page of another shape than the surface (a landscape section in a portrait document)
+    // stands in its middle, on the background, so that its edges show.
+    const Docx::PageSetup setup = tx.pageSetupOf(page);
+    const double scale = surface->logicalDpiX() / 1440.0 * zoom / 100.0;
+    const QSizeF pagePx(setup.width * scale, setup.height * scale);
+    const QPointF at(std::max(0.0, (surface->width() - pagePx.width()) / 2), std::max(0.0, (surface->height() - pagePx.height()) / 2));
+    painter.save();
+    if (at.x() > 2 || at.y() > 2) {
+        painter.fillRect(surface->rect(), picMain->palette().color(QPalette::Window));
+        painter.fillRect(QRectF(at, pagePx), Qt::white);
+        painter.translate(at);
+    }
     tx.setPrintZoom(zoom);
     tx.setPrintDevice(&painter);
     tx.PrintPage(page);
     tx.setPrintDevice(nullptr);
+    painter.restore();
 }
 
 void TfrmPrintPreview::btnPrintClick()

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void pageDialogPaperSizes();
     void onePageDocument();
     void twoPagesWithThreePages();
+    void portraitCoverBeforeLandscapeList();
     void zoomByMouseAndTinySurface();
     void printsRangeAndReportsFailure();
     void savesAsWordAndPdf();
@@ -189,6 +190,34 @@ void TestPreview::twoPagesWithThreePages()
     QVERIFY(!preview.bTwoPages);
     QVERIFY(preview.btnNext->isEnabled()); // page 3 is still to come in one-page mode
     preview.close();
+}
+
+void TestPreview::portraitCoverBeforeLandscapeList()
+{
+    DocumentControl& tx = m_pf->TX;
+    tx.clear();
+    tx.setText(QStringLiteral("Deckblatt"));
+    Docx::PageSetup across;
+    across.width = 16837;
+    across.height = 11906;
+    tx.newSection(across);
+    tx.appendText(QStringLiteral("Liste"), 10);
+    QCOMPARE(tx.CurrentPages(), 2);
+    TfrmPrintPreview preview(*m_pf, *m_settings);
+    preview.openModeless();
+    preview.resize(1000, 700);
+    // The surfaces have the shape of the last section's page; the portrait cover stands in
+    // the middle of its surface, the background on both sides of it.
+    const QImage cover = preview.picPage1->grab().toImage();
+    QVERIFY(cover.width() > cover.height());
+    QCOMPARE(cover.pixelColor(cover.width() / 2, cover.height() / 2), QColor(Qt::white));
+    QVERIFY(cover.pixelColor(2, cover.height() / 2) != QColor(Qt::white));
+    QVERIFY(cover.pixelColor(cover.width() - 3, cover.height() / 2) != QColor(Qt::white));
+    preview.btnNext->click();
+    const QImage list = preview.picPage1->grab().toImage();
+    QCOMPARE(list.pixelColor(2, list.height() / 2), QColor(Qt::white));
+    preview.close();
+    tx.clear();
 }
 
 void TestPreview::zoomByMouseAndTinySurface()
