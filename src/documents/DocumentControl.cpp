@@ -147,6 +147,21 @@ int DocumentControl::Load(const QString& fileName, int offset, int format, bool 
         return 1;
     }
     // Inserted at the selection: the text only; page and footers stay those of the document.
+    // The file's own sections end where they ended in it; the text after its last one belongs
+    // to the section it was inserted in.
+    if (m_active == m_doc.body.get() && !loaded.sections.empty()) {
+        const int offset = int(m_doc.sections.size());
+        for (QTextBlock b = loaded.body->begin(); b.isValid(); b = b.next()) {
+            if (!b.blockFormat().hasProperty(SectionIndex))
+                continue;
+            QTextBlockFormat f;
+            f.setProperty(SectionIndex, b.blockFormat().intProperty(SectionIndex) + offset);
+            QTextCursor(b).mergeBlockFormat(f);
+        }
+        for (Section& s : loaded.sections)
+            m_doc.sections.push_back(std::move(s));
+        m_sectionsDirty = true;
+    }
     QTextCursor c = m_sel;
     c.removeSelectedText();
     const int pos = c.position();
@@ -167,22 +182,6 @@ int DocumentControl::Load(const QString& fileName, int offset, int format, bool 
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         b.setBlockFormat(f);
         b.mergeBlockCharFormat(textOnly(firstChar));
-    }
-    // The file's sections end where they ended in it; the text after its last one belongs to
-    // the section it was inserted in.
-    if (m_active == m_doc.body.get() && !loaded.sections.empty()) {
-        const int offset = int(m_doc.sections.size());
-        for (QTextBlock b = m_active->findBlock(pos); b.isValid() && b.position() <= c.position(); b = b.next()) {
-            if (!b.blockFormat().hasProperty(SectionIndex))
-                continue;
-            QTextCursor at(b);
-            QTextBlockFormat f;
-            f.setProperty(SectionIndex, b.blockFormat().intProperty(SectionIndex) + offset);
-            at.mergeBlockFormat(f);
-        }
-        for (Section& s : loaded.sections)
-            m_doc.sections.push_back(std::move(s));
-        m_sectionsDirty = true;
     }
     m_sel = c;
     m_rowsDirty = true;
