@@ -487,11 +487,24 @@ private:
     QTextDocument* m_body = nullptr; // the main text (m_doc is a header's or footer's while it is read)
     bool m_pendingPageBreak = false;
     int m_tableDepth = 0;
-    double m_textWidthTw = 9638; // of the last section, for placing anchored pictures
+    double m_textWidthTw = 9638; // of the section being read, for placing anchored pictures
     double m_marginLeftTw = 1134;
     QList<const XmlNode*> m_pendingBoxes;
     // Properties of the sections that end inside the body, in order (read after the body).
     QList<const XmlNode*> m_sectionEnds;
+    // Properties of all sections, the last included, as found before reading the body.
+    QList<const XmlNode*> m_sectionPages;
+    // Takes the text width and left margin of section `index` of m_sectionPages.
+    void useSectionPage(int index)
+    {
+        const XmlNode* sect = m_sectionPages.value(index);
+        const XmlNode* sz = sect ? sect->child(QStringLiteral("w:pgSz")) : nullptr;
+        const XmlNode* mar = sect ? sect->child(QStringLiteral("w:pgMar")) : nullptr;
+        if (sz && mar) {
+            m_marginLeftTw = toInt(mar->attr(QStringLiteral("w:left")), 1134);
+            m_textWidthTw = toInt(sz->attr(QStringLiteral("w:w")), 11906) - m_marginLeftTw - toInt(mar->attr(QStringLiteral("w:right")), 1134);
+        }
+    }
     QHash<QString, QHash<int, ListLevel>> m_abstractLists;
     QHash<QString, ListDef> m_lists;
     QHash<QString, QList<int>> m_counters; // per list: the current number of each level, 0 unset
@@ -941,6 +954,7 @@ void Builder::readParagraph(const XmlNode* p, QTextCursor& cursor, bool& firstBl
             mark.setProperty(SectionIndex, int(m_sectionEnds.size()));
             cursor.mergeBlockFormat(mark);
             m_sectionEnds.append(sect);
+            useSectionPage(int(m_sectionEnds.size()));
         }
     }
 }
@@ -1695,14 +1709,14 @@ bool Builder::load(Document& out)
         QTextCharFormat f = charFormat(base.mark);
         m_doc->setDefaultFont(f.font());
     }
-    if (const XmlNode* sect = body->child(QStringLiteral("w:sectPr"))) {
-        const XmlNode* sz = sect->child(QStringLiteral("w:pgSz"));
-        const XmlNode* mar = sect->child(QStringLiteral("w:pgMar"));
-        if (sz && mar) {
-            m_marginLeftTw = toInt(mar->attr(QStringLiteral("w:left")), 1134);
-            m_textWidthTw = toInt(sz->attr(QStringLiteral("w:w")), 11906) - m_marginLeftTw - toInt(mar->attr(QStringLiteral("w:right")), 1134);
-        }
-    }
+    // The page of each section, in order, for placing its anchored pictures.
+    for (const auto& c : body->children)
+        if (const XmlNode* pPr = c->name == QLatin1String("w:p") ? c->child(QStringLiteral("w:pPr")) : nullptr)
+            if (const XmlNode* sect = pPr->child(QStringLiteral("w:sectPr")))
+                m_sectionPages.append(sect);
+    if (const XmlNode* sect = body->child(QStringLiteral("w:sectPr")))
+        m_sectionPages.append(sect);
+    useSectionPage(0);
     QTextCursor cursor(m_doc);
     bool first = true;
     readBlocks(body, cursor, first);
