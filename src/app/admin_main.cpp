@@ -9,6 +9,7 @@
 #include "documents/lists/AllDocuments.h"
 #include "exchange/ExportCheck.h"
 #include "exchange/ResultsExport.h"
+#include "exchange/TulxImport.h"
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
 
@@ -63,7 +64,9 @@ int usage()
              "  velto-admin document NAME --db DATEI [--trial ID] [--show ID] [--level STUFE]\n"
              "                       [--class KLASSE] [--judge ID] [--registration ID ...] [--option K=W ...]\n"
              "                       [--pdf AUS.pdf] [--docx AUS.docx] [--program-dir VERZ]\n"
-             "      erzeugt ein Dokument des Programms; velto-admin document --list nennt alle\n";
+             "      erzeugt ein Dokument des Programms; velto-admin document --list nennt alle\n"
+             "  velto-admin import-portal --db DATEI EIN.xml\n"
+             "      legt die Schau einer Datei des Meldeportals mit Klassen, Hunden, Adressen und Meldungen an\n";
     err().flush();
     return 2;
 }
@@ -576,6 +579,40 @@ int exportResults(const QStringList& args)
     return 0;
 }
 
+// A show from the registration portal's file, as the show window's "Import" button reads it.
+int importPortal(const QStringList& args)
+{
+    QCommandLineParser p;
+    p.addPositionalArgument(QStringLiteral("command"), {});
+    p.addPositionalArgument(QStringLiteral("in"), {});
+    p.addOption({QStringLiteral("db"), {}, QStringLiteral("file")});
+    if (!p.parse(args) || p.positionalArguments().size() != 2 || !p.isSet(QStringLiteral("db"))) {
+        err() << "Aufruf: velto-admin import-portal --db DATEI EIN.xml\n"
+                 "  legt die Schau der Datei mit Klassen, Hunden, Adressen und Meldungen an; bei einem Fehler\n"
+                 "  bleibt die Datenbank, wie sie war\n";
+        return 2;
+    }
+    Settings settings;
+    try {
+        DbConnection db(QStringLiteral("import"));
+        db.open(ConnectionParams::fromSettings(settings, QDir().absoluteFilePath(p.value(QStringLiteral("db")))));
+        const TulxImportResult r = ImportTulxFile(db, p.positionalArguments().at(1));
+        out() << "Schau " << r.schauId << " angelegt\n"
+              << "  Schauen neu: 1\n"
+              << "  Klassen neu: " << r.klassen << "\n"
+              << "  Hunde neu: " << r.hundeNeu << ", geändert: " << r.hundeGeaendert << "\n"
+              << "  Adressen neu: " << r.adressenNeu << ", geändert: " << r.adressenGeaendert << "\n"
+              << "  Meldungen neu: " << r.meldungen << Qt::endl;
+    } catch (const TulxError& e) {
+        err() << "Es ist ein Fehler beim Einlesen aufgetreten: " << e.message() << Qt::endl;
+        return 1;
+    } catch (const DbError& e) {
+        err() << "Fehler: " << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -606,5 +643,7 @@ int main(int argc, char* argv[])
         return restore(args);
     if (command == QLatin1String("export"))
         return exportResults(args);
+    if (command == QLatin1String("import-portal"))
+        return importPortal(args);
     return usage();
 }
