@@ -9,6 +9,29 @@
 
 #include <QTableWidget>
 
+namespace {
+
+// Whether to bring a show imported before up to date, after the preview; for the registrations
+// the file no longer has, whether to delete them (the default keeps them).
+bool askUpdate(const TulxPlan& plan, bool& deleteWithdrawn)
+{
+    Prompter& prompter = Prompter::current();
+    if (!prompter.choice(Prompter::Kind::Confirmation, QStringLiteral("Achtung"), plan.vorschau() + QStringLiteral("\n\nDie Schau jetzt aktualisieren?"),
+                         QStringLiteral("&Aktualisieren"), QStringLiteral("A&bbrechen")))
+        return false;
+    if (!plan.abgemeldet.isEmpty()) {
+        QStringList lines;
+        for (const TulxPlan::Zeile& z : plan.abgemeldet)
+            lines << z.text;
+        deleteWithdrawn = prompter.questionDefaultNo(Prompter::Kind::Confirmation, QStringLiteral("Achtung"),
+                                                     QStringLiteral("Diese Meldungen stehen nicht mehr in der Datei:\n\n") + lines.join(QLatin1Char('\n'))
+                                                         + QStringLiteral("\n\nSollen sie gelöscht werden?"));
+    }
+    return true;
+}
+
+} // namespace
+
 bool VeranstImportBtnClick(TSchauForm& form, DbConnection& db)
 {
     const QString fileName = FileDialogs::getOpenFileName(&form, QStringLiteral("Öffnen"), QString(), QStringLiteral("Meldeportal (*.xml)"), {});
@@ -16,15 +39,23 @@ bool VeranstImportBtnClick(TSchauForm& form, DbConnection& db)
         return false;
     int schauId = 0;
     QString failure;
-    {
-        WaitCursor wait;
-        try {
-            schauId = ImportTulxFile(db, fileName).schauId;
-        } catch (const TulxError& e) {
-            failure = e.message();
-        } catch (const DbError& e) {
-            failure = e.message();
+    try {
+        TulxFile file;
+        TulxPlan plan;
+        {
+            WaitCursor wait;
+            file = LoadTulxFile(fileName);
+            plan = PlanTulxImport(db, file);
         }
+        bool deleteWithdrawn = false;
+        if (plan.schauId != 0 && !askUpdate(plan, deleteWithdrawn))
+            return false;
+        WaitCursor wait;
+        schauId = ImportTulx(db, file, &plan, deleteWithdrawn).schauId;
+    } catch (const TulxError& e) {
+        failure = e.message();
+    } catch (const DbError& e) {
+        failure = e.message();
     }
     if (!failure.isEmpty())
         Prompter::current().message(Prompter::Kind::Warning, QStringLiteral("Achtung"),

@@ -1,5 +1,6 @@
 #include "exchange/TulxImport.h"
 
+#include "data/BoundSql.h"
 #include "data/DbConnection.h"
 #include "data/SqlHelpers.h"
 #include "data/dbForm.h"
@@ -10,7 +11,9 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QXmlStreamReader>
+#include <QMap>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -276,18 +279,89 @@ QVariant dateValue(const QDate& d)
 // local group): a file never writes over them.
 constexpr int kLastReservedAddress = 10;
 
+// The class name of a class code, empty for a code the table lacks.
+QString klassenName(DbConnection& db, QHash<QString, QString>& cache, const QString& code)
+{
+    auto it = cache.find(code);
+    if (it == cache.end())
+        it = cache.insert(code, TrimmedText(scalarBound(db, QStringLiteral("select KLASSE from KLASSENBEZ where VPLAUSTEXT = ?"), {code})));
+    return it.value();
+}
+
+// Only rows made here (an earlier import made them as own rows) are written over by an update;
+// a register row the user chose in the meantime stays as it is.
+bool ownRow(DbConnection& db, const char* sql, int key)
+{
+    return key > kLastReservedAddress && existsBound(db, QString::fromLatin1(sql), {key});
+}
+
+// The rows a registration of an earlier import points at, where the file gives no key of its
+// own: an update writes over them instead of making new ones. 0: none.
+struct Bisher {
+    int smid = 0;
+    int hund = 0, vater = 0, mutter = 0;
+    int zuechter = 0, zuechterVater = 0, zuechterMutter = 0;
+    int personen[4] = {};
+};
+
+Bisher loadBisher(DbConnection& db, int smid)
+{
+    QSqlQuery q = execBound(db, QStringLiteral("select m.HUNDID, m.EIGENTID, m.MITEIGID, m.HFUEHRID, m.HALTERID, h.PAPA, h.MAMA, h.ZADR, p.ZADR, mm.ZADR"
+                                               " from SCHAUMELD m left join HUND h on h.LFNR = m.HUNDID left join HUND p on p.LFNR = h.PAPA"
+                                               " left join HUND mm on mm.LFNR = h.MAMA where m.SMID = ?"),
+                            {smid});
+    Bisher b;
+    b.smid = smid;
+    if (!q.next())
+        return b;
+    const char* hund = "select LFNR from HUND where LFNR = ? and STAT in (2, 6)";
+    const char* adr = "select ADNR from ADR where ADNR = ? and STAT in (2, 6)";
+    const auto own = [&](const char* sql, int column) { return ownRow(db, sql, q.value(column).toInt()) ? q.value(column).toInt() : 0; };
+    b.hund = own(hund, 0);
+    for (int i = 0; i < 4; ++i)
+        b.personen[i] = own(adr, 1 + i);
+    b.vater = own(hund, 5);
+    b.mutter = own(hund, 6);
+    b.zuechter = own(adr, 7);
+    b.zuechterVater = own(adr, 8);
+    b.zuechterMutter = own(adr, 9);
+    return b;
+}
+
 class Writer {
 public:
     explicit Writer(DbConnection& db) : m_db(db) {}
 
-    TulxImportResult run(const TulxFile& f)
+    TulxImportResult run(const TulxFile& f, const TulxPlan* update, bool deleteWithdrawn)
     {
         m_where = QStringLiteral("Schau");
-        importSchau(f);
-        createImportKlassen(f.von);
-        for (const TulxTeilnehmer& t : f.teilnehmer) {
+        if (!update || update->schauId == 0) {
+            importSchau(f);
+            createImportKlassen(f.von);
+            for (const TulxTeilnehmer& t : f.teilnehmer) {
+                m_where = TeilnehmerText(t.position, t.hund.name);
+                importTeilnehmer(t, {});
+            }
+            return m_result;
+        }
+        m_schauId = m_result.schauId = update->schauId;
+        m_result.schauNeu = false;
+        for (const TulxPlan::Zeile& z : update->neu) {
+            const TulxTeilnehmer& t = f.teilnehmer.at(z.teilnehmer);
             m_where = TeilnehmerText(t.position, t.hund.name);
-            importTeilnehmer(t);
+            importTeilnehmer(t, {});
+        }
+        for (const TulxPlan::Zeile& z : update->geaendert) {
+            const TulxTeilnehmer& t = f.teilnehmer.at(z.teilnehmer);
+            m_where = TeilnehmerText(t.position, t.hund.name);
+            importTeilnehmer(t, loadBisher(m_db, z.smid));
+        }
+        if (deleteWithdrawn) {
+            m_element = QStringLiteral("teilnehmers");
+            for (const TulxPlan::Zeile& z : update->abgemeldet) {
+                exec(QStringLiteral("delete from SCHAUMELD where SMID = ? and VERANID = ?"), {z.smid, m_schauId});
+                ++m_result.meldungenGeloescht;
+            }
         }
         return m_result;
     }
@@ -347,53 +421,66 @@ private:
         }
     }
 
-    void importTeilnehmer(const TulxTeilnehmer& t)
+    void importTeilnehmer(const TulxTeilnehmer& t, const Bisher& b)
     {
         m_element = QStringLiteral("hund/vater/zuechter");
-        const int vater = importHund(t.vater, importAdresse(t.zuechterVater, false), 0, 0, QStringLiteral("hund/vater"));
+        const int zVater = importAdresse(t.zuechterVater, false, b.zuechterVater);
+        const int vater = importHund(t.vater, zVater, 0, 0, QStringLiteral("hund/vater"), b.vater);
         m_element = QStringLiteral("hund/mutter/zuechter");
-        const int mutter = importHund(t.mutter, importAdresse(t.zuechterMutter, false), 0, 0, QStringLiteral("hund/mutter"));
+        const int zMutter = importAdresse(t.zuechterMutter, false, b.zuechterMutter);
+        const int mutter = importHund(t.mutter, zMutter, 0, 0, QStringLiteral("hund/mutter"), b.mutter);
         m_element = QStringLiteral("hund/zuechter");
-        const int zuechter = t.zuechter.present ? importAdresse(t.zuechter, false) : 0;
-        const int hund = importHund(t.hund, zuechter, vater, mutter, QStringLiteral("hund"));
+        const int zuechter = t.zuechter.present ? importAdresse(t.zuechter, false, b.zuechter) : 0;
+        const int hund = importHund(t.hund, zuechter, vater, mutter, QStringLiteral("hund"), b.hund);
         int persons[4] = {};
         const std::pair<const TulxAdresse*, const char*> roles[] = {
             {&t.eigentuemer, "eigentuemer"}, {&t.miteigentuemer, "miteigentuemer"}, {&t.hundefuehrer, "hundefuehrer"}, {&t.halter, "halter"}};
         for (int i = 0; i < 4; ++i) {
             m_element = QString::fromLatin1(roles[i].second);
-            persons[i] = roles[i].first->present ? importAdresse(*roles[i].first, true) : 0;
+            persons[i] = roles[i].first->present ? importAdresse(*roles[i].first, true, b.personen[i]) : 0;
         }
-        importMeldung(t, hund, persons[0], persons[1], persons[2], persons[3]);
+        importMeldung(t, hund, persons[0], persons[1], persons[2], persons[3], b.smid);
     }
 
-    int importHund(const TulxHund& h, int zuechter, int vater, int mutter, const QString& element)
+    void updateHund(const TulxHund& h, int key, int zuechter, int vater, int mutter)
+    {
+        // The register's parents stay unless the file names some.
+        QString sql = QStringLiteral("update HUND set NAME = ?, ZBNR = ?, SEX = ?, TATO = ?, CHIP = ?, RASS = ?, HAAR = ?, KOER = ?,"
+                                     " ABKZ = ?, WUDT = ?");
+        QVariantList values{h.name, h.zbnummer, h.sex, h.tato, h.chip, h.rasse, h.haarart, h.koer, h.abkz, dateValue(h.wurftag)};
+        if (vater > 0) {
+            sql += QStringLiteral(", PAPA = ?");
+            values << vater;
+        }
+        if (mutter > 0) {
+            sql += QStringLiteral(", MAMA = ?");
+            values << mutter;
+        }
+        sql += QStringLiteral(", ZADR = ? where LFNR = ?");
+        values << zuechter << key;
+        exec(sql, values);
+        ++m_result.hundeGeaendert;
+    }
+
+    // bisher: the own dog an earlier import made for this block, updated when the file gives no
+    // register number.
+    int importHund(const TulxHund& h, int zuechter, int vater, int mutter, const QString& element, int bisher)
     {
         m_element = element;
         int n = h.sznr.toInt();
         // A negative number is no register number either.
         if (n < 0)
             n = 0;
+        if (n == 0 && bisher > 0) {
+            updateHund(h, bisher, zuechter, vater, mutter);
+            return bisher;
+        }
         if (n > 0) {
             QSqlQuery& q = exec(QStringLiteral("select LFNR from HUND where LFNR = ?"), {n});
             const bool found = q.next();
             q.finish();
             if (found) {
-                // The register's parents stay unless the file names some.
-                QString sql = QStringLiteral("update HUND set NAME = ?, ZBNR = ?, SEX = ?, TATO = ?, CHIP = ?, RASS = ?, HAAR = ?, KOER = ?,"
-                                             " ABKZ = ?, WUDT = ?");
-                QVariantList values{h.name, h.zbnummer, h.sex, h.tato, h.chip, h.rasse, h.haarart, h.koer, h.abkz, dateValue(h.wurftag)};
-                if (vater > 0) {
-                    sql += QStringLiteral(", PAPA = ?");
-                    values << vater;
-                }
-                if (mutter > 0) {
-                    sql += QStringLiteral(", MAMA = ?");
-                    values << mutter;
-                }
-                sql += QStringLiteral(", ZADR = ? where LFNR = ?");
-                values << zuechter << n;
-                exec(sql, values);
-                ++m_result.hundeGeaendert;
+                updateHund(h, n, zuechter, vater, mutter);
                 return n;
             }
         }
@@ -412,8 +499,25 @@ private:
         return n;
     }
 
-    int importAdresse(const TulxAdresse& a, bool person)
+    // bisher: the own address an earlier import made for this block, updated unless the file
+    // names a breeder by key.
+    int importAdresse(const TulxAdresse& a, bool person, int bisher)
     {
+        if (bisher > 0 && (person || a.adressenr.isEmpty())) {
+            exec(QStringLiteral("update ADR set NNAM = ?, VNAM = ?, LKZ = ?, PLZ = ?, ORT = ?, STR = ?, HNR = ? where ADNR = ?"),
+                 {a.name, a.vorname, a.land, a.plz, a.ort, person ? a.strasse : QString(), person ? a.hausnummer : QString(), bisher});
+            ++m_result.adressenGeaendert;
+            if (person && !a.adressenr.isEmpty()) {
+                QSqlQuery& q = exec(QStringLiteral("select ADNR from MTG where ADNR = ?"), {bisher});
+                const bool member = q.next();
+                q.finish();
+                if (member)
+                    exec(QStringLiteral("update MTG set MTNR = ? where ADNR = ?"), {a.adressenr, bisher});
+                else
+                    Save_Mitglied(m_db, bisher, QDate(), a.adressenr, QString(), QString(), QString());
+            }
+            return bisher;
+        }
         int k = 0;
         if (!person && !a.adressenr.isEmpty()) {
             k = a.adressenr.toInt();
@@ -444,20 +548,24 @@ private:
         return k;
     }
 
-    void importMeldung(const TulxTeilnehmer& t, int hund, int eigentuemer, int miteigentuemer, int hundefuehrer, int halter)
+    // smid: the registration of an earlier import to update; 0 for a new one.
+    void importMeldung(const TulxTeilnehmer& t, int hund, int eigentuemer, int miteigentuemer, int hundefuehrer, int halter, int smid)
     {
         m_element = QStringLiteral("klasse");
-        auto it = m_klassenNamen.find(t.klasse);
-        if (it == m_klassenNamen.end()) {
-            // An unknown code registers the dog without a class.
-            QSqlQuery& q = exec(QStringLiteral("select KLASSE from KLASSENBEZ where VPLAUSTEXT = ?"), {t.klasse});
-            it = m_klassenNamen.insert(t.klasse, q.next() ? TrimmedText(q.value(0)) : QString());
-            q.finish();
+        // An unknown code registers the dog without a class.
+        const QString klasse = klassenName(m_db, m_klassenNamen, t.klasse);
+        if (smid != 0) {
+            // Results, payment and presence already entered stay.
+            exec(QStringLiteral("update SCHAUMELD set HUNDID = ?, KLASSE = ?, KATNR = ?, EIGENTID = ?, MITEIGID = ?, HFUEHRID = ?, HALTERID = ?"
+                                " where SMID = ?"),
+                 {hund, klasse, t.katalognummer, eigentuemer, miteigentuemer, hundefuehrer, halter, smid});
+            ++m_result.meldungenGeaendert;
+            return;
         }
         exec(QStringLiteral("insert into SCHAUMELD (SMID, VERANID, HUNDID, KLASSE, KATNR, PLATZ, EINGDAT, MELDGEB, BEZ, ANWES, EIGENTID,"
                             " MITEIGID, HFUEHRID, JUGENDL, HALTERID, NOTE, MEMO)"
                             " values (?, ?, ?, ?, ?, 0, NULL, 0, 0, 'N', ?, ?, ?, 0, ?, '', '')"),
-             {m_meldKeys.take(m_db), m_schauId, hund, it.value(), t.katalognummer, eigentuemer, miteigentuemer, hundefuehrer, halter});
+             {m_meldKeys.take(m_db), m_schauId, hund, klasse, t.katalognummer, eigentuemer, miteigentuemer, hundefuehrer, halter});
         ++m_result.meldungen;
     }
 
@@ -495,12 +603,12 @@ TulxFile ReadTulxFile(const QByteArray& xml)
     return f;
 }
 
-TulxImportResult ImportTulx(DbConnection& db, const TulxFile& file)
+TulxImportResult ImportTulx(DbConnection& db, const TulxFile& file, const TulxPlan* update, bool deleteWithdrawn)
 {
     Writer writer(db);
     try {
         TransactionGuard tx(db);
-        const TulxImportResult result = writer.run(file);
+        const TulxImportResult result = writer.run(file, update, deleteWithdrawn);
         tx.commit();
         return result;
     } catch (const DbError& e) {
@@ -508,10 +616,186 @@ TulxImportResult ImportTulx(DbConnection& db, const TulxFile& file)
     }
 }
 
-TulxImportResult ImportTulxFile(DbConnection& db, const QString& fileName)
+TulxFile LoadTulxFile(const QString& fileName)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw TulxError(QStringLiteral("Die Datei ") + fileName + QStringLiteral(" kann nicht gelesen werden: ") + f.errorString());
-    return ImportTulx(db, ReadTulxFile(f.readAll()));
+    return ReadTulxFile(f.readAll());
+}
+
+TulxImportResult ImportTulxFile(DbConnection& db, const QString& fileName)
+{
+    return ImportTulx(db, LoadTulxFile(fileName));
+}
+
+// --- Comparing with a show imported before ----------------------------------------------------
+
+namespace {
+
+// What the user sees change, in this order; each a label and the values behind it as one text.
+const char* const kFactLabels[] = {"Klasse", "Kat.-Nr.", "Hund", "Vater", "Mutter", "Züchter", "Eigentümer", "Miteigentümer", "Hundeführer", "Halter"};
+enum Fact { FKlasse, FKatNr, FHund, FVater, FMutter, FZuechter, FPerson0 };
+using Facts = QMap<int, QString>; // absent: the role has nobody
+
+QString dateText(const QDate& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString joined(const QStringList& values)
+{
+    return values.join(QLatin1Char('|'));
+}
+
+Facts fileFacts(DbConnection& db, QHash<QString, QString>& klassen, const TulxTeilnehmer& t)
+{
+    Facts f;
+    f[FKlasse] = klassenName(db, klassen, t.klasse);
+    f[FKatNr] = QString::number(t.katalognummer);
+    const TulxHund& h = t.hund;
+    f[FHund] = joined({h.name, h.zbnummer, h.sex, h.tato, h.chip, h.rasse, h.haarart, h.koer, h.abkz, dateText(h.wurftag)});
+    f[FVater] = joined({t.vater.name, t.vater.zbnummer});
+    f[FMutter] = joined({t.mutter.name, t.mutter.zbnummer});
+    if (t.zuechter.present)
+        f[FZuechter] = joined({t.zuechter.name, t.zuechter.vorname, t.zuechter.land, t.zuechter.plz, t.zuechter.ort});
+    const TulxAdresse* persons[] = {&t.eigentuemer, &t.miteigentuemer, &t.hundefuehrer, &t.halter};
+    for (int i = 0; i < 4; ++i)
+        if (persons[i]->present) {
+            const TulxAdresse& a = *persons[i];
+            f[FPerson0 + i] = joined({a.name, a.vorname, a.strasse, a.hausnummer, a.land, a.plz, a.ort, a.adressenr});
+        }
+    return f;
+}
+
+Facts storedFacts(DbConnection& db, int smid)
+{
+    Facts f;
+    QSqlQuery q = execBound(db, QStringLiteral("select m.KLASSE, m.KATNR, h.NAME, h.ZBNR, h.SEX, h.TATO, h.CHIP, h.RASS, h.HAAR, h.KOER, h.ABKZ,"
+                                               " h.WUDT, h.PAPA, h.MAMA, h.ZADR, m.EIGENTID, m.MITEIGID, m.HFUEHRID, m.HALTERID"
+                                               " from SCHAUMELD m left join HUND h on h.LFNR = m.HUNDID where m.SMID = ?"),
+                            {smid});
+    if (!q.next())
+        return f;
+    const auto text = [&q](int i) { return TrimmedText(q.value(i)); };
+    f[FKlasse] = text(0);
+    f[FKatNr] = QString::number(q.value(1).toInt());
+    QStringList hund;
+    for (int i = 2; i <= 10; ++i)
+        hund << text(i);
+    hund << dateText(q.value(11).toDate());
+    f[FHund] = joined(hund);
+    for (auto [fact, column] : {std::pair{FVater, 12}, std::pair{FMutter, 13}}) {
+        QSqlQuery p = execBound(db, QStringLiteral("select NAME, ZBNR from HUND where LFNR = ?"), {q.value(column).toInt()});
+        if (p.next())
+            f[fact] = joined({TrimmedText(p.value(0)), TrimmedText(p.value(1))});
+    }
+    const auto address = [&db](int key, bool person) -> std::optional<QString> {
+        if (key == 0)
+            return std::nullopt;
+        QSqlQuery a = execBound(db, QStringLiteral("select NNAM, VNAM, STR, HNR, LKZ, PLZ, ORT from ADR where ADNR = ?"), {key});
+        if (!a.next())
+            return std::nullopt;
+        QStringList v;
+        for (int i = 0; i < 7; ++i)
+            if (person || (i != 2 && i != 3))
+                v << TrimmedText(a.value(i));
+        if (person)
+            v << TrimmedText(scalarBound(db, QStringLiteral("select first 1 MTNR from MTG where ADNR = ?"), {key}));
+        return joined(v);
+    };
+    if (const auto z = address(q.value(14).toInt(), false))
+        f[FZuechter] = *z;
+    for (int i = 0; i < 4; ++i)
+        if (const auto p = address(q.value(15 + i).toInt(), true))
+            f[FPerson0 + i] = *p;
+    return f;
+}
+
+QString entryText(int katNr, const QString& dogName)
+{
+    return QStringLiteral("Kat.-Nr. ") + QString::number(katNr) + QLatin1Char(' ') + dogName;
+}
+
+} // namespace
+
+TulxPlan PlanTulxImport(DbConnection& db, const TulxFile& file)
+{
+    TulxPlan plan;
+    const QString bez = file.bezeichnung.left(80).trimmed();
+    plan.schauId = scalarBound(db,
+                               QStringLiteral("select first 1 VERANSTID from SCHAU where OGNR = ? and LGNR = ? and \"START\" = ? and ENDE = ?"
+                                              " and VERANBEZ = ? order by VERANSTID desc"),
+                               {file.ognr, file.lgnr, dateValue(file.von), dateValue(file.bis), bez})
+                       .toInt();
+    if (plan.schauId == 0)
+        return plan;
+    plan.schau = QStringLiteral("„") + bez + QStringLiteral("“ vom ") + dateText(file.von);
+
+    struct Stored {
+        int smid, hund, katNr;
+        QString name;
+        bool own;
+        bool matched = false;
+    };
+    QList<Stored> stored;
+    QSqlQuery q = execBound(db, QStringLiteral("select m.SMID, m.HUNDID, m.KATNR, h.NAME, h.STAT from SCHAUMELD m"
+                                               " left join HUND h on h.LFNR = m.HUNDID where m.VERANID = ? order by m.KATNR, m.SMID"),
+                            {plan.schauId});
+    while (q.next())
+        stored << Stored{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), TrimmedText(q.value(3)),
+                         q.value(4).toInt() == 2 || q.value(4).toInt() == 6};
+
+    QHash<QString, QString> klassen;
+    for (int i = 0; i < file.teilnehmer.size(); ++i) {
+        const TulxTeilnehmer& t = file.teilnehmer.at(i);
+        // A register dog is the same entry by its number; a dog without one by its name among
+        // the dogs the earlier import made.
+        const int n = std::max(0, t.hund.sznr.toInt());
+        Stored* match = nullptr;
+        for (Stored& s : stored)
+            if (!s.matched && (n > 0 ? s.hund == n : s.own && s.name == t.hund.name)) {
+                match = &s;
+                break;
+            }
+        const QString text = entryText(t.katalognummer, t.hund.name);
+        if (!match) {
+            plan.neu << TulxPlan::Zeile{i, 0, text};
+            continue;
+        }
+        match->matched = true;
+        const Facts now = fileFacts(db, klassen, t);
+        const Facts before = storedFacts(db, match->smid);
+        QStringList changed;
+        for (int fact = 0; fact < int(std::size(kFactLabels)); ++fact)
+            if (now.value(fact) != before.value(fact) || now.contains(fact) != before.contains(fact))
+                changed << QString::fromUtf8(kFactLabels[fact]);
+        if (changed.isEmpty())
+            ++plan.unveraendert;
+        else
+            plan.geaendert << TulxPlan::Zeile{i, match->smid, text + QStringLiteral(": ") + changed.join(QStringLiteral(", "))};
+    }
+    for (const Stored& s : stored)
+        if (!s.matched)
+            plan.abgemeldet << TulxPlan::Zeile{-1, s.smid, entryText(s.katNr, s.name)};
+    return plan;
+}
+
+QString TulxPlan::vorschau() const
+{
+    // Enough lines for a message box; the rest is counted.
+    static constexpr int kShown = 10;
+    QString text = QStringLiteral("Die Schau ") + schau + QStringLiteral(" wurde schon eingelesen. Die Datei ändert an ihr:\n");
+    const auto section = [&text](const QString& title, const QList<Zeile>& rows) {
+        text += QLatin1Char('\n') + title + QStringLiteral(": ") + QString::number(rows.size()) + QLatin1Char('\n');
+        for (int i = 0; i < std::min(int(rows.size()), kShown); ++i)
+            text += QStringLiteral("  ") + rows.at(i).text + QLatin1Char('\n');
+        if (rows.size() > kShown)
+            text += QStringLiteral("  … und ") + QString::number(rows.size() - kShown) + QStringLiteral(" weitere\n");
+    };
+    section(QStringLiteral("Neue Meldungen"), neu);
+    section(QStringLiteral("Geänderte Meldungen"), geaendert);
+    section(QStringLiteral("Nicht mehr in der Datei"), abgemeldet);
+    text += QStringLiteral("\nUnverändert: ") + QString::number(unveraendert);
+    return text;
 }

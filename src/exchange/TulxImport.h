@@ -57,19 +57,52 @@ struct TulxFile {
 // What one import created and changed.
 struct TulxImportResult {
     int schauId = 0;
+    bool schauNeu = true; // false: a show imported before was brought up to date
     int klassen = 0;
     int hundeNeu = 0, hundeGeaendert = 0;
     int adressenNeu = 0, adressenGeaendert = 0;
-    int meldungen = 0;
+    int meldungen = 0; // new registrations
+    int meldungenGeaendert = 0, meldungenGeloescht = 0;
 };
+
+// What a file would change in a show imported before: the portal sends the whole show again
+// whenever entries come, change or are withdrawn.
+struct TulxPlan {
+    int schauId = 0; // the show imported before; 0: the file is a new show
+    QString schau;   // "name vom dd.mm.yyyy" of that show
+    // One line of the preview: a participant of the file (index into TulxFile::teilnehmer, -1
+    // for none), the registration it concerns (0: none) and what the user reads, such as
+    // "Kat.-Nr. 7 Aron: Klasse, Eigentümer".
+    struct Zeile {
+        int teilnehmer = -1;
+        int smid = 0;
+        QString text;
+    };
+    QList<Zeile> neu, geaendert;
+    // The registrations the file no longer has, for the user to decide on.
+    QList<Zeile> abgemeldet;
+    int unveraendert = 0;
+
+    // The preview in German, a few lines per kind.
+    QString vorschau() const;
+};
+
+// Looks for the show imported before (same organising groups, dates and name, the newest) and
+// compares the file with its registrations. Writes nothing.
+TulxPlan PlanTulxImport(DbConnection& db, const TulxFile& file);
 
 // Reads the file's bytes; throws TulxError when they are no well-formed portal file or an
 // element is missing or unusable.
 TulxFile ReadTulxFile(const QByteArray& xml);
 
 // Writes the show with its classes, dogs, addresses and registrations in one transaction;
-// throws TulxError (the database as it was) when the engine refuses a statement.
-TulxImportResult ImportTulx(DbConnection& db, const TulxFile& file);
+// throws TulxError (the database as it was) when the engine refuses a statement. With a plan
+// that found the show, brings that show up to date instead: new participants added, changed
+// ones updated in place (their dogs, breeders and persons the rows the first import made), and
+// the withdrawn ones deleted only when asked.
+TulxImportResult ImportTulx(DbConnection& db, const TulxFile& file, const TulxPlan* update = nullptr, bool deleteWithdrawn = false);
 
-// Reads and imports one file. Throws TulxError.
+// Reads one file into its plain object. Throws TulxError.
+TulxFile LoadTulxFile(const QString& fileName);
+// Reads and imports one file as a new show. Throws TulxError.
 TulxImportResult ImportTulxFile(DbConnection& db, const QString& fileName);

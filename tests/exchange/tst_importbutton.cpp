@@ -58,6 +58,19 @@ private Q_SLOTS:
                  QStringLiteral("Es ist ein Fehler beim Einlesen aufgetreten: Teilnehmer 3 (Dritter Hund), Element „eigentuemer“: fehlt."));
         QCOMPARE(shows(), 1);
         QCOMPARE(form.focusWidget(), form.meldeGrid());
+
+        // The show sent again: the preview asks, then whether the withdrawn entry goes.
+        prompter.clear();
+        prompter.setNextAnswer(true);
+        prompter.setNextAnswer(true);
+        FileDialogs::setNextFileName(QStringLiteral(VELTO_FIXTURES "/portal/reimport.xml"));
+        button->click();
+        QCOMPARE(prompter.log().size(), 2);
+        QVERIFY(prompter.log().at(0).text.contains(QStringLiteral("Geänderte Meldungen: 1\n  Kat.-Nr. 7 Aron vom Portal: Klasse, Eigentümer")));
+        QVERIFY(prompter.log().at(1).defaultNo);
+        QVERIFY(prompter.log().at(1).text.contains(QStringLiteral("Kat.-Nr. 12 Kira ohne Nummer")));
+        QCOMPARE(shows(), 1);
+        QCOMPARE(form.meldeGrid()->rowCount(), 2);
     }
 };
 

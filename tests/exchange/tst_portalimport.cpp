@@ -246,6 +246,65 @@ private Q_SLOTS:
         QCOMPARE(TrimmedText(db().scalar(QStringLiteral("select NNAM from ADR where ADNR = 1001"))), breederBefore);
     }
 
+    // The same show sent again: the preview first, then new entries added, the changed one
+    // updated in place with the persons the first import made, the withdrawn one kept or deleted.
+    void reimport_data()
+    {
+        QTest::addColumn<bool>("deleteWithdrawn");
+        QTest::newRow("withdrawn kept") << false;
+        QTest::newRow("withdrawn deleted") << true;
+    }
+    void reimport()
+    {
+        QFETCH(bool, deleteWithdrawn);
+        const TulxImportResult first = import(fixture(QStringLiteral("basic.xml")));
+        const TulxPlan same = PlanTulxImport(db(), ReadTulxFile(fixture(QStringLiteral("basic.xml"))));
+        QCOMPARE(same.schauId, first.schauId);
+        QCOMPARE(same.neu.size() + same.geaendert.size() + same.abgemeldet.size(), 0);
+        QCOMPARE(same.unveraendert, 2);
+
+        const QMap<QString, int> before = rowCounts(db());
+        const QVariantList owner = row(db(), QStringLiteral("select SMID, EIGENTID from SCHAUMELD where VERANID = ? and KATNR = 7"), {first.schauId});
+        const TulxFile next = ReadTulxFile(fixture(QStringLiteral("reimport.xml")));
+        const TulxPlan plan = PlanTulxImport(db(), next);
+        const auto texts = [](const QList<TulxPlan::Zeile>& rows) {
+            QStringList t;
+            for (const TulxPlan::Zeile& z : rows)
+                t << z.text;
+            return t;
+        };
+        QCOMPARE(plan.schauId, first.schauId);
+        QCOMPARE(texts(plan.neu), QStringList{QStringLiteral("Kat.-Nr. 20 Neu im Portal")});
+        QCOMPARE(texts(plan.geaendert), QStringList{QStringLiteral("Kat.-Nr. 7 Aron vom Portal: Klasse, Eigentümer")});
+        QCOMPARE(texts(plan.abgemeldet), QStringList{QStringLiteral("Kat.-Nr. 12 Kira ohne Nummer")});
+        QVERIFY(plan.vorschau().contains(QStringLiteral("Nicht mehr in der Datei: 1\n  Kat.-Nr. 12 Kira ohne Nummer")));
+        QCOMPARE(rowCounts(db()), before);
+
+        const TulxImportResult r = ImportTulx(db(), next, &plan, deleteWithdrawn);
+        QCOMPARE(r.schauId, first.schauId);
+        QVERIFY(!r.schauNeu);
+        QCOMPARE(r.meldungen, 1);
+        QCOMPARE(r.meldungenGeaendert, 1);
+        QCOMPARE(r.meldungenGeloescht, deleteWithdrawn ? 1 : 0);
+        const QMap<QString, int> after = rowCounts(db());
+        QCOMPARE(after[QStringLiteral("SCHAU")], before[QStringLiteral("SCHAU")]);
+        QCOMPARE(after[QStringLiteral("SCHAUKLASSE")], before[QStringLiteral("SCHAUKLASSE")]);
+        QCOMPARE(after[QStringLiteral("SCHAUMELD")], before[QStringLiteral("SCHAUMELD")] + (deleteWithdrawn ? 0 : 1));
+        // The new entry's owner and its sire's and dam's breeders; nobody of the first import twice.
+        QCOMPARE(after[QStringLiteral("ADR")], before[QStringLiteral("ADR")] + 3);
+        const QVariantList changed = owner
+            + QVariantList{TrimmedText(db().scalar(QStringLiteral("select KLASSE from KLASSENBEZ where VPLAUSTEXT = 'JHKR'"))),
+                           QStringLiteral("Am Hafen"), QStringLiteral("3")};
+        QCOMPARE(row(db(), QStringLiteral("select m.SMID, m.EIGENTID, m.KLASSE, a.STR, a.HNR from SCHAUMELD m join ADR a on a.ADNR = m.EIGENTID"
+                                          " where m.VERANID = ? and m.KATNR = 7"),
+                     {first.schauId}),
+                 changed);
+
+        const TulxPlan again = PlanTulxImport(db(), next);
+        QCOMPARE(again.neu.size() + again.geaendert.size(), 0);
+        QCOMPARE(again.abgemeldet.size(), deleteWithdrawn ? 0 : 1);
+    }
+
     // The headless command prints the new show and its counts, and refuses a broken file.
     void adminCommand()
     {
@@ -265,6 +324,17 @@ private Q_SLOTS:
         QVERIFY(admin.waitForFinished(60000));
         QCOMPARE(admin.exitCode(), 1);
         QVERIFY(QString::fromUtf8(admin.readAllStandardError()).startsWith(QStringLiteral("Es ist ein Fehler beim Einlesen aufgetreten: Teilnehmer 3")));
+
+        // The show again: the preview and exit 3 unless told to update.
+        const QStringList again = {QStringLiteral("import-portal"), QStringLiteral("--db"), file, QStringLiteral(VELTO_FIXTURES "/portal/reimport.xml")};
+        admin.start(qEnvironmentVariable("VELTO_ADMIN"), again);
+        QVERIFY(admin.waitForFinished(60000));
+        QCOMPARE(admin.exitCode(), 3);
+        QVERIFY(QString::fromUtf8(admin.readAllStandardOutput()).contains(QStringLiteral("Geänderte Meldungen: 1")));
+        admin.start(qEnvironmentVariable("VELTO_ADMIN"), again + QStringList{QStringLiteral("--update"), QStringLiteral("--delete-withdrawn")});
+        QVERIFY(admin.waitForFinished(60000));
+        QCOMPARE(admin.exitCode(), 0);
+        QVERIFY(QString::fromUtf8(admin.readAllStandardOutput()).contains(QStringLiteral("Meldungen neu: 1, geändert: 1, gelöscht: 1")));
     }
 };
 
