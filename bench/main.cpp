@@ -5,6 +5,7 @@
 #include "DocumentBench.h"
 #include "TransferBench.h"
 #include "ExportBench.h"
+#include "PortalBench.h"
 #include "TrialListBench.h"
 #include "app/MainForm.h"
 #include "app/Startup.h"
@@ -202,6 +203,7 @@ const Bench kBenches[] = {
     {"transfer_own_data", transferOwnData},
     {"backup_restore_300k", backupRestore300k},
     {"export_1000_registrations", exportThousandRegistrations},
+    {"portal_import_1000", portalImportThousand},
     {"trial_catalog_300_dogs", trialCatalog300},
     {"trial_catalog_300_dogs_vs_libreoffice", trialCatalog300VsLibreOffice},
     {"evaluation_list_300_dogs", evaluationList300},

@@ -6,18 +6,9 @@
 #include "exchange/ResultsExport.h"
 #include "platform/Prompter.h"
 
-#include <QGuiApplication>
+#include "app/WaitCursor.h"
 
 namespace {
-
-// The hourglass while the rows are read and the file is written, never over a question.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Enough lines for a message box; the rest is counted.
 constexpr int kShownFindings = 15;

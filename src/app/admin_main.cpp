@@ -9,6 +9,7 @@
 #include "documents/lists/AllDocuments.h"
 #include "exchange/ExportCheck.h"
 #include "exchange/ResultsExport.h"
+#include "exchange/TulxImport.h"
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
 
@@ -63,7 +64,10 @@ int usage()
              "  velto-admin document NAME --db DATEI [--trial ID] [--show ID] [--level STUFE]\n"
              "                       [--class KLASSE] [--judge ID] [--registration ID ...] [--option K=W ...]\n"
              "                       [--pdf AUS.pdf] [--docx AUS.docx] [--program-dir VERZ]\n"
-             "      erzeugt ein Dokument des Programms; velto-admin document --list nennt alle\n";
+             "      erzeugt ein Dokument des Programms; velto-admin document --list nennt alle\n"
+             "  velto-admin import-portal --db DATEI [--update [--delete-withdrawn]] EIN.xml\n"
+             "      legt die Schau einer Datei des Meldeportals mit Klassen, Hunden, Adressen und Meldungen an\n"
+             "      oder aktualisiert die schon eingelesene\n";
     err().flush();
     return 2;
 }
@@ -576,6 +580,54 @@ int exportResults(const QStringList& args)
     return 0;
 }
 
+// A show from the registration portal's file, as the show window's "Import" button reads it.
+int importPortal(const QStringList& args)
+{
+    QCommandLineParser p;
+    p.addPositionalArgument(QStringLiteral("command"), {});
+    p.addPositionalArgument(QStringLiteral("in"), {});
+    p.addOption({QStringLiteral("db"), {}, QStringLiteral("file")});
+    p.addOption(QCommandLineOption(QStringLiteral("update")));
+    p.addOption(QCommandLineOption(QStringLiteral("delete-withdrawn")));
+    if (!p.parse(args) || p.positionalArguments().size() != 2 || !p.isSet(QStringLiteral("db"))) {
+        err() << "Aufruf: velto-admin import-portal --db DATEI [--update [--delete-withdrawn]] EIN.xml\n"
+                 "  legt die Schau der Datei mit Klassen, Hunden, Adressen und Meldungen an; bei einem Fehler\n"
+                 "  bleibt die Datenbank, wie sie war. Ist die Schau schon eingelesen, zeigt es, was sich ändert\n"
+                 "  (Ende 3); --update aktualisiert sie, --delete-withdrawn löscht dabei die Meldungen, die nicht\n"
+                 "  mehr in der Datei stehen\n";
+        return 2;
+    }
+    Settings settings;
+    try {
+        DbConnection db(QStringLiteral("import"));
+        db.open(ConnectionParams::fromSettings(settings, QDir().absoluteFilePath(p.value(QStringLiteral("db")))));
+        const TulxFile file = LoadTulxFile(p.positionalArguments().at(1));
+        const TulxPlan plan = PlanTulxImport(db, file);
+        if (plan.schauId != 0) {
+            out() << plan.vorschau() << Qt::endl;
+            if (!p.isSet(QStringLiteral("update"))) {
+                err() << "Die Schau " << plan.schauId << " wurde schon eingelesen: mit --update aktualisieren." << Qt::endl;
+                return 3;
+            }
+        }
+        const TulxImportResult r = ImportTulx(db, file, &plan, p.isSet(QStringLiteral("delete-withdrawn")));
+        out() << "Schau " << r.schauId << (r.schauNeu ? " angelegt\n" : " aktualisiert\n")
+              << "  Schauen neu: " << (r.schauNeu ? 1 : 0) << "\n"
+              << "  Klassen neu: " << r.klassen << "\n"
+              << "  Hunde neu: " << r.hundeNeu << ", geändert: " << r.hundeGeaendert << "\n"
+              << "  Adressen neu: " << r.adressenNeu << ", geändert: " << r.adressenGeaendert << "\n"
+              << "  Meldungen neu: " << r.meldungen << ", geändert: " << r.meldungenGeaendert << ", gelöscht: " << r.meldungenGeloescht
+              << Qt::endl;
+    } catch (const TulxError& e) {
+        err() << "Es ist ein Fehler beim Einlesen aufgetreten: " << e.message() << Qt::endl;
+        return 1;
+    } catch (const DbError& e) {
+        err() << "Fehler: " << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -606,5 +658,7 @@ int main(int argc, char* argv[])
         return restore(args);
     if (command == QLatin1String("export"))
         return exportResults(args);
+    if (command == QLatin1String("import-portal"))
+        return importPortal(args);
     return usage();
 }

@@ -1,4 +1,5 @@
 #include "app/MainForm.h"
+#include "app/ImportHooks.h"
 #include "app/ProgramInfo.h"
 #include "app/QuitOnSignal.h"
 #include "app/SingleInstance.h"
@@ -87,6 +88,7 @@ int main(int argc, char* argv[])
     mainForm.setPruefArea(&pruefForm);
     QObject::connect(&pruefForm, &TPruefForm::beendenRequested, &mainForm, &TMainForm::PruefungBtnClick);
     TSchauForm schauForm(db);
+    WireImportHook(schauForm, db.db1());
     mainForm.setSchauArea(&schauForm);
     // The version page arrives in the background; a newer announced version shows the notice.
     VersionCheck versionCheck(settings, ProgramInfo::version());

@@ -322,7 +322,8 @@ void Save_Mitglied(DbConnection& db, int key, const QDate& gebdat, const QString
                    const QString& ogName, const QString& lgName)
 {
     // The association is stored upper-cased by the engine, which upper-cases as every lookup does.
-    const QString verb = isVBKuerzelOK(db, verband) ? verband.trimmed() : QString();
+    // No association given needs no look-up: the imports write thousands of these rows.
+    const QString verb = !verband.trimmed().isEmpty() && isVBKuerzelOK(db, verband) ? verband.trimmed() : QString();
     const int og = ogName.trimmed().isEmpty() ? 0 : SearchOGbyOGName(db, ogName);
     const int lg = lgName.trimmed().isEmpty() ? 0 : SearchLGbyName(db, lgName);
     execBound(db,

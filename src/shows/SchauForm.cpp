@@ -123,7 +123,7 @@ QWidget* TSchauForm::buildUebersicht()
     m_neu = button(veranst, QStringLiteral("NeuErfassenBtn"), QStringLiteral("Ne&u erfassen"), QStringLiteral("Neue Schau anlegen"));
     m_bearbeiten = button(veranst, QStringLiteral("BearbeitenBtn"), QStringLiteral("&Bearbeiten"), QStringLiteral("Gewählte Schau bearbeiten"));
     m_loeschen = button(veranst, QStringLiteral("LoeschenBtn"), QStringLiteral("&Löschen"), QStringLiteral("Gewählte Schau löschen"));
-    m_importBtn = button(veranst, QStringLiteral("VeranstImportBtn"), QStringLiteral("&Import"), QStringLiteral("Schau aus dem Meldeportal übernehmen"));
+    m_importBtn = button(veranst, QStringLiteral("VeranstImportBtn"), QStringLiteral("I&mport"), QStringLiteral("Schau aus dem Meldeportal übernehmen"));
     m_unterlagenBtn = button(veranst, QStringLiteral("UnterlagenBtn"), QStringLiteral("&Unterlagen"), QStringLiteral("Unterlagen der Schau drucken"));
     m_importBtn->hide();
     m_unterlagenBtn->hide();

@@ -2,6 +2,7 @@
 // key walks the editors and areas in reading order, typing starts where it should, and what the
 // windows say after a save or a deletion.
 #include "app/AboutDialog.h"
+#include "app/ImportHooks.h"
 #include "app/MainForm.h"
 #include "app/TipsForm.h"
 #include "data/ProgramState.h"
@@ -108,6 +109,8 @@ private Q_SLOTS:
         TMainForm form(*m_settings, false);
         TPruefForm pruef(*m_db);
         TSchauForm schau(*m_db);
+        // The import button shows only with its handler, as in the program.
+        WireImportHook(schau, m_db->db1());
         form.setPruefArea(&pruef);
         form.setSchauArea(&schau);
         form.show();

@@ -1,0 +1,74 @@
+#include "app/ImportHooks.h"
+
+#include "app/WaitCursor.h"
+#include "data/DbConnection.h"
+#include "exchange/TulxImport.h"
+#include "platform/Prompter.h"
+#include "platform/widgets/FileDialogs.h"
+#include "shows/SchauForm.h"
+
+#include <QTableWidget>
+
+namespace {
+
+// Whether to bring a show imported before up to date, after the preview; for the registrations
+// the file no longer has, whether to delete them (the default keeps them).
+bool askUpdate(const TulxPlan& plan, bool& deleteWithdrawn)
+{
+    Prompter& prompter = Prompter::current();
+    if (!prompter.choice(Prompter::Kind::Confirmation, QStringLiteral("Achtung"), plan.vorschau() + QStringLiteral("\n\nDie Schau jetzt aktualisieren?"),
+                         QStringLiteral("&Aktualisieren"), QStringLiteral("A&bbrechen")))
+        return false;
+    if (!plan.abgemeldet.isEmpty()) {
+        QStringList lines;
+        for (const TulxPlan::Zeile& z : plan.abgemeldet)
+            lines << z.text;
+        deleteWithdrawn = prompter.questionDefaultNo(Prompter::Kind::Confirmation, QStringLiteral("Achtung"),
+                                                     QStringLiteral("Diese Meldungen stehen nicht mehr in der Datei:\n\n") + lines.join(QLatin1Char('\n'))
+                                                         + QStringLiteral("\n\nSollen sie gelöscht werden?"));
+    }
+    return true;
+}
+
+} // namespace
+
+bool VeranstImportBtnClick(TSchauForm& form, DbConnection& db)
+{
+    const QString fileName = FileDialogs::getOpenFileName(&form, QStringLiteral("Öffnen"), QString(), QStringLiteral("Meldeportal (*.xml)"), {});
+    if (fileName.isEmpty())
+        return false;
+    int schauId = 0;
+    QString failure;
+    try {
+        TulxFile file;
+        TulxPlan plan;
+        {
+            WaitCursor wait;
+            file = LoadTulxFile(fileName);
+            plan = PlanTulxImport(db, file);
+        }
+        bool deleteWithdrawn = false;
+        if (plan.schauId != 0 && !askUpdate(plan, deleteWithdrawn))
+            return false;
+        WaitCursor wait;
+        schauId = ImportTulx(db, file, &plan, deleteWithdrawn).schauId;
+    } catch (const TulxError& e) {
+        failure = e.message();
+    } catch (const DbError& e) {
+        failure = e.message();
+    }
+    if (!failure.isEmpty())
+        Prompter::current().message(Prompter::Kind::Warning, QStringLiteral("Achtung"),
+                                    QStringLiteral("Es ist ein Fehler beim Einlesen aufgetreten: ") + failure);
+    form.ResetVeranst(false, false);
+    // The show just read is the one the user wants to look at.
+    if (schauId != 0)
+        form.LocateSchau(schauId);
+    form.meldeGrid()->setFocus();
+    return schauId != 0;
+}
+
+void WireImportHook(TSchauForm& form, DbConnection& db)
+{
+    form.setImportHandler([&form, &db] { VeranstImportBtnClick(form, db); });
+}

@@ -1,0 +1,801 @@
+#include "exchange/TulxImport.h"
+
+#include "data/BoundSql.h"
+#include "data/DbConnection.h"
+#include "data/SqlHelpers.h"
+#include "data/dbForm.h"
+#include "masterdata/AddressServices.h"
+#include "rules/ShowClasses.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSqlQuery>
+#include <QXmlStreamReader>
+#include <QMap>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// --- Reading ---------------------------------------------------------------------------------
+
+// An element of the file: its name, its text content (its own and its descendants' text) and
+// its child elements. Attributes are never read.
+struct Node {
+    QString name;
+    QString text;
+    bool hasOwnText = false;
+    QList<Node> children;
+
+    // Whitespace between tags is layout, not content: an element holding nothing else counts
+    // as empty.
+    bool hasChildNodes() const { return !children.isEmpty() || hasOwnText; }
+    const Node* child(const QString& n) const
+    {
+        for (const Node& c : children)
+            if (c.name == n)
+                return &c;
+        return nullptr;
+    }
+};
+
+Node parseXml(const QByteArray& xml)
+{
+    QXmlStreamReader reader(xml);
+    Node document;
+    QList<Node*> open{&document};
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            Node& parent = *open.last();
+            parent.children.append(Node{reader.name().toString(), {}, false, {}});
+            open.append(&parent.children.last());
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            open.removeLast();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!reader.isWhitespace())
+                open.last()->hasOwnText = true;
+            for (Node* n : open)
+                n->text += reader.text();
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        throw TulxError(QStringLiteral("Die Datei ist kein gültiges XML (Zeile ") + QString::number(reader.lineNumber())
+                        + QStringLiteral(", Spalte ") + QString::number(reader.columnNumber()) + QStringLiteral("): ") + reader.errorString());
+    return document;
+}
+
+// How messages name a participant: its position in the file and its dog.
+QString TeilnehmerText(int position, const QString& dogName)
+{
+    return QStringLiteral("Teilnehmer ") + QString::number(position) + QStringLiteral(" (")
+        + (dogName.isEmpty() ? QStringLiteral("ohne Hundenamen") : dogName) + QLatin1Char(')');
+}
+
+QString quoted(const QString& s)
+{
+    return QStringLiteral("„") + s + QStringLiteral("“");
+}
+
+// Reads the elements of one part of the file (the show, or one participant); every complaint
+// names that part and the element's path.
+class Reader {
+public:
+    explicit Reader(QString who) : m_who(std::move(who)) {}
+
+    [[noreturn]] void fail(const QString& path, const QString& what) const
+    {
+        throw TulxError(m_who + QStringLiteral(", Element ") + quoted(path) + QStringLiteral(": ") + what);
+    }
+
+    const Node& block(const Node& parent, const QString& parentPath, const QString& name) const
+    {
+        const Node* n = parent.child(name);
+        if (!n)
+            fail(join(parentPath, name), QStringLiteral("fehlt."));
+        return *n;
+    }
+
+    // An optional block: present only with content.
+    const Node* optionalBlock(const Node& parent, const QString& name) const
+    {
+        const Node* n = parent.child(name);
+        return n && n->hasChildNodes() ? n : nullptr;
+    }
+
+    QString text(const Node& parent, const QString& parentPath, const QString& name) const
+    {
+        return block(parent, parentPath, name).text.trimmed();
+    }
+
+    // A value written as the file gives it: longer than its column is refused here rather
+    // than by the engine, with the element named.
+    QString limited(const Node& parent, const QString& parentPath, const QString& name, int width) const
+    {
+        const QString v = text(parent, parentPath, name);
+        if (v.size() > width)
+            fail(join(parentPath, name), QStringLiteral("länger als ") + QString::number(width) + QStringLiteral(" Zeichen: ") + quoted(v));
+        return v;
+    }
+
+    // Cut to the column's width, as the portal's long names always were.
+    QString cut(const Node& parent, const QString& parentPath, const QString& name, int width) const
+    {
+        return text(parent, parentPath, name).left(width).trimmed();
+    }
+
+    int number(const Node& parent, const QString& parentPath, const QString& name) const
+    {
+        const QString v = text(parent, parentPath, name);
+        bool ok = false;
+        const int n = v.toInt(&ok);
+        if (!ok)
+            fail(join(parentPath, name), QStringLiteral("keine Zahl: ") + quoted(v));
+        return n;
+    }
+
+    // Integer value, 0 when empty or no number.
+    int numberOrZero(const Node& parent, const QString& parentPath, const QString& name) const
+    {
+        return text(parent, parentPath, name).toInt();
+    }
+
+    QDate date(const Node& parent, const QString& parentPath, const QString& name, bool required) const
+    {
+        const QString v = text(parent, parentPath, name);
+        if (v.isEmpty() && !required)
+            return {};
+        for (const QString& format : {QStringLiteral("dd.MM.yyyy"), QStringLiteral("yyyy-MM-dd")}) {
+            const QDate d = QDate::fromString(v, format);
+            if (d.isValid())
+                return d;
+        }
+        fail(join(parentPath, name), QStringLiteral("kein Datum (TT.MM.JJJJ oder JJJJ-MM-TT): ") + quoted(v));
+    }
+
+    static QString join(const QString& path, const QString& name) { return path.isEmpty() ? name : path + QLatin1Char('/') + name; }
+
+private:
+    QString m_who;
+};
+
+TulxHund readHund(const Reader& r, const Node& b, const QString& path)
+{
+    TulxHund h;
+    h.sznr = r.text(b, path, QStringLiteral("sznr"));
+    h.zbnummer = r.limited(b, path, QStringLiteral("zbnummer"), 20);
+    h.name = r.limited(b, path, QStringLiteral("name"), 60);
+    h.sex = r.limited(b, path, QStringLiteral("sex"), 1);
+    h.tato = r.limited(b, path, QStringLiteral("tato"), 8);
+    h.chip = r.limited(b, path, QStringLiteral("chip"), 15);
+    h.rasse = r.limited(b, path, QStringLiteral("rasse"), 4);
+    h.haarart = r.limited(b, path, QStringLiteral("haarart"), 10);
+    h.koer = r.limited(b, path, QStringLiteral("koer"), 3);
+    h.abkz = r.limited(b, path, QStringLiteral("abkz"), 30);
+    h.wurftag = r.date(b, path, QStringLiteral("wurftag"), false);
+    return h;
+}
+
+TulxAdresse readAdresse(const Reader& r, const Node& b, const QString& path, bool person)
+{
+    TulxAdresse a;
+    a.present = true;
+    a.vorname = r.cut(b, path, QStringLiteral("vorname"), 20);
+    a.name = r.cut(b, path, QStringLiteral("name"), 20);
+    a.land = r.limited(b, path, QStringLiteral("land"), 4);
+    a.plz = r.cut(b, path, QStringLiteral("plz"), 10);
+    a.ort = r.cut(b, path, QStringLiteral("ort"), 40);
+    if (person) {
+        a.strasse = r.cut(b, path, QStringLiteral("strasse"), 40);
+        a.hausnummer = r.cut(b, path, QStringLiteral("hausnummer"), 7);
+        a.adressenr = r.limited(b, path, QStringLiteral("adressenr"), 30);
+    } else {
+        a.adressenr = r.text(b, path, QStringLiteral("adressenr"));
+        if (!a.adressenr.isEmpty())
+            r.number(b, path, QStringLiteral("adressenr"));
+    }
+    return a;
+}
+
+TulxAdresse readOptionalAdresse(const Reader& r, const Node& parent, const QString& parentPath, const QString& name, bool person)
+{
+    const Node* b = r.optionalBlock(parent, name);
+    return b ? readAdresse(r, *b, Reader::join(parentPath, name), person) : TulxAdresse{};
+}
+
+TulxTeilnehmer readTeilnehmer(const Node& t, int position)
+{
+    // The dog's name, when there is one, tells the user which entry of the file is meant.
+    QString dogName;
+    if (const Node* h = t.child(QStringLiteral("hund")))
+        if (const Node* n = h->child(QStringLiteral("name")))
+            dogName = n->text.trimmed();
+    const Reader r(TeilnehmerText(position, dogName));
+
+    TulxTeilnehmer p;
+    p.position = position;
+    const QString hundPath = QStringLiteral("hund");
+    const Node& hund = r.block(t, {}, hundPath);
+    for (auto [name, dog, breeder] : {std::tuple{QStringLiteral("vater"), &p.vater, &p.zuechterVater},
+                                      std::tuple{QStringLiteral("mutter"), &p.mutter, &p.zuechterMutter}}) {
+        const QString path = Reader::join(hundPath, name);
+        const Node& parent = r.block(hund, hundPath, name);
+        *dog = readHund(r, parent, path);
+        *breeder = readAdresse(r, r.block(parent, path, QStringLiteral("zuechter")), Reader::join(path, QStringLiteral("zuechter")), false);
+    }
+    p.hund = readHund(r, hund, hundPath);
+    p.zuechter = readOptionalAdresse(r, hund, hundPath, QStringLiteral("zuechter"), false);
+    p.eigentuemer = readAdresse(r, r.block(t, {}, QStringLiteral("eigentuemer")), QStringLiteral("eigentuemer"), true);
+    p.miteigentuemer = readOptionalAdresse(r, t, {}, QStringLiteral("miteigentuemer"), true);
+    p.hundefuehrer = readOptionalAdresse(r, t, {}, QStringLiteral("hundefuehrer"), true);
+    p.halter = readOptionalAdresse(r, t, {}, QStringLiteral("halter"), true);
+    p.katalognummer = r.number(t, {}, QStringLiteral("katalognummer"));
+    p.klasse = r.text(t, {}, QStringLiteral("klasse"));
+    return p;
+}
+
+// --- Writing ---------------------------------------------------------------------------------
+
+// Keys for the new rows of one kind. The whole import is one transaction on one connection, so
+// the largest key is read once and counted on from there; keys the file brings along (a
+// breeder's address, a dog's register number) in the local range move the count past them.
+class KeyRun {
+public:
+    explicit KeyRun(TdbForm::IdKind kind) : m_kind(kind) {}
+    int take(DbConnection& db)
+    {
+        if (m_next == 0)
+            m_next = std::max(AllocateId(db, m_kind), m_floor);
+        return m_next++;
+    }
+    void used(int key)
+    {
+        if (key < TdbForm::FirstLocalKey)
+            return;
+        if (m_next != 0)
+            m_next = std::max(m_next, key + 1);
+        else
+            m_floor = std::max(m_floor, key + 1);
+    }
+
+private:
+    TdbForm::IdKind m_kind;
+    int m_next = 0;
+    int m_floor = 0;
+};
+
+QVariant dateValue(const QDate& d)
+{
+    return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
+}
+
+// Addresses up to this key are the program's own special rows (the empty address, the own
+// local group): a file never writes over them.
+constexpr int kLastReservedAddress = 10;
+
+// The class name of a class code, empty for a code the table lacks.
+QString klassenName(DbConnection& db, QHash<QString, QString>& cache, const QString& code)
+{
+    auto it = cache.find(code);
+    if (it == cache.end())
+        it = cache.insert(code, TrimmedText(scalarBound(db, QStringLiteral("select KLASSE from KLASSENBEZ where VPLAUSTEXT = ?"), {code})));
+    return it.value();
+}
+
+// Only rows made here (an earlier import made them as own rows) are written over by an update;
+// a register row the user chose in the meantime stays as it is.
+bool ownRow(DbConnection& db, const char* sql, int key)
+{
+    return key > kLastReservedAddress && existsBound(db, QString::fromLatin1(sql), {key});
+}
+
+// The rows a registration of an earlier import points at, where the file gives no key of its
+// own: an update writes over them instead of making new ones. 0: none.
+struct Bisher {
+    int smid = 0;
+    int hund = 0, vater = 0, mutter = 0;
+    int zuechter = 0, zuechterVater = 0, zuechterMutter = 0;
+    int personen[4] = {};
+};
+
+Bisher loadBisher(DbConnection& db, int smid)
+{
+    QSqlQuery q = execBound(db, QStringLiteral("select m.HUNDID, m.EIGENTID, m.MITEIGID, m.HFUEHRID, m.HALTERID, h.PAPA, h.MAMA, h.ZADR, p.ZADR, mm.ZADR"
+                                               " from SCHAUMELD m left join HUND h on h.LFNR = m.HUNDID left join HUND p on p.LFNR = h.PAPA"
+                                               " left join HUND mm on mm.LFNR = h.MAMA where m.SMID = ?"),
+                            {smid});
+    Bisher b;
+    b.smid = smid;
+    if (!q.next())
+        return b;
+    const char* hund = "select LFNR from HUND where LFNR = ? and STAT in (2, 6)";
+    const char* adr = "select ADNR from ADR where ADNR = ? and STAT in (2, 6)";
+    const auto own = [&](const char* sql, int column) { return ownRow(db, sql, q.value(column).toInt()) ? q.value(column).toInt() : 0; };
+    b.hund = own(hund, 0);
+    for (int i = 0; i < 4; ++i)
+        b.personen[i] = own(adr, 1 + i);
+    b.vater = own(hund, 5);
+    b.mutter = own(hund, 6);
+    b.zuechter = own(adr, 7);
+    b.zuechterVater = own(adr, 8);
+    b.zuechterMutter = own(adr, 9);
+    return b;
+}
+
+class Writer {
+public:
+    explicit Writer(DbConnection& db) : m_db(db) {}
+
+    TulxImportResult run(const TulxFile& f, const TulxPlan* update, bool deleteWithdrawn)
+    {
+        m_where = QStringLiteral("Schau");
+        if (!update || update->schauId == 0) {
+            importSchau(f);
+            createImportKlassen(f.von);
+            for (const TulxTeilnehmer& t : f.teilnehmer) {
+                m_where = TeilnehmerText(t.position, t.hund.name);
+                importTeilnehmer(t, {});
+            }
+            return m_result;
+        }
+        m_schauId = m_result.schauId = update->schauId;
+        m_result.schauNeu = false;
+        for (const TulxPlan::Zeile& z : update->neu) {
+            const TulxTeilnehmer& t = f.teilnehmer.at(z.teilnehmer);
+            m_where = TeilnehmerText(t.position, t.hund.name);
+            importTeilnehmer(t, {});
+        }
+        for (const TulxPlan::Zeile& z : update->geaendert) {
+            const TulxTeilnehmer& t = f.teilnehmer.at(z.teilnehmer);
+            m_where = TeilnehmerText(t.position, t.hund.name);
+            importTeilnehmer(t, loadBisher(m_db, z.smid));
+        }
+        if (deleteWithdrawn) {
+            m_element = QStringLiteral("teilnehmers");
+            for (const TulxPlan::Zeile& z : update->abgemeldet) {
+                exec(QStringLiteral("delete from SCHAUMELD where SMID = ? and VERANID = ?"), {z.smid, m_schauId});
+                ++m_result.meldungenGeloescht;
+            }
+        }
+        return m_result;
+    }
+
+    // Where the last statement was: the part of the file and the element.
+    QString where() const { return m_where + QStringLiteral(", Element ") + quoted(m_element); }
+
+private:
+    QSqlQuery& query(const QString& sql)
+    {
+        auto it = m_queries.find(sql);
+        if (it == m_queries.end())
+            it = m_queries.insert(sql, m_db.prepare(sql));
+        return it.value();
+    }
+    QSqlQuery& exec(const QString& sql, QVariantList values)
+    {
+        // An empty element is an empty text in the database, not a missing one; only dates
+        // stay null.
+        for (QVariant& v : values)
+            if (v.metaType().id() == QMetaType::QString && v.toString().isNull())
+                v = QStringLiteral("");
+        QSqlQuery& q = query(sql);
+        m_db.execPrepared(q, values);
+        return q;
+    }
+
+    void importSchau(const TulxFile& f)
+    {
+        m_element = QStringLiteral("ognr");
+        QString ogName;
+        if (f.ognr != 0) {
+            QSqlQuery& q = exec(QStringLiteral("select BEZ from OG where OG = ?"), {f.ognr});
+            if (q.next())
+                ogName = TrimmedText(q.value(0));
+            q.finish();
+        }
+        m_element = QStringLiteral("termin");
+        m_schauId = m_schauKeys.take(m_db);
+        exec(QStringLiteral("insert into SCHAU (VERANSTID, VERANBEZ, VTYP, VERANSTALTER, LGNR, OGNR, OGNAME, \"START\", ENDE, VERORT,"
+                            " VERGELAENDE, VERART, VERLEITER, SIDBEAUF, HFERFASSEN, VDH)"
+                            " values (?, ?, 'S', ?, ?, ?, ?, ?, ?, ?, '', 1, 0, 0, ?, 0)"),
+             {m_schauId, f.bezeichnung.left(80).trimmed(), f.veranstalter, f.lgnr, f.ognr, ogName, dateValue(f.von), dateValue(f.bis),
+              QString::number(m_schauId), f.jugend == QLatin1String("j") ? 1 : 0});
+        m_result.schauId = m_schauId;
+    }
+
+    void createImportKlassen(const QDate& von)
+    {
+        m_element = QStringLiteral("von");
+        const QList<KlassenEintrag> klassen = SchauKlassenListe(m_db, von, false);
+        for (int i = 1; i <= klassen.size(); ++i) {
+            exec(QStringLiteral("insert into SCHAUKLASSE (SKID, KLASSENNR, VERANID, VPLAUSTEXT, RICHTERID, KATALOFFSET, GEBUEHR, TYP, AKTIVE)"
+                                " values (?, ?, ?, ?, 0, ?, 0, 'S', '1')"),
+                 {m_klassenKeys.take(m_db), i, m_schauId, klassen.at(i - 1).klasse, ErsteKatNr(i, 0)});
+            ++m_result.klassen;
+        }
+    }
+
+    void importTeilnehmer(const TulxTeilnehmer& t, const Bisher& b)
+    {
+        m_element = QStringLiteral("hund/vater/zuechter");
+        const int zVater = importAdresse(t.zuechterVater, false, b.zuechterVater);
+        const int vater = importHund(t.vater, zVater, 0, 0, QStringLiteral("hund/vater"), b.vater);
+        m_element = QStringLiteral("hund/mutter/zuechter");
+        const int zMutter = importAdresse(t.zuechterMutter, false, b.zuechterMutter);
+        const int mutter = importHund(t.mutter, zMutter, 0, 0, QStringLiteral("hund/mutter"), b.mutter);
+        m_element = QStringLiteral("hund/zuechter");
+        const int zuechter = t.zuechter.present ? importAdresse(t.zuechter, false, b.zuechter) : 0;
+        const int hund = importHund(t.hund, zuechter, vater, mutter, QStringLiteral("hund"), b.hund);
+        int persons[4] = {};
+        const std::pair<const TulxAdresse*, const char*> roles[] = {
+            {&t.eigentuemer, "eigentuemer"}, {&t.miteigentuemer, "miteigentuemer"}, {&t.hundefuehrer, "hundefuehrer"}, {&t.halter, "halter"}};
+        for (int i = 0; i < 4; ++i) {
+            m_element = QString::fromLatin1(roles[i].second);
+            persons[i] = roles[i].first->present ? importAdresse(*roles[i].first, true, b.personen[i]) : 0;
+        }
+        importMeldung(t, hund, persons[0], persons[1], persons[2], persons[3], b.smid);
+    }
+
+    void updateHund(const TulxHund& h, int key, int zuechter, int vater, int mutter)
+    {
+        // The register's parents stay unless the file names some.
+        QString sql = QStringLiteral("update HUND set NAME = ?, ZBNR = ?, SEX = ?, TATO = ?, CHIP = ?, RASS = ?, HAAR = ?, KOER = ?,"
+                                     " ABKZ = ?, WUDT = ?");
+        QVariantList values{h.name, h.zbnummer, h.sex, h.tato, h.chip, h.rasse, h.haarart, h.koer, h.abkz, dateValue(h.wurftag)};
+        if (vater > 0) {
+            sql += QStringLiteral(", PAPA = ?");
+            values << vater;
+        }
+        if (mutter > 0) {
+            sql += QStringLiteral(", MAMA = ?");
+            values << mutter;
+        }
+        sql += QStringLiteral(", ZADR = ? where LFNR = ?");
+        values << zuechter << key;
+        exec(sql, values);
+        ++m_result.hundeGeaendert;
+    }
+
+    // bisher: the own dog an earlier import made for this block, updated when the file gives no
+    // register number.
+    int importHund(const TulxHund& h, int zuechter, int vater, int mutter, const QString& element, int bisher)
+    {
+        m_element = element;
+        int n = h.sznr.toInt();
+        // A negative number is no register number either.
+        if (n < 0)
+            n = 0;
+        if (n == 0 && bisher > 0) {
+            updateHund(h, bisher, zuechter, vater, mutter);
+            return bisher;
+        }
+        if (n > 0) {
+            QSqlQuery& q = exec(QStringLiteral("select LFNR from HUND where LFNR = ?"), {n});
+            const bool found = q.next();
+            q.finish();
+            if (found) {
+                updateHund(h, n, zuechter, vater, mutter);
+                return n;
+            }
+        }
+        int stat = 1;
+        if (n == 0) {
+            n = m_hundKeys.take(m_db);
+            stat = 2;
+        } else {
+            m_hundKeys.used(n);
+        }
+        exec(QStringLiteral("insert into HUND (LFNR, ZBNR, NAME, SEX, TATO, CHIP, RASS, KOER, ABKZ, WUDT, PAPA, MAMA, ZADR, HAAR, STAT)"
+                            " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {n, h.zbnummer, h.name, h.sex, h.tato, h.chip, h.rasse, h.koer, h.abkz, dateValue(h.wurftag), vater, mutter, zuechter, h.haarart,
+              stat});
+        ++m_result.hundeNeu;
+        return n;
+    }
+
+    // bisher: the own address an earlier import made for this block, updated unless the file
+    // names a breeder by key.
+    int importAdresse(const TulxAdresse& a, bool person, int bisher)
+    {
+        if (bisher > 0 && (person || a.adressenr.isEmpty())) {
+            exec(QStringLiteral("update ADR set NNAM = ?, VNAM = ?, LKZ = ?, PLZ = ?, ORT = ?, STR = ?, HNR = ? where ADNR = ?"),
+                 {a.name, a.vorname, a.land, a.plz, a.ort, person ? a.strasse : QString(), person ? a.hausnummer : QString(), bisher});
+            ++m_result.adressenGeaendert;
+            if (person && !a.adressenr.isEmpty()) {
+                QSqlQuery& q = exec(QStringLiteral("select ADNR from MTG where ADNR = ?"), {bisher});
+                const bool member = q.next();
+                q.finish();
+                if (member)
+                    exec(QStringLiteral("update MTG set MTNR = ? where ADNR = ?"), {a.adressenr, bisher});
+                else
+                    Save_Mitglied(m_db, bisher, QDate(), a.adressenr, QString(), QString(), QString());
+            }
+            return bisher;
+        }
+        int k = 0;
+        if (!person && !a.adressenr.isEmpty()) {
+            k = a.adressenr.toInt();
+            if (k <= kLastReservedAddress)
+                k = 0;
+            if (k > 0) {
+                QSqlQuery& q = exec(QStringLiteral("select ADNR from ADR where ADNR = ?"), {k});
+                const bool found = q.next();
+                q.finish();
+                if (found) {
+                    exec(QStringLiteral("update ADR set NNAM = ?, VNAM = ?, LKZ = ?, PLZ = ?, ORT = ?, STR = '', HNR = '' where ADNR = ?"),
+                         {a.name, a.vorname, a.land, a.plz, a.ort, k});
+                    ++m_result.adressenGeaendert;
+                    return k;
+                }
+            }
+        }
+        if (k == 0)
+            k = m_adrKeys.take(m_db);
+        else
+            m_adrKeys.used(k);
+        exec(QStringLiteral("insert into ADR (ADNR, ANNR, TINR, INST, NNAM, VNAM, LKZ, PLZ, ORT, STR, HNR, MEMO, STAT)"
+                            " values (?, 0, 0, '', ?, ?, ?, ?, ?, ?, ?, '', 2)"),
+             {k, a.name, a.vorname, a.land, a.plz, a.ort, person ? a.strasse : QString(), person ? a.hausnummer : QString()});
+        ++m_result.adressenNeu;
+        if (person && !a.adressenr.isEmpty())
+            Save_Mitglied(m_db, k, QDate(), a.adressenr, QString(), QString(), QString());
+        return k;
+    }
+
+    // smid: the registration of an earlier import to update; 0 for a new one.
+    void importMeldung(const TulxTeilnehmer& t, int hund, int eigentuemer, int miteigentuemer, int hundefuehrer, int halter, int smid)
+    {
+        m_element = QStringLiteral("klasse");
+        // An unknown code registers the dog without a class.
+        const QString klasse = klassenName(m_db, m_klassenNamen, t.klasse);
+        if (smid != 0) {
+            // Results, payment and presence already entered stay.
+            exec(QStringLiteral("update SCHAUMELD set HUNDID = ?, KLASSE = ?, KATNR = ?, EIGENTID = ?, MITEIGID = ?, HFUEHRID = ?, HALTERID = ?"
+                                " where SMID = ?"),
+                 {hund, klasse, t.katalognummer, eigentuemer, miteigentuemer, hundefuehrer, halter, smid});
+            ++m_result.meldungenGeaendert;
+            return;
+        }
+        exec(QStringLiteral("insert into SCHAUMELD (SMID, VERANID, HUNDID, KLASSE, KATNR, PLATZ, EINGDAT, MELDGEB, BEZ, ANWES, EIGENTID,"
+                            " MITEIGID, HFUEHRID, JUGENDL, HALTERID, NOTE, MEMO)"
+                            " values (?, ?, ?, ?, ?, 0, NULL, 0, 0, 'N', ?, ?, ?, 0, ?, '', '')"),
+             {m_meldKeys.take(m_db), m_schauId, hund, klasse, t.katalognummer, eigentuemer, miteigentuemer, hundefuehrer, halter});
+        ++m_result.meldungen;
+    }
+
+    DbConnection& m_db;
+    TulxImportResult m_result;
+    int m_schauId = 0;
+    QString m_where, m_element;
+    QHash<QString, QSqlQuery> m_queries;
+    QHash<QString, QString> m_klassenNamen;
+    KeyRun m_schauKeys{TdbForm::IdSchau}, m_klassenKeys{TdbForm::IdSchauKlasse}, m_hundKeys{TdbForm::IdHund},
+        m_adrKeys{TdbForm::IdAdresse}, m_meldKeys{TdbForm::IdSchauMeldung};
+};
+
+} // namespace
+
+TulxFile ReadTulxFile(const QByteArray& xml)
+{
+    const Node document = parseXml(xml);
+    const Node* termin = document.child(QStringLiteral("termin"));
+    if (!termin)
+        throw TulxError(QStringLiteral("Die Datei ist keine Datei des Meldeportals: das Element „termin“ fehlt."));
+    const Reader r(QStringLiteral("Schau"));
+    const QString path = QStringLiteral("termin");
+    TulxFile f;
+    f.ognr = r.number(*termin, path, QStringLiteral("ognr"));
+    f.von = r.date(*termin, path, QStringLiteral("von"), true);
+    f.bis = r.date(*termin, path, QStringLiteral("bis"), true);
+    f.jugend = r.text(*termin, path, QStringLiteral("jugend"));
+    f.lgnr = r.numberOrZero(*termin, path, QStringLiteral("lgnr"));
+    f.veranstalter = r.limited(*termin, path, QStringLiteral("veranstalter"), 2);
+    f.bezeichnung = r.text(*termin, path, QStringLiteral("bezeichnung"));
+    if (const Node* list = r.optionalBlock(*termin, QStringLiteral("teilnehmers")))
+        for (const Node& t : list->children)
+            f.teilnehmer << readTeilnehmer(t, int(f.teilnehmer.size()) + 1);
+    return f;
+}
+
+TulxImportResult ImportTulx(DbConnection& db, const TulxFile& file, const TulxPlan* update, bool deleteWithdrawn)
+{
+    Writer writer(db);
+    try {
+        TransactionGuard tx(db);
+        const TulxImportResult result = writer.run(file, update, deleteWithdrawn);
+        tx.commit();
+        return result;
+    } catch (const DbError& e) {
+        throw TulxError(writer.where() + QStringLiteral(": ") + e.message());
+    }
+}
+
+TulxFile LoadTulxFile(const QString& fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw TulxError(QStringLiteral("Die Datei ") + fileName + QStringLiteral(" kann nicht gelesen werden: ") + f.errorString());
+    return ReadTulxFile(f.readAll());
+}
+
+TulxImportResult ImportTulxFile(DbConnection& db, const QString& fileName)
+{
+    return ImportTulx(db, LoadTulxFile(fileName));
+}
+
+// --- Comparing with a show imported before ----------------------------------------------------
+
+namespace {
+
+// What the user sees change, in this order; each a label and the values behind it as one text.
+const char* const kFactLabels[] = {"Klasse", "Kat.-Nr.", "Hund", "Vater", "Mutter", "Züchter", "Eigentümer", "Miteigentümer", "Hundeführer", "Halter"};
+enum Fact { FKlasse, FKatNr, FHund, FVater, FMutter, FZuechter, FPerson0 };
+using Facts = QMap<int, QString>; // absent: the role has nobody
+
+QString dateText(const QDate& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString joined(const QStringList& values)
+{
+    return values.join(QLatin1Char('|'));
+}
+
+Facts fileFacts(DbConnection& db, QHash<QString, QString>& klassen, const TulxTeilnehmer& t)
+{
+    Facts f;
+    f[FKlasse] = klassenName(db, klassen, t.klasse);
+    f[FKatNr] = QString::number(t.katalognummer);
+    const TulxHund& h = t.hund;
+    f[FHund] = joined({h.name, h.zbnummer, h.sex, h.tato, h.chip, h.rasse, h.haarart, h.koer, h.abkz, dateText(h.wurftag)});
+    f[FVater] = joined({t.vater.name, t.vater.zbnummer});
+    f[FMutter] = joined({t.mutter.name, t.mutter.zbnummer});
+    if (t.zuechter.present)
+        f[FZuechter] = joined({t.zuechter.name, t.zuechter.vorname, t.zuechter.land, t.zuechter.plz, t.zuechter.ort});
+    const TulxAdresse* persons[] = {&t.eigentuemer, &t.miteigentuemer, &t.hundefuehrer, &t.halter};
+    for (int i = 0; i < 4; ++i)
+        if (persons[i]->present) {
+            const TulxAdresse& a = *persons[i];
+            f[FPerson0 + i] = joined({a.name, a.vorname, a.strasse, a.hausnummer, a.land, a.plz, a.ort, a.adressenr});
+        }
+    return f;
+}
+
+Facts storedFacts(DbConnection& db, int smid)
+{
+    Facts f;
+    QSqlQuery q = execBound(db, QStringLiteral("select m.KLASSE, m.KATNR, h.NAME, h.ZBNR, h.SEX, h.TATO, h.CHIP, h.RASS, h.HAAR, h.KOER, h.ABKZ,"
+                                               " h.WUDT, h.PAPA, h.MAMA, h.ZADR, m.EIGENTID, m.MITEIGID, m.HFUEHRID, m.HALTERID"
+                                               " from SCHAUMELD m left join HUND h on h.LFNR = m.HUNDID where m.SMID = ?"),
+                            {smid});
+    if (!q.next())
+        return f;
+    const auto text = [&q](int i) { return TrimmedText(q.value(i)); };
+    f[FKlasse] = text(0);
+    f[FKatNr] = QString::number(q.value(1).toInt());
+    QStringList hund;
+    for (int i = 2; i <= 10; ++i)
+        hund << text(i);
+    hund << dateText(q.value(11).toDate());
+    f[FHund] = joined(hund);
+    for (auto [fact, column] : {std::pair{FVater, 12}, std::pair{FMutter, 13}}) {
+        QSqlQuery p = execBound(db, QStringLiteral("select NAME, ZBNR from HUND where LFNR = ?"), {q.value(column).toInt()});
+        if (p.next())
+            f[fact] = joined({TrimmedText(p.value(0)), TrimmedText(p.value(1))});
+    }
+    const auto address = [&db](int key, bool person) -> std::optional<QString> {
+        if (key == 0)
+            return std::nullopt;
+        QSqlQuery a = execBound(db, QStringLiteral("select NNAM, VNAM, STR, HNR, LKZ, PLZ, ORT from ADR where ADNR = ?"), {key});
+        if (!a.next())
+            return std::nullopt;
+        QStringList v;
+        for (int i = 0; i < 7; ++i)
+            if (person || (i != 2 && i != 3))
+                v << TrimmedText(a.value(i));
+        if (person)
+            v << TrimmedText(scalarBound(db, QStringLiteral("select first 1 MTNR from MTG where ADNR = ?"), {key}));
+        return joined(v);
+    };
+    if (const auto z = address(q.value(14).toInt(), false))
+        f[FZuechter] = *z;
+    for (int i = 0; i < 4; ++i)
+        if (const auto p = address(q.value(15 + i).toInt(), true))
+            f[FPerson0 + i] = *p;
+    return f;
+}
+
+QString entryText(int katNr, const QString& dogName)
+{
+    return QStringLiteral("Kat.-Nr. ") + QString::number(katNr) + QLatin1Char(' ') + dogName;
+}
+
+} // namespace
+
+TulxPlan PlanTulxImport(DbConnection& db, const TulxFile& file)
+{
+    TulxPlan plan;
+    const QString bez = file.bezeichnung.left(80).trimmed();
+    plan.schauId = scalarBound(db,
+                               QStringLiteral("select first 1 VERANSTID from SCHAU where OGNR = ? and LGNR = ? and \"START\" = ? and ENDE = ?"
+                                              " and VERANBEZ = ? order by VERANSTID desc"),
+                               {file.ognr, file.lgnr, dateValue(file.von), dateValue(file.bis), bez})
+                       .toInt();
+    if (plan.schauId == 0)
+        return plan;
+    plan.schau = QStringLiteral("„") + bez + QStringLiteral("“ vom ") + dateText(file.von);
+
+    struct Stored {
+        int smid, hund, katNr;
+        QString name;
+        bool own;
+        bool matched = false;
+    };
+    QList<Stored> stored;
+    QSqlQuery q = execBound(db, QStringLiteral("select m.SMID, m.HUNDID, m.KATNR, h.NAME, h.STAT from SCHAUMELD m"
+                                               " left join HUND h on h.LFNR = m.HUNDID where m.VERANID = ? order by m.KATNR, m.SMID"),
+                            {plan.schauId});
+    while (q.next())
+        stored << Stored{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), TrimmedText(q.value(3)),
+                         q.value(4).toInt() == 2 || q.value(4).toInt() == 6};
+
+    QHash<QString, QString> klassen;
+    for (int i = 0; i < file.teilnehmer.size(); ++i) {
+        const TulxTeilnehmer& t = file.teilnehmer.at(i);
+        // A register dog is the same entry by its number; a dog without one by its name among
+        // the dogs the earlier import made.
+        const int n = std::max(0, t.hund.sznr.toInt());
+        Stored* match = nullptr;
+        for (Stored& s : stored)
+            if (!s.matched && (n > 0 ? s.hund == n : s.own && s.name == t.hund.name)) {
+                match = &s;
+                break;
+            }
+        const QString text = entryText(t.katalognummer, t.hund.name);
+        if (!match) {
+            plan.neu << TulxPlan::Zeile{i, 0, text};
+            continue;
+        }
+        match->matched = true;
+        const Facts now = fileFacts(db, klassen, t);
+        const Facts before = storedFacts(db, match->smid);
+        QStringList changed;
+        for (int fact = 0; fact < int(std::size(kFactLabels)); ++fact)
+            if (now.value(fact) != before.value(fact) || now.contains(fact) != before.contains(fact))
+                changed << QString::fromUtf8(kFactLabels[fact]);
+        if (changed.isEmpty())
+            ++plan.unveraendert;
+        else
+            plan.geaendert << TulxPlan::Zeile{i, match->smid, text + QStringLiteral(": ") + changed.join(QStringLiteral(", "))};
+    }
+    for (const Stored& s : stored)
+        if (!s.matched)
+            plan.abgemeldet << TulxPlan::Zeile{-1, s.smid, entryText(s.katNr, s.name)};
+    return plan;
+}
+
+QString TulxPlan::vorschau() const
+{
+    // Enough lines for a message box; the rest is counted.
+    static constexpr int kShown = 10;
+    QString text = QStringLiteral("Die Schau ") + schau + QStringLiteral(" wurde schon eingelesen. Die Datei ändert an ihr:\n");
+    const auto section = [&text](const QString& title, const QList<Zeile>& rows) {
+        text += QLatin1Char('\n') + title + QStringLiteral(": ") + QString::number(rows.size()) + QLatin1Char('\n');
+        for (int i = 0; i < std::min(int(rows.size()), kShown); ++i)
+            text += QStringLiteral("  ") + rows.at(i).text + QLatin1Char('\n');
+        if (rows.size() > kShown)
+            text += QStringLiteral("  … und ") + QString::number(rows.size() - kShown) + QStringLiteral(" weitere\n");
+    };
+    section(QStringLiteral("Neue Meldungen"), neu);
+    section(QStringLiteral("Geänderte Meldungen"), geaendert);
+    section(QStringLiteral("Nicht mehr in der Datei"), abgemeldet);
+    text += QStringLiteral("\nUnverändert: ") + QString::number(unveraendert);
+    return text;
+}

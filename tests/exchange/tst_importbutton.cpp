@@ -1,0 +1,78 @@
+#include "app/ImportHooks.h"
+#include "platform/Prompter.h"
+#include "platform/widgets/FileDialogs.h"
+#include "shows/SchauForm.h"
+#include "support/TestDatabase.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+// The show window's "Import" button, from the click to the reloaded lists or the message.
+class TestImportButton : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestDatabase> m_copy;
+    std::unique_ptr<TdbForm> m_db;
+
+    int shows() { return m_db->db1().scalar(QStringLiteral("select count(*) from SCHAU")).toInt(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_copy = std::make_unique<TestDatabase>();
+        QVERIFY(m_copy->isValid());
+        m_db = m_copy->openDbForm();
+    }
+
+    void importCancelAndFailure()
+    {
+        RecordingPrompter prompter;
+        ScopedPrompter scope(&prompter);
+        TSchauForm form(*m_db);
+        WireImportHook(form, m_db->db1());
+        form.show();
+        auto* button = form.findChild<QPushButton*>(QStringLiteral("VeranstImportBtn"));
+        QVERIFY(button && button->isVisible());
+
+        // A file read: the new show is selected with its registrations, the focus in their grid.
+        FileDialogs::setNextFileName(QStringLiteral(VELTO_FIXTURES "/portal/basic.xml"));
+        button->click();
+        QVERIFY2(prompter.log().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(shows(), 1);
+        QCOMPARE(form.iActiveVeranst, m_db->db1().scalar(QStringLiteral("select max(VERANSTID) from SCHAU")).toInt());
+        QCOMPARE(form.meldeGrid()->rowCount(), 2);
+        QCOMPARE(form.focusWidget(), form.meldeGrid());
+
+        // "Abbrechen" in the file dialog changes nothing.
+        FileDialogs::setNextFileName(QString());
+        button->click();
+        QCOMPARE(shows(), 1);
+        QVERIFY(prompter.log().isEmpty());
+
+        // A broken file: the message, nothing written, the lists reloaded all the same.
+        FileDialogs::setNextFileName(QStringLiteral(VELTO_FIXTURES "/portal/fail_third.xml"));
+        button->click();
+        QCOMPARE(prompter.log().size(), 1);
+        QCOMPARE(prompter.log().at(0).text,
+                 QStringLiteral("Es ist ein Fehler beim Einlesen aufgetreten: Teilnehmer 3 (Dritter Hund), Element „eigentuemer“: fehlt."));
+        QCOMPARE(shows(), 1);
+        QCOMPARE(form.focusWidget(), form.meldeGrid());
+
+        // The show sent again: the preview asks, then whether the withdrawn entry goes.
+        prompter.clear();
+        prompter.setNextAnswer(true);
+        prompter.setNextAnswer(true);
+        FileDialogs::setNextFileName(QStringLiteral(VELTO_FIXTURES "/portal/reimport.xml"));
+        button->click();
+        QCOMPARE(prompter.log().size(), 2);
+        QVERIFY(prompter.log().at(0).text.contains(QStringLiteral("Geänderte Meldungen: 1\n  Kat.-Nr. 7 Aron vom Portal: Klasse, Eigentümer")));
+        QVERIFY(prompter.log().at(1).defaultNo);
+        QVERIFY(prompter.log().at(1).text.contains(QStringLiteral("Kat.-Nr. 12 Kira ohne Nummer")));
+        QCOMPARE(shows(), 1);
+        QCOMPARE(form.meldeGrid()->rowCount(), 2);
+    }
+};
+
+QTEST_MAIN(TestImportButton)
+#include "tst_importbutton.moc"
