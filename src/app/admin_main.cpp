@@ -442,7 +442,8 @@ int document(const QStringList& args)
             for (const auto& n : needs)
                 if (d.needs & n.need)
                     wants << QString::fromLatin1(n.option);
-            out() << d.name << "\t" << d.title << "\t" << wants.join(QLatin1Char(' ')) << Qt::endl;
+            out() << d.name << "\t" << d.title << "\t" << (wants.isEmpty() ? QStringLiteral("(keine Auswahl nötig)") : wants.join(QLatin1Char(' ')))
+                  << Qt::endl;
         }
         return 0;
     }

@@ -210,6 +210,8 @@ QWidget* TPruefForm::buildOverview()
     add(QStringLiteral("NeuErfassenBtn"), QStringLiteral("Ne&u erfassen"), &TPruefForm::NeuErfassenBtnClick);
     add(QStringLiteral("BearbeitenBtn"), QStringLiteral("Bea&rbeiten"), &TPruefForm::BearbeitenBtnClick);
     add(QStringLiteral("LoeschenBtn"), u("&Löschen"), &TPruefForm::LoeschenBtnClick);
+    m_unterlagenBtns << add(QStringLiteral("UnterlagenBtn"), QStringLiteral("Un&terlagen"), &TPruefForm::UnterlagenBtnClick);
+    m_unterlagenBtns.last()->hide();
     buttons->addStretch();
     auto* beenden = new QPushButton(QStringLiteral("&Beenden"), page);
     beenden->setObjectName(QStringLiteral("BeendenBtn"));
@@ -286,7 +288,13 @@ QWidget* TPruefForm::buildEventPage()
     auto* fertig = new QPushButton(QStringLiteral("Fer&tig"), m_eventPage);
     fertig->setObjectName(QStringLiteral("FertigBtn"));
     connect(fertig, &QPushButton::clicked, this, &TPruefForm::FertigBtnClick);
+    auto* unterlagen = new QPushButton(QStringLiteral("&Unterlagen"), m_eventPage);
+    unterlagen->setObjectName(QStringLiteral("VerUnterlagenBtn"));
+    connect(unterlagen, &QPushButton::clicked, this, &TPruefForm::UnterlagenBtnClick);
+    m_unterlagenBtns << unterlagen;
+    unterlagen->hide();
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(unterlagen);
     buttons->addStretch();
     buttons->addWidget(save);
     buttons->addWidget(fertig);
@@ -910,6 +918,29 @@ void TPruefForm::SetUpMeldList()
 bool TPruefForm::HasRegistrations() const
 {
     return iActiveVeranst != 0 && m_meldModel->rowCount() > 0;
+}
+
+void TPruefForm::setUnterlagenHandler(std::function<void()> handler)
+{
+    m_unterlagen = std::move(handler);
+    for (QPushButton* b : m_unterlagenBtns)
+        b->setVisible(bool(m_unterlagen));
+}
+
+void TPruefForm::UnterlagenBtnClick()
+{
+    if (!m_unterlagen)
+        return;
+    if (m_pages->currentIndex() != PageVeranstaltung) {
+        m_unterlagen();
+        return;
+    }
+    if (!CheckVeranstaltung())
+        return;
+    m_unterlagen();
+    // The documents may have read the event anew; what is on screen counts as the new start.
+    takeSnapshot();
+    bSaved = false;
 }
 
 QString TPruefForm::EventPlace() const

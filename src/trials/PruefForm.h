@@ -50,6 +50,11 @@ public:
     void FinishBeginDate() override { VerBeginnDatumExit(); }
     void ActivateEventData() override { FirstActivate(); }
     QString EventPlace() const override;
+    int ActiveEventId() const override { return iActiveVeranst; }
+    // "Unterlagen" on the overview and the event page appear once they have a handler (the
+    // documents window); the event page finishes its input first.
+    void setUnterlagenHandler(std::function<void()> handler);
+    void UnterlagenBtnClick();
 
     // Window state.
     int iActiveVeranst = 0;
@@ -184,6 +189,8 @@ private:
     QList<TMaskBuffer> mOrgBuff;
     QMap<int, std::function<bool()>> m_leaveChecks;
     std::function<int(QDialog&)> m_runDialog;
+    std::function<void()> m_unterlagen;
+    QList<QPushButton*> m_unterlagenBtns;
 
     QTabWidget* m_pages = nullptr;
     // Overview.
