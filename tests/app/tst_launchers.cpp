@@ -12,6 +12,7 @@
 #include "platform/widgets/EventArea.h"
 #include "platform/widgets/FileDialogs.h"
 #include "support/ClubSeason.h"
+#include "support/KeyboardCheck.h"
 #include "support/TestDatabase.h"
 #include "trials/RHRichtForm.h"
 
@@ -285,6 +286,30 @@ private Q_SLOTS:
         FileDialogs::setNextFileName(QString());
         panel(ListScope::Show)->batchButton()->click();
         QVERIFY(m_prompter.log().isEmpty());
+    }
+
+    void judgeSheetsStraightToPdf()
+    {
+        m_trial.id = m_trialId;
+        m_trial.registrations = true;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("richterblatt.pdf"));
+        ListHost& host = m_main->listHost();
+        const auto answer = host.runDialog;
+        bool built = false;
+        QStringList mnemonicClashes;
+        host.runDialog = [&](QDialog& d) {
+            auto* sheets = qobject_cast<TRichterBlattFrm*>(&d);
+            mnemonicClashes = KeyboardCheck::duplicateMnemonics(&d);
+            FileDialogs::setNextFileName(file);
+            built = sheets && sheets->SavePdf();
+            return int(QDialog::Rejected);
+        };
+        QVERIFY(panel(ListScope::Trial)->run(QStringLiteral("RichtBlattBtn")));
+        host.runDialog = answer;
+        QVERIFY(built);
+        QVERIFY(QFileInfo(file).size() > 1000);
+        QVERIFY2(mnemonicClashes.isEmpty(), qPrintable(mnemonicClashes.join(QLatin1Char('\n'))));
     }
 
     void documentsWindowsHoldAFreshPanel()
