@@ -2,7 +2,7 @@
 
 #include "documents/lists/DocumentBatch.h"
 #include "platform/Prompter.h"
-#include "platform/widgets/FileDialogs.h"
+#include "documents/PrintPreview.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -264,13 +264,8 @@ bool TRichterBlattFrm::SavePdf()
     const auto previous = m_form.showPreview;
     m_form.showPreview = [this](TPrintForm& f, bool) {
         const QString name = BatchFileName(m_fill->caption() + QLatin1Char('_') + m_fill->sLevel);
-        const QString file = FileDialogs::getSaveFileName(this, QStringLiteral("Als PDF speichern"),
-                                                          QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                                                              .filePath(name + QStringLiteral(".pdf")),
-                                                          QStringLiteral("PDF-Dokument (*.pdf)"), QStringLiteral("pdf"));
-        if (!file.isEmpty() && !f.TX.exportPdf(file, m_fill->caption()))
-            Prompter::current().message(Prompter::Kind::Error, QStringLiteral("Fehler"),
-                                        QStringLiteral("Das PDF-Dokument konnte nicht geschrieben werden:\n") + QDir::toNativeSeparators(file));
+        SaveDocumentAsPdf(this, f.TX, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name + QStringLiteral(".pdf")),
+                          m_fill->caption());
     };
     const bool built = PreviewOrPrint(false);
     m_form.showPreview = previous;

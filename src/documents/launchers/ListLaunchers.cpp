@@ -326,13 +326,8 @@ bool TListPanel::build(const ListButtonDef& def, const QString& document, Docume
                 m_host.preview->SavePdfBtnClick();
                 return;
             }
-            const QString file = FileDialogs::getSaveFileName(this, QStringLiteral("Als PDF speichern"),
-                                                              QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                                                                  .filePath(saveName + QStringLiteral(".pdf")),
-                                                              QStringLiteral("PDF-Dokument (*.pdf)"), QStringLiteral("pdf"));
-            if (!file.isEmpty() && !f.TX.exportPdf(file, caption))
-                Prompter::current().message(Prompter::Kind::Error, QStringLiteral("Fehler"),
-                                            QStringLiteral("Das PDF-Dokument konnte nicht geschrieben werden:\n") + QDir::toNativeSeparators(file));
+            SaveDocumentAsPdf(this, f.TX, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(saveName + QStringLiteral(".pdf")),
+                              caption);
         };
         try {
             refused = doc->build(form, request);
