@@ -210,8 +210,7 @@ QWidget* TPruefForm::buildOverview()
     add(QStringLiteral("NeuErfassenBtn"), QStringLiteral("Ne&u erfassen"), &TPruefForm::NeuErfassenBtnClick);
     add(QStringLiteral("BearbeitenBtn"), QStringLiteral("Bea&rbeiten"), &TPruefForm::BearbeitenBtnClick);
     add(QStringLiteral("LoeschenBtn"), u("&Löschen"), &TPruefForm::LoeschenBtnClick);
-    m_unterlagenBtns << add(QStringLiteral("UnterlagenBtn"), QStringLiteral("Un&terlagen"), &TPruefForm::UnterlagenBtnClick);
-    m_unterlagenBtns.last()->hide();
+    buttons->addWidget(unterlagenButton(page, QStringLiteral("UnterlagenBtn"), QStringLiteral("Un&terlagen")));
     buttons->addStretch();
     auto* beenden = new QPushButton(QStringLiteral("&Beenden"), page);
     beenden->setObjectName(QStringLiteral("BeendenBtn"));
@@ -288,13 +287,8 @@ QWidget* TPruefForm::buildEventPage()
     auto* fertig = new QPushButton(QStringLiteral("Fer&tig"), m_eventPage);
     fertig->setObjectName(QStringLiteral("FertigBtn"));
     connect(fertig, &QPushButton::clicked, this, &TPruefForm::FertigBtnClick);
-    auto* unterlagen = new QPushButton(QStringLiteral("&Unterlagen"), m_eventPage);
-    unterlagen->setObjectName(QStringLiteral("VerUnterlagenBtn"));
-    connect(unterlagen, &QPushButton::clicked, this, &TPruefForm::UnterlagenBtnClick);
-    m_unterlagenBtns << unterlagen;
-    unterlagen->hide();
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(unterlagen);
+    buttons->addWidget(unterlagenButton(m_eventPage, QStringLiteral("VerUnterlagenBtn"), QStringLiteral("&Unterlagen")));
     buttons->addStretch();
     buttons->addWidget(save);
     buttons->addWidget(fertig);
@@ -927,20 +921,37 @@ void TPruefForm::setUnterlagenHandler(std::function<void()> handler)
         b->setVisible(bool(m_unterlagen));
 }
 
+QPushButton* TPruefForm::unterlagenButton(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setVisible(bool(m_unterlagen));
+    connect(b, &QPushButton::clicked, this, &TPruefForm::UnterlagenBtnClick);
+    m_unterlagenBtns << b;
+    return b;
+}
+
 void TPruefForm::UnterlagenBtnClick()
 {
     if (!m_unterlagen)
         return;
-    if (m_pages->currentIndex() != PageVeranstaltung) {
-        m_unterlagen();
-        return;
+    // The open page finishes its input first; a refusal keeps the user on it.
+    const int page = m_pages->currentIndex();
+    if (page == PageVeranstaltung) {
+        if (!CheckVeranstaltung())
+            return;
+    } else if (page != PageUebersicht) {
+        const auto check = m_leaveChecks.value(page);
+        if (check && !check())
+            return;
     }
-    if (!CheckVeranstaltung())
-        return;
     m_unterlagen();
-    // The documents may have read the event anew; what is on screen counts as the new start.
-    takeSnapshot();
-    bSaved = false;
+    if (page == PageVeranstaltung) {
+        // What is on screen counts as the new start.
+        takeSnapshot();
+        bSaved = false;
+    }
+    Q_EMIT unterlagenClosed(page);
 }
 
 QString TPruefForm::EventPlace() const

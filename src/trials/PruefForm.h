@@ -55,6 +55,9 @@ public:
     // documents window); the event page finishes its input first.
     void setUnterlagenHandler(std::function<void()> handler);
     void UnterlagenBtnClick();
+    // An "Unterlagen" button for a page of this window (the registration and results pages
+    // place theirs); hidden until the handler is set.
+    QPushButton* unterlagenButton(QWidget* parent, const QString& name, const QString& text);
 
     // Window state.
     int iActiveVeranst = 0;
@@ -150,6 +153,9 @@ Q_SIGNALS:
     void beendenRequested();
     // The selected event changed (the registration and results pages follow it).
     void activeVeranstChanged(int key);
+    // The documents window of "Unterlagen" was closed over this page; the page takes its
+    // input as the new start.
+    void unterlagenClosed(int page);
 
 protected:
     void showEvent(QShowEvent* event) override;

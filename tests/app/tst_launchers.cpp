@@ -325,6 +325,37 @@ private Q_SLOTS:
         QVERIFY(!window.panel());
     }
 
+    // Pictures of the panels for a person to look at (scripts/screenshot-style, under Xvfb):
+    // VELTO_SHOT_DIR=dir QT_QPA_PLATFORM=xcb xvfb-run -s "-screen 0 1280x800x24" tst_launchers lookAtPanels
+    void lookAtPanels()
+    {
+        const QString dir = qEnvironmentVariable("VELTO_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("VELTO_SHOT_DIR not set");
+        m_trial.id = m_trialId;
+        m_show.id = m_showId;
+        m_main->show();
+        m_main->ListenBtnClick();
+        if (!m_main->isButtonActive(TMainForm::AreaFormulare))
+            m_main->ListenBtnClick();
+        auto* frame = qobject_cast<TfrListen*>(m_main->frame(TMainForm::AreaFormulare));
+        for (int page = 0; page < frame->ListenPage->count(); ++page) {
+            frame->ListenPage->setCurrentIndex(page);
+            QTest::qWait(300);
+            m_main->grab().save(QDir(dir).filePath(QStringLiteral("formulare_%1.png").arg(page)));
+        }
+        TPruefUnterlForm window(m_main->listHost(), m_main.get());
+        window.show();
+        QTest::qWait(300);
+        window.grab().save(QDir(dir).filePath(QStringLiteral("pruefunterlagen.png")));
+        window.accept();
+        TSchauUnterlForm show(m_main->listHost(), m_main.get());
+        show.show();
+        QTest::qWait(300);
+        show.grab().save(QDir(dir).filePath(QStringLiteral("schauunterlagen.png")));
+        show.accept();
+    }
+
     void reducedDatabaseHasNoShowPage()
     {
         TfrListen frame(m_main->listHost(), true);

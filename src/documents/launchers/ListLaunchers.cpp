@@ -410,22 +410,38 @@ TfrListen::TfrListen(ListHost& host, bool reducedDatabase, QWidget* parent) : QW
     setObjectName(QStringLiteral("frListen"));
     ListenPage = new QTabWidget(this);
     ListenPage->setObjectName(QStringLiteral("ListenPage"));
-    auto page = [this](QWidget* panel, const char* name, const QString& title) {
+    // Beside each panel a short word on what its buttons do.
+    auto page = [this](QWidget* panel, const char* name, const QString& title, const QString& hint) {
         auto* sheet = new QWidget(ListenPage);
         sheet->setObjectName(QString::fromLatin1(name));
         auto* l = new QHBoxLayout(sheet);
         l->addWidget(panel);
-        l->addStretch(1);
+        auto* text = new QLabel(hint, sheet);
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        text->setContentsMargins(12, 28, 0, 0);
+        text->setMinimumWidth(220);
+        l->addWidget(text, 1);
         ListenPage->addTab(sheet, title);
     };
+    const QString lists = QStringLiteral("Ein Klick auf eine Liste zeigt sie in der Vorschau; dort wird gedruckt, gespeichert und "
+                                         "exportiert. „PDF“ daneben speichert sie gleich als PDF-Datei.");
+    const QString sheets = QStringLiteral("\n\nRichterblätter, Bescheinigungen, Meldescheine und Karten öffnen zuerst die Auswahl der "
+                                          "Meldungen; dort stehen Vorschau, „Als PDF speichern“ und Drucken.");
     pruef = new TfrPruefListen(host);
-    page(pruef, "PruefSheet", QStringLiteral("Prüfung"));
+    page(pruef, "PruefSheet", QStringLiteral("Prüfung"),
+         lists + sheets + QStringLiteral("\n\nDer letzte Knopf schreibt alle Richterblätter und Bescheinigungen jeder Prüfungsstufe mit "
+                                        "den Listen der Prüfung als PDF-Dateien in einen Ordner."));
     if (!reducedDatabase) {
         schau = new TfrSchauListen(host);
-        page(schau, "SchauSheet", QStringLiteral("Schau"));
+        page(schau, "SchauSheet", QStringLiteral("Schau"),
+             lists + sheets + QStringLiteral("\n\nDer letzte Knopf schreibt die BW-Karten jeder Klasse mit den Listen der Schau als "
+                                            "PDF-Dateien in einen Ordner."));
     }
     allg = new TfrAllgListen(host);
-    page(allg, "AllgSheet", QStringLiteral("Allgemein"));
+    page(allg, "AllgSheet", QStringLiteral("Allgemein"),
+         lists + QStringLiteral("\n\nDie Richter- und Mitgliederlisten brauchen keine Veranstaltung; der Zeitplan ohne Hunde nimmt die "
+                                "gewählte Prüfung."));
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(8, 8, 8, 8);
     l->addWidget(ListenPage);
