@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -354,6 +355,27 @@ private Q_SLOTS:
         QTest::qWait(300);
         show.grab().save(QDir(dir).filePath(QStringLiteral("schauunterlagen.png")));
         show.accept();
+    }
+
+    void adminListsEveryPanelDocument()
+    {
+        const QString admin = qEnvironmentVariable("VELTO_ADMIN");
+        if (admin.isEmpty())
+            QSKIP("VELTO_ADMIN not set");
+        QProcess p;
+        p.start(admin, {QStringLiteral("document"), QStringLiteral("--list")});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QStringList names;
+        for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            names << line.section(QLatin1Char('\t'), 0, 0);
+        // What the panels build headless too, with the time plan by lot number behind its dialog.
+        QStringList wanted{QStringLiteral("Zeitplan_LosNr")};
+        for (ListScope s : {ListScope::Trial, ListScope::Show, ListScope::General})
+            for (const ListButtonDef& d : ListButtons(s))
+                wanted << QString::fromLatin1(d.document);
+        for (const QString& w : wanted)
+            QVERIFY2(names.contains(w), qPrintable(w));
     }
 
     void reducedDatabaseHasNoShowPage()

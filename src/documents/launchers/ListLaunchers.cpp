@@ -503,6 +503,12 @@ void TUnterlForm::createPanel()
 void TUnterlForm::showEvent(QShowEvent* event)
 {
     createPanel();
+    // The preview opened from here must not vanish behind this window.
+    if (m_host.preview && !m_previewOnTop) {
+        m_previewWasOnTop = m_host.preview->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        m_host.preview->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        m_previewOnTop = true;
+    }
     QDialog::showEvent(event);
 }
 
@@ -511,6 +517,10 @@ void TUnterlForm::done(int result)
     // Every showing starts with a fresh panel.
     delete m_panel;
     m_panel = nullptr;
+    if (m_previewOnTop) {
+        m_host.preview->setWindowFlag(Qt::WindowStaysOnTopHint, m_previewWasOnTop);
+        m_previewOnTop = false;
+    }
     QDialog::done(result);
 }
 
