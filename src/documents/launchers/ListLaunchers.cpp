@@ -10,6 +10,7 @@
 #include "trials/RHRichtForm.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -143,8 +144,9 @@ TListPanel::TListPanel(ListHost& host, ListScope scope, const QString& caption, 
         auto* b = new QPushButton(QString::fromUtf8(def.caption), this);
         b->setObjectName(name);
         b->setAutoDefault(false);
-        b->setMinimumWidth(260);
         b->setStyleSheet(QStringLiteral("text-align: left; padding: 3px 8px;"));
+        // The longest captions stay whole also in the narrow documents windows.
+        b->setMinimumWidth(std::max(260, b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 30));
         connect(b, &QPushButton::clicked, this, [this, name] { run(name, false); });
         grid->addWidget(b, row, 0);
         m_buttons.insert(name, b);
