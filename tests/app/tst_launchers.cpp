@@ -14,6 +14,7 @@
 #include "support/ClubSeason.h"
 #include "support/KeyboardCheck.h"
 #include "support/TestDatabase.h"
+#include "trials/PruefForm.h"
 #include "trials/RHRichtForm.h"
 
 #include <QDir>
@@ -376,6 +377,28 @@ private Q_SLOTS:
                 wanted << QString::fromLatin1(d.document);
         for (const QString& w : wanted)
             QVERIFY2(names.contains(w), qPrintable(w));
+    }
+
+    void unterlagenFinishesThePageFirst()
+    {
+        TPruefForm pruef(*m_db);
+        int opened = 0;
+        QList<int> closedOver;
+        pruef.setUnterlagenHandler([&opened] { ++opened; });
+        connect(&pruef, &TPruefForm::unterlagenClosed, this, [&closedOver](int page) { closedOver << page; });
+        QVERIFY(!pruef.findChild<QPushButton*>(QStringLiteral("UnterlagenBtn"))->isHidden());
+        pruef.UnterlagenBtnClick();
+        QCOMPARE(opened, 1);
+        // A page that refuses to be left keeps the documents window shut.
+        bool mayLeave = false;
+        pruef.setPageLeaveCheck(TPruefForm::PageMeldungen, [&mayLeave] { return mayLeave; });
+        pruef.pages()->setCurrentIndex(TPruefForm::PageMeldungen);
+        pruef.UnterlagenBtnClick();
+        QCOMPARE(opened, 1);
+        mayLeave = true;
+        pruef.UnterlagenBtnClick();
+        QCOMPARE(opened, 2);
+        QCOMPARE(closedOver, (QList<int>{TPruefForm::PageUebersicht, TPruefForm::PageMeldungen}));
     }
 
     void reducedDatabaseHasNoShowPage()
