@@ -3,11 +3,16 @@
 #include "app/AboutDialog.h"
 #include "app/Areas.h"
 #include "app/DiensteFrame.h"
+#include "app/ExportHooks.h"
 #include "app/FirstActivation.h"
 #include "app/ProgramInfo.h"
 #include "app/TipsForm.h"
 #include "app/VersionCheck.h"
 #include "data/ProgramState.h"
+#include "documents/PrintForm.h"
+#include "documents/PrintPreview.h"
+#include "documents/launchers/ListLaunchers.h"
+#include "documents/lists/AllDocuments.h"
 #include "masterdata/AdrBearbForm.h"
 #include "masterdata/AdressenFrame.h"
 #include "masterdata/HundFrame.h"
@@ -190,7 +195,7 @@ TMainForm::TMainForm(Settings& settings, bool reducedDatabase, QWidget* parent)
     setSchauArea(m_defaultSchau);
     m_factories[AreaHunde] = [this](QWidget* p) { return new TfrHUnd(*dbForm(), *hundeBearbForm(), p); };
     m_factories[AreaAdressen] = [this](QWidget* p) { return new TfrAdressen(*dbForm(), *adrBearbForm(), p); };
-    m_factories[AreaFormulare] = [](QWidget* p) { return new TPlaceholderFrame(QStringLiteral("Formulare und Listen"), p); };
+    m_factories[AreaFormulare] = [this](QWidget* p) { return new TfrListen(listHost(), m_reduced, p); };
     m_factories[AreaDienste] = [](QWidget* p) { return new TfrDatensicherung(*dbForm(), p); };
 
     if (m_reduced)
@@ -214,6 +219,67 @@ TAdrBearbForm* TMainForm::adrBearbForm()
     if (!m_adrBearb)
         m_adrBearb = new TAdrBearbForm(*dbForm(), this);
     return m_adrBearb;
+}
+
+ListHost& TMainForm::listHost()
+{
+    if (m_listHost)
+        return *m_listHost;
+    RegisterAllDocuments();
+    m_listHost = std::make_unique<ListHost>();
+    ListHost& h = *m_listHost;
+    m_printForm = std::make_unique<TPrintForm>(programState().programDir.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                                                                    : programState().programDir);
+    m_printForm->setSettings(&m_settings);
+    m_preview = new TfrmPrintPreview(*m_printForm, m_settings, this);
+    TfrmPrintPreview* preview = m_preview;
+    m_printForm->showPreview = [preview](TPrintForm&, bool onlyPrint) {
+        if (onlyPrint) {
+            preview->PreparePrint();
+            preview->btnPrintClick();
+        } else {
+            preview->ShowPreview();
+        }
+    };
+    m_printForm->setPreviewType = [preview](int typ) { preview->FPreviewTyp = typ; };
+    preview->activeSection = [this] {
+        switch (m_active) {
+        case AreaPruefung:
+            return TfrmPrintPreview::SectionPruefung;
+        case AreaSchau:
+            return TfrmPrintPreview::SectionZuchtschau;
+        case AreaFormulare:
+            return TfrmPrintPreview::SectionFormulare;
+        default:
+            return TfrmPrintPreview::SectionOther;
+        }
+    };
+    h.form = m_printForm.get();
+    h.preview = preview;
+    if (dbForm()) {
+        h.db = &dbForm()->db1();
+        WireExportHooks(*preview, dbForm()->db1(), [this] { return m_pruef->ActiveEventId(); }, [this] { return m_schau->ActiveEventId(); });
+    }
+    h.pruefVorh = [this](bool m, bool t) { return PruefVorh(m, t); };
+    h.schauVorh = [this](bool m, bool t) { return SchauVorh(m, t); };
+    h.trialId = [this] { return m_pruef->ActiveEventId(); };
+    h.showId = [this] { return m_schau->ActiveEventId(); };
+    h.trialPlace = [this] { return m_pruef->EventPlace(); };
+    h.showPlace = [this] { return m_schau->EventPlace(); };
+    h.activateTrial = [this] { m_pruef->ActivateEventData(); };
+    h.activateShow = [this] { m_schau->ActivateEventData(); };
+    return h;
+}
+
+void TMainForm::UnterlagenClick(Area area)
+{
+    if (area == AreaSchau) {
+        TSchauUnterlForm window(listHost(), this);
+        window.exec();
+    } else {
+        TPruefUnterlForm window(listHost(), this);
+        window.exec();
+    }
 }
 
 TMainForm::~TMainForm()

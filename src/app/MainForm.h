@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 class EventArea;
 class QLabel;
@@ -17,6 +18,9 @@ class TUeberVeltoDLG;
 class TAdrBearbForm;
 class THundeBearbForm;
 class VersionCheck;
+struct ListHost;
+class TPrintForm;
+class TfrmPrintPreview;
 
 // The frame around all work: a column of area buttons on the left, the active area's window or
 // frame in the work space (a picture while none is active), the status bar with short
@@ -84,6 +88,11 @@ public:
     TStatisticsForm* statisticsForm();
     // The About dialog filled with the current facts (not shown).
     TUeberVeltoDLG* aboutDialog();
+    // What the document panels need: the fill engine, the preview and the checks of this
+    // window; made on first use and shared by the area "Formulare" and the documents windows.
+    ListHost& listHost();
+    // The documents window of the trial or show window ("Unterlagen"), shown modally.
+    void UnterlagenClick(Area area);
     // The address editor, made once and reused by every screen.
     TAdrBearbForm* adrBearbForm();
     // The dog editor, likewise.
@@ -135,6 +144,9 @@ private:
     TAdrBearbForm* m_adrBearb = nullptr;
     THundeBearbForm* m_hundeBearb = nullptr;
     std::function<bool(const QUrl&)> m_openUrl;
+    std::unique_ptr<TPrintForm> m_printForm;
+    TfrmPrintPreview* m_preview = nullptr;
+    std::unique_ptr<ListHost> m_listHost;
     bool m_firstActivationPending = true;
     bool m_countShown = false;
     bool m_inFirstActivation = false;

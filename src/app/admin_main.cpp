@@ -7,6 +7,7 @@
 #include "documents/DocumentRegistry.h"
 #include "documents/PrintForm.h"
 #include "documents/lists/AllDocuments.h"
+#include "documents/lists/DocumentBatch.h"
 #include "exchange/ExportCheck.h"
 #include "exchange/ResultsExport.h"
 #include "exchange/TulxImport.h"
@@ -67,7 +68,9 @@ int usage()
              "      erzeugt ein Dokument des Programms; velto-admin document --list nennt alle\n"
              "  velto-admin import-portal --db DATEI [--update [--delete-withdrawn]] EIN.xml\n"
              "      legt die Schau einer Datei des Meldeportals mit Klassen, Hunden, Adressen und Meldungen an\n"
-             "      oder aktualisiert die schon eingelesene\n";
+             "      oder aktualisiert die schon eingelesene\n"
+             "  velto-admin document --db DATEI (--trial ID | --show ID) --dir VERZ [--program-dir VERZ]\n"
+             "      schreibt alle Unterlagen der Veranstaltung als PDF-Dateien in VERZ\n";
     err().flush();
     return 2;
 }
@@ -422,18 +425,53 @@ int fillTemplate(const QStringList& args)
     return 0;
 }
 
+// The whole set of an event's documents as PDF files in one folder, as the panels' button
+// "Alle Unterlagen als PDF" writes it.
+int documentSet(const QCommandLineParser& p, const QString& programDir)
+{
+    const int trial = p.value(QStringLiteral("trial")).toInt();
+    const int show = p.value(QStringLiteral("show")).toInt();
+    if (!p.isSet(QStringLiteral("db")) || (trial > 0) == (show > 0))
+        return usage();
+    const QString dir = p.value(QStringLiteral("dir"));
+    if (!QDir().mkpath(dir)) {
+        err() << "Fehler: das Verzeichnis " << dir << " kann nicht angelegt werden." << Qt::endl;
+        return 1;
+    }
+    Settings settings;
+    try {
+        DbConnection db(QStringLiteral("document"));
+        db.open(ConnectionParams::fromSettings(settings, QDir().absoluteFilePath(p.value(QStringLiteral("db")))));
+        TPrintForm form(programDir);
+        const QList<BatchItem> items = trial > 0 ? TrialDocumentSet(db, form, trial) : ShowDocumentSet(db, form, show);
+        const BatchResult r = WriteDocumentBatch(form, items, dir, {});
+        for (const QString& f : r.written)
+            out() << "geschrieben: " << f << Qt::endl;
+        for (const QString& f : r.failed)
+            err() << "nicht erstellt: " << f << Qt::endl;
+        return r.written.isEmpty() ? 1 : 0;
+    } catch (const DbError& e) {
+        err() << e.message() << Qt::endl;
+        return 1;
+    }
+}
+
 // Builds one document of the registry from a database, as its launcher button does, and
-// writes it as PDF (and Word); --list names every document with what it needs.
+// writes it as PDF (and Word); --list names every document with what it needs; --dir writes the
+// whole set of an event.
 int document(const QStringList& args)
 {
     QCommandLineParser p;
     p.addPositionalArgument(QStringLiteral("command"), {});
     p.addOption(QCommandLineOption(QStringLiteral("list")));
-    for (const char* name : {"db", "trial", "show", "level", "class", "judge", "pdf", "docx", "program-dir", "option", "registration"})
+    for (const char* name : {"db", "trial", "show", "level", "class", "judge", "pdf", "docx", "program-dir", "option", "registration", "dir"})
         p.addOption({QString::fromLatin1(name), {}, QStringLiteral("value")});
     if (!p.parse(args))
         return usage();
     RegisterAllDocuments();
+    if (p.isSet(QStringLiteral("dir")))
+        return documentSet(p, p.isSet(QStringLiteral("program-dir")) ? QDir(p.value(QStringLiteral("program-dir"))).absolutePath() + QLatin1Char('/')
+                                                                      : QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     const DocumentRegistry& registry = DocumentRegistry::instance();
     if (p.isSet(QStringLiteral("list"))) {
         static const struct {
@@ -446,7 +484,8 @@ int document(const QStringList& args)
             for (const auto& n : needs)
                 if (d.needs & n.need)
                     wants << QString::fromLatin1(n.option);
-            out() << d.name << "\t" << d.title << "\t" << wants.join(QLatin1Char(' ')) << Qt::endl;
+            out() << d.name << "\t" << d.title << "\t" << (wants.isEmpty() ? QStringLiteral("(keine Auswahl nötig)") : wants.join(QLatin1Char(' ')))
+                  << Qt::endl;
         }
         return 0;
     }

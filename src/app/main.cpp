@@ -9,6 +9,7 @@
 #include "app/VersionCheck.h"
 #include "data/ProgramState.h"
 #include "data/dbForm.h"
+#include "documents/launchers/ListLaunchers.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/widgets/MessageBoxPrompter.h"
@@ -83,13 +84,16 @@ int main(int argc, char* argv[])
     // The trial area lives as long as the data module it reads through.
     TPruefForm pruefForm(db);
     // The registration page takes its place in the trial window, which owns it.
-    new TMeldungenPage(db, pruefForm);
+    auto* meldungen = new TMeldungenPage(db, pruefForm);
     new TErgebnissePage(db, pruefForm);
     mainForm.setPruefArea(&pruefForm);
     QObject::connect(&pruefForm, &TPruefForm::beendenRequested, &mainForm, &TMainForm::PruefungBtnClick);
     TSchauForm schauForm(db);
     WireImportHook(schauForm, db.db1());
     mainForm.setSchauArea(&schauForm);
+    mainForm.listHost().sachkunde = [meldungen] { meldungen->SachkundeMeldeliste(); };
+    pruefForm.setUnterlagenHandler([&mainForm] { mainForm.UnterlagenClick(TMainForm::AreaPruefung); });
+    schauForm.setUnterlagenHandler([&mainForm] { mainForm.UnterlagenClick(TMainForm::AreaSchau); });
     // The version page arrives in the background; a newer announced version shows the notice.
     VersionCheck versionCheck(settings, ProgramInfo::version());
     mainForm.setVersionCheck(&versionCheck);

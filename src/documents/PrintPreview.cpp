@@ -489,19 +489,25 @@ void TfrmPrintPreview::SaveBtnClick()
     rememberFolder(file);
 }
 
-void TfrmPrintPreview::SavePdfBtnClick()
+QString SaveDocumentAsPdf(QWidget* parent, DocumentControl& doc, const QString& startFile, const QString& title)
 {
-    const QString file = FileDialogs::getSaveFileName(this, QStringLiteral("Als PDF speichern"),
-                                                      QDir(startDirectory()).filePath(sFilename + QStringLiteral(".pdf")),
-                                                      QStringLiteral("PDF-Dokument (*.pdf)"), QStringLiteral("pdf"));
+    const QString file = FileDialogs::getSaveFileName(parent, QStringLiteral("Als PDF speichern"), startFile, QStringLiteral("PDF-Dokument (*.pdf)"),
+                                                      QStringLiteral("pdf"));
     if (file.isEmpty())
-        return;
-    if (!document().exportPdf(file, sFilename)) {
+        return {};
+    if (!doc.exportPdf(file, title)) {
         Prompter::current().message(Prompter::Kind::Error, QStringLiteral("Fehler"),
                                     QStringLiteral("Das PDF-Dokument konnte nicht geschrieben werden:\n") + QDir::toNativeSeparators(file));
-        return;
+        return {};
     }
-    rememberFolder(file);
+    return file;
+}
+
+void TfrmPrintPreview::SavePdfBtnClick()
+{
+    const QString file = SaveDocumentAsPdf(this, document(), QDir(startDirectory()).filePath(sFilename + QStringLiteral(".pdf")), sFilename);
+    if (!file.isEmpty())
+        rememberFolder(file);
 }
 
 void TfrmPrintPreview::ExportClick(bool qzExport)

@@ -13,6 +13,10 @@ class TPrintForm;
 class DocumentControl;
 class TfrmPrintPreview;
 
+// Asks for a PDF file (the dialog starts at startFile) and writes the document into it. The file
+// written; empty when cancelled or when it could not be written (that is told).
+QString SaveDocumentAsPdf(QWidget* parent, DocumentControl& doc, const QString& startFile, const QString& title);
+
 // A page surface of the preview: paints one page of the document, nothing of its own.
 class TPageSurface : public QWidget {
     Q_OBJECT

@@ -1,9 +1,13 @@
 #include "documents/RichterBlatt.h"
 
+#include "documents/lists/DocumentBatch.h"
 #include "platform/Prompter.h"
+#include "documents/PrintPreview.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDir>
+#include <QStandardPaths>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -85,11 +89,14 @@ TRichterBlattFrm::TRichterBlattFrm(DbConnection& db, TPrintForm& form, QWidget* 
     MGrid = MeldGrid;
 
     VorschauBtn = new QPushButton(QStringLiteral("&Vorschau"), this);
+    PdfBtn = new QPushButton(QStringLiteral("Als PD&F speichern"), this);
+    PdfBtn->setObjectName(QStringLiteral("PdfBtn"));
     DruckenBtn = new QPushButton(QStringLiteral("&Drucken"), this);
     AbbruchBtn = new QPushButton(QStringLiteral("Abbruch"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(VorschauBtn);
+    buttons->addWidget(PdfBtn);
     buttons->addWidget(DruckenBtn);
     buttons->addWidget(AbbruchBtn);
 
@@ -103,6 +110,7 @@ TRichterBlattFrm::TRichterBlattFrm(DbConnection& db, TPrintForm& form, QWidget* 
     connect(MeldPrStCB, &QComboBox::currentIndexChanged, this, [this] { MeldPrStCBChange(); });
     connect(VorschauBtn, &QPushButton::clicked, this, [this] { PreviewOrPrint(false); });
     connect(DruckenBtn, &QPushButton::clicked, this, [this] { PreviewOrPrint(true); });
+    connect(PdfBtn, &QPushButton::clicked, this, &TRichterBlattFrm::SavePdf);
     connect(AbbruchBtn, &QPushButton::clicked, this, &QDialog::reject);
     for (QTableWidget* g : {MeldGrid, MeldGrid2})
         connect(g, &QTableWidget::cellDoubleClicked, this, [this] { PreviewOrPrint(false); });
@@ -249,6 +257,19 @@ bool TRichterBlattFrm::PreviewOrPrint(bool onlyPrint)
     if (onlyPrint)
         MGrid->clearSelection();
     return shown;
+}
+
+bool TRichterBlattFrm::SavePdf()
+{
+    const auto previous = m_form.showPreview;
+    m_form.showPreview = [this](TPrintForm& f, bool) {
+        const QString name = BatchFileName(m_fill->caption() + QLatin1Char('_') + m_fill->sLevel);
+        SaveDocumentAsPdf(this, f.TX, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name + QStringLiteral(".pdf")),
+                          m_fill->caption());
+    };
+    const bool built = PreviewOrPrint(false);
+    m_form.showPreview = previous;
+    return built;
 }
 
 void TRichterBlattFrm::done(int r)

@@ -46,6 +46,8 @@ public:
     bool GetActRec(int iNr);
     // "Vorschau" (onlyPrint false) and "Drucken" (true).
     bool PreviewOrPrint(bool onlyPrint);
+    // "Als PDF speichern": the same documents as the preview, straight into a PDF file.
+    bool SavePdf();
 
     // The section dialog; tests replace it.
     std::function<int(const RbSectionQuestion&)> askSection;
@@ -56,6 +58,7 @@ public:
     QTableWidget* MeldGrid2 = nullptr;
     QTableWidget* MGrid = nullptr;
     QPushButton* VorschauBtn = nullptr;
+    QPushButton* PdfBtn = nullptr;
     QPushButton* DruckenBtn = nullptr;
     QPushButton* AbbruchBtn = nullptr;
     int iAnzRichtBlTeiln = 0;

@@ -124,7 +124,8 @@ QWidget* TSchauForm::buildUebersicht()
     m_bearbeiten = button(veranst, QStringLiteral("BearbeitenBtn"), QStringLiteral("&Bearbeiten"), QStringLiteral("Gewählte Schau bearbeiten"));
     m_loeschen = button(veranst, QStringLiteral("LoeschenBtn"), QStringLiteral("&Löschen"), QStringLiteral("Gewählte Schau löschen"));
     m_importBtn = button(veranst, QStringLiteral("VeranstImportBtn"), QStringLiteral("I&mport"), QStringLiteral("Schau aus dem Meldeportal übernehmen"));
-    m_unterlagenBtn = button(veranst, QStringLiteral("UnterlagenBtn"), QStringLiteral("&Unterlagen"), QStringLiteral("Unterlagen der Schau drucken"));
+    // Every letter of "Unterlagen" is taken on this page already; the button is reached by Tab.
+    m_unterlagenBtn = button(veranst, QStringLiteral("UnterlagenBtn"), QStringLiteral("Unterlagen"), QStringLiteral("Unterlagen der Schau drucken"));
     m_importBtn->hide();
     m_unterlagenBtn->hide();
     connect(m_neu, &QPushButton::clicked, this, &TSchauForm::NeuErfassenBtnClick);

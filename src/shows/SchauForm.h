@@ -48,6 +48,7 @@ public:
     bool HasRegistrations() const override;
     void ActivateEventData() override;
     QString EventPlace() const override;
+    int ActiveEventId() const override { return iActiveVeranst; }
 
     // Where later pages and buttons plug in. A page check answers whether its page may be left.
     void setMeldungenPage(QWidget* page, std::function<bool(bool forTrialButton)> check = {});

@@ -198,6 +198,7 @@ TErgebnissePage::TErgebnissePage(TdbForm& db, TPruefForm& pruef) : QWidget(&prue
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(zeitplan);
     buttons->addStretch();
+    buttons->addWidget(pruef.unterlagenButton(this, QStringLiteral("ErgUnterlagenBtn"), QStringLiteral("Unterlagen")));
     buttons->addWidget(save);
     buttons->addWidget(fertig);
     right->addLayout(buttons);
@@ -223,6 +224,12 @@ TErgebnissePage::TErgebnissePage(TdbForm& db, TPruefForm& pruef) : QWidget(&prue
     pruef.overviewButtons()->addWidget(erfassen);
     pruef.setPageWidget(TPruefForm::PageErgebnisse, this);
     pruef.setPageLeaveCheck(TPruefForm::PageErgebnisse, [this] { return CheckErgebnisse(); });
+    connect(&pruef, &TPruefForm::unterlagenClosed, this, [this](int page) {
+        if (page == TPruefForm::PageErgebnisse) {
+            takeSnapshot();
+            bSaved = false;
+        }
+    });
     connect(&pruef, &TPruefForm::activeVeranstChanged, this, [this] {
         iActiveMeldung = 0;
         bSaved = true;

@@ -193,6 +193,7 @@ TMeldungenPage::TMeldungenPage(TdbForm& db, TPruefForm& pruef) : QWidget(&pruef)
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_grpAdressen);
     bottom->addStretch();
+    bottom->addWidget(pruef.unterlagenButton(this, QStringLiteral("MeldUnterlagenBtn"), QStringLiteral("Unterlagen")));
     bottom->addWidget(save);
     bottom->addWidget(fertig);
 
@@ -229,6 +230,10 @@ TMeldungenPage::TMeldungenPage(TdbForm& db, TPruefForm& pruef) : QWidget(&pruef)
     });
     pruef.setPageWidget(TPruefForm::PageMeldungen, this);
     pruef.setPageLeaveCheck(TPruefForm::PageMeldungen, [this] { return CheckMeldungen(); });
+    connect(&pruef, &TPruefForm::unterlagenClosed, this, [this](int page) {
+        if (page == TPruefForm::PageMeldungen)
+            takeSnapshot();
+    });
     setTabOrder(m_stufe, m_katNr);
     setTabOrder(m_katNr, m_nextKat);
     setTabOrder(m_nextKat, m_losNr);

@@ -210,6 +210,7 @@ QWidget* TPruefForm::buildOverview()
     add(QStringLiteral("NeuErfassenBtn"), QStringLiteral("Ne&u erfassen"), &TPruefForm::NeuErfassenBtnClick);
     add(QStringLiteral("BearbeitenBtn"), QStringLiteral("Bea&rbeiten"), &TPruefForm::BearbeitenBtnClick);
     add(QStringLiteral("LoeschenBtn"), u("&Löschen"), &TPruefForm::LoeschenBtnClick);
+    buttons->addWidget(unterlagenButton(page, QStringLiteral("UnterlagenBtn"), QStringLiteral("Un&terlagen")));
     buttons->addStretch();
     auto* beenden = new QPushButton(QStringLiteral("&Beenden"), page);
     beenden->setObjectName(QStringLiteral("BeendenBtn"));
@@ -287,6 +288,7 @@ QWidget* TPruefForm::buildEventPage()
     fertig->setObjectName(QStringLiteral("FertigBtn"));
     connect(fertig, &QPushButton::clicked, this, &TPruefForm::FertigBtnClick);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(unterlagenButton(m_eventPage, QStringLiteral("VerUnterlagenBtn"), QStringLiteral("&Unterlagen")));
     buttons->addStretch();
     buttons->addWidget(save);
     buttons->addWidget(fertig);
@@ -910,6 +912,46 @@ void TPruefForm::SetUpMeldList()
 bool TPruefForm::HasRegistrations() const
 {
     return iActiveVeranst != 0 && m_meldModel->rowCount() > 0;
+}
+
+void TPruefForm::setUnterlagenHandler(std::function<void()> handler)
+{
+    m_unterlagen = std::move(handler);
+    for (QPushButton* b : m_unterlagenBtns)
+        b->setVisible(bool(m_unterlagen));
+}
+
+QPushButton* TPruefForm::unterlagenButton(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setVisible(bool(m_unterlagen));
+    connect(b, &QPushButton::clicked, this, &TPruefForm::UnterlagenBtnClick);
+    m_unterlagenBtns << b;
+    return b;
+}
+
+void TPruefForm::UnterlagenBtnClick()
+{
+    if (!m_unterlagen)
+        return;
+    // The open page finishes its input first; a refusal keeps the user on it.
+    const int page = m_pages->currentIndex();
+    if (page == PageVeranstaltung) {
+        if (!CheckVeranstaltung())
+            return;
+    } else if (page != PageUebersicht) {
+        const auto check = m_leaveChecks.value(page);
+        if (check && !check())
+            return;
+    }
+    m_unterlagen();
+    if (page == PageVeranstaltung) {
+        // What is on screen counts as the new start.
+        takeSnapshot();
+        bSaved = false;
+    }
+    Q_EMIT unterlagenClosed(page);
 }
 
 QString TPruefForm::EventPlace() const

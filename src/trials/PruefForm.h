@@ -50,6 +50,14 @@ public:
     void FinishBeginDate() override { VerBeginnDatumExit(); }
     void ActivateEventData() override { FirstActivate(); }
     QString EventPlace() const override;
+    int ActiveEventId() const override { return iActiveVeranst; }
+    // "Unterlagen" on the overview and the event page appear once they have a handler (the
+    // documents window); the event page finishes its input first.
+    void setUnterlagenHandler(std::function<void()> handler);
+    void UnterlagenBtnClick();
+    // An "Unterlagen" button for a page of this window (the registration and results pages
+    // place theirs); hidden until the handler is set.
+    QPushButton* unterlagenButton(QWidget* parent, const QString& name, const QString& text);
 
     // Window state.
     int iActiveVeranst = 0;
@@ -145,6 +153,9 @@ Q_SIGNALS:
     void beendenRequested();
     // The selected event changed (the registration and results pages follow it).
     void activeVeranstChanged(int key);
+    // The documents window of "Unterlagen" was closed over this page; the page takes its
+    // input as the new start.
+    void unterlagenClosed(int page);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -184,6 +195,8 @@ private:
     QList<TMaskBuffer> mOrgBuff;
     QMap<int, std::function<bool()>> m_leaveChecks;
     std::function<int(QDialog&)> m_runDialog;
+    std::function<void()> m_unterlagen;
+    QList<QPushButton*> m_unterlagenBtns;
 
     QTabWidget* m_pages = nullptr;
     // Overview.

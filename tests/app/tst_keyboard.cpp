@@ -25,6 +25,8 @@
 #include "trials/PruefForm.h"
 #include "shows/SchauForm.h"
 #include "builder/DemoShows.h"
+#include "documents/launchers/ListLaunchers.h"
+#include "documents/launchers/ListOptionDialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -113,6 +115,9 @@ private Q_SLOTS:
         WireImportHook(schau, m_db->db1());
         form.setPruefArea(&pruef);
         form.setSchauArea(&schau);
+        // With their "Unterlagen" buttons, as the program wires them.
+        pruef.setUnterlagenHandler([] {});
+        schau.setUnterlagenHandler([] {});
         form.show();
         QStringList faults;
         check(&form, QStringLiteral("Hauptfenster"), faults);
@@ -134,6 +139,30 @@ private Q_SLOTS:
             (form.*area.click)();
             check(&form, QStringLiteral("Hauptfenster mit ") + QString::fromUtf8(area.name), faults);
         }
+
+        // Every page of the area "Formulare", and the documents windows of the two event areas.
+        form.ListenBtnClick();
+        if (!form.isButtonActive(TMainForm::AreaFormulare))
+            form.ListenBtnClick();
+        auto* listen = qobject_cast<TfrListen*>(form.frame(TMainForm::AreaFormulare));
+        QVERIFY(listen);
+        for (int page = 0; page < listen->ListenPage->count(); ++page) {
+            listen->ListenPage->setCurrentIndex(page);
+            check(&form, QStringLiteral("Formulare, ") + listen->ListenPage->tabText(page), faults);
+        }
+        TPruefUnterlForm pruefUnterl(form.listHost());
+        pruefUnterl.createPanel();
+        check(&pruefUnterl, QStringLiteral("Prüfungsunterlagen"), faults);
+        TSchauUnterlForm schauUnterl(form.listHost());
+        schauUnterl.createPanel();
+        check(&schauUnterl, QStringLiteral("Schauunterlagen"), faults);
+        ListOptions options;
+        TListenArtForm listenArt(options);
+        check(&listenArt, QStringLiteral("Art der Siegerliste"), faults);
+        TBestenlistenArtForm bestenArt(options);
+        check(&bestenArt, QStringLiteral("Art der Bestenliste"), faults);
+        TfrmSortierung sortierung;
+        check(&sortierung, QStringLiteral("Zeitplan-Sortierung"), faults);
 
         TAdrBearbForm* adr = form.adrBearbForm();
         check(adr, QStringLiteral("Adresse bearbeiten"), faults);
@@ -181,6 +210,12 @@ private Q_SLOTS:
         walk(form.frame(TMainForm::AreaAdressen), QStringLiteral("Adressen"));
         form.HundeBtnClick();
         walk(form.frame(TMainForm::AreaHunde), QStringLiteral("Hunde"));
+        form.ListenBtnClick();
+        auto* listen = qobject_cast<TfrListen*>(form.frame(TMainForm::AreaFormulare));
+        for (int page = 0; page < listen->ListenPage->count(); ++page) {
+            listen->ListenPage->setCurrentIndex(page);
+            walk(listen->ListenPage->currentWidget(), QStringLiteral("Formulare, ") + listen->ListenPage->tabText(page));
+        }
 
         TAdrBearbForm* adr = form.adrBearbForm();
         adr->bNeuErfassen = true;

@@ -7,6 +7,7 @@
 #include "documents/lists/ShowLists.h"
 #include "documents/lists/TrialForms.h"
 #include "documents/lists/RichterBlattDocs.h"
+#include "documents/lists/BlankForms.h"
 
 // Each group of documents registers itself from its own file; this is the one place that
 // knows all groups, so a static library drops none of them.
@@ -22,4 +23,5 @@ void RegisterAllDocuments()
     RegisterPersonLists(DocumentRegistry::instance());
     RegisterTrialForms(DocumentRegistry::instance());
     RegisterRichterBlattDocuments(DocumentRegistry::instance());
+    RegisterBlankForms(DocumentRegistry::instance());
 }

@@ -87,27 +87,43 @@ QString build(Doc doc, TPrintForm& form, const DocumentRequest& request)
 
 } // namespace
 
+namespace {
+
+const unsigned kTrialSheet = NeedTrial | NeedLevel | NeedRegistrations;
+const unsigned kShowSheet = NeedShow | NeedClass | NeedRegistrations;
+const struct {
+    const char* name;
+    const char* title;
+    unsigned needs;
+    Doc doc;
+} kDocs[] = {
+    {"Richterblatt", "Richterblatt", kTrialSheet, Doc::RichterBlatt},
+    {"Pruefungsbescheinigung", "Prüfungsbescheinigung", kTrialSheet, Doc::PruefBesch},
+    {"Meldeschein-Pruefung", "Meldeschein", kTrialSheet, Doc::MeldeSchein},
+    {"Meldeschein-Schau", "Meldeschein", kShowSheet, Doc::SchauMeldeSchein},
+    {"BW-Karte", "Bewertungskarte", kShowSheet, Doc::BWKarte},
+    {"Haarartbescheinigung", "Haarartbescheinigung", kShowSheet, Doc::Haarart},
+    {"Bescheinigung-jug-HF", "Bescheinigung jugendlicher Hundeführer", kShowSheet, Doc::Jug},
+    {"Anhangregister-Zucht", "Antrag Anhangregister (zur Zucht)", kShowSheet, Doc::AnhangZucht},
+    {"Anhangregister-kein-Zucht", "Antrag Anhangregister (nicht zur Zucht)", kShowSheet, Doc::AnhangKeinZucht},
+};
+
+} // namespace
+
+bool SetRichterBlattFlags(TRichterBlattFill& fill, const QString& documentName)
+{
+    for (const auto& d : kDocs) {
+        if (documentName == QLatin1String(d.name)) {
+            setFlags(fill, d.doc);
+            return true;
+        }
+    }
+    return false;
+}
+
 void RegisterRichterBlattDocuments(DocumentRegistry& registry)
 {
-    const unsigned trial = NeedTrial | NeedLevel | NeedRegistrations;
-    const unsigned show = NeedShow | NeedClass | NeedRegistrations;
-    const struct {
-        const char* name;
-        const char* title;
-        unsigned needs;
-        Doc doc;
-    } docs[] = {
-        {"Richterblatt", "Richterblatt", trial, Doc::RichterBlatt},
-        {"Pruefungsbescheinigung", "Prüfungsbescheinigung", trial, Doc::PruefBesch},
-        {"Meldeschein-Pruefung", "Meldeschein", trial, Doc::MeldeSchein},
-        {"Meldeschein-Schau", "Meldeschein", show, Doc::SchauMeldeSchein},
-        {"BW-Karte", "Bewertungskarte", show, Doc::BWKarte},
-        {"Haarartbescheinigung", "Haarartbescheinigung", show, Doc::Haarart},
-        {"Bescheinigung-jug-HF", "Bescheinigung jugendlicher Hundeführer", show, Doc::Jug},
-        {"Anhangregister-Zucht", "Antrag Anhangregister", show, Doc::AnhangZucht},
-        {"Anhangregister-kein-Zucht", "Antrag Anhangregister", show, Doc::AnhangKeinZucht},
-    };
-    for (const auto& d : docs) {
+    for (const auto& d : kDocs) {
         const Doc doc = d.doc;
         registry.add({QString::fromLatin1(d.name), QString::fromUtf8(d.title), d.needs,
                       [doc](TPrintForm& form, const DocumentRequest& request) { return build(doc, form, request); }});

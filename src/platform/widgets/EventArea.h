@@ -23,4 +23,6 @@ public:
     // The event's data for the lists, without showing the window.
     virtual void ActivateEventData() {}
     virtual QString EventPlace() const { return {}; }
+    // The key of the selected event (0: none), for the documents.
+    virtual int ActiveEventId() const { return 0; }
 };

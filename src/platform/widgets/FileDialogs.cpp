@@ -52,6 +52,21 @@ QString getOpenFileName(QWidget* parent, const QString& caption, const QString& 
     return ask(parent, caption, dir, filter, defaultSuffix, false);
 }
 
+QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir)
+{
+    offered() = dir;
+    if (!queued().isEmpty())
+        return queued().takeFirst();
+    QFileDialog dialog(parent, caption, dir);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Auswählen"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
 void setNextFileName(const QString& fileName)
 {
     queued().append(fileName);

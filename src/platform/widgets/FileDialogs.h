@@ -18,6 +18,9 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                         const QString& defaultSuffix);
 
+// An existing folder (the queued names answer it too). Empty: cancelled.
+QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir);
+
 // The next calls return these names in order without showing a dialog.
 void setNextFileName(const QString& fileName);
 // The start file (folder + name) the last call offered, for tests.
