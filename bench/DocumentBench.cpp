@@ -4,6 +4,7 @@
 #include "documents/docx/DocxFormat.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPageSize>
@@ -135,6 +136,26 @@ double libreOfficeMs()
     return ms;
 }
 
+// Ours and the baseline in turns, each the median of its runs after a warm-up: a busy machine
+// then slows both alike.
+BenchResult interleaved(int runs, const std::function<void()>& ours, const std::function<void()>& base)
+{
+    ours();
+    base();
+    std::vector<double> o, b;
+    for (int i = 0; i < runs; ++i) {
+        for (auto [work, times] : {std::pair{&ours, &o}, std::pair{&base, &b}}) {
+            QElapsedTimer t;
+            t.start();
+            (*work)();
+            times->push_back(t.nsecsElapsed() / 1e6);
+        }
+    }
+    std::sort(o.begin(), o.end());
+    std::sort(b.begin(), b.end());
+    return {o[o.size() / 2], b[b.size() / 2]};
+}
+
 } // namespace
 
 BenchResult documentBuildListOf(int pages)
@@ -142,17 +163,18 @@ BenchResult documentBuildListOf(int pages)
     static std::map<int, BenchResult> done;
     if (const auto it = done.find(pages); it != done.end())
         return it->second;
-    BenchResult r;
-    r.oursMs = medianMs(3, [pages] {
-        TPrintForm pf(programDir());
-        buildList(pf, pages);
-    });
     TPrintForm list(programDir());
     buildList(list, pages);
     const PlainContent content(list.TX);
     if (layOutOnce(content)->pageCount() != list.TX.CurrentPages())
         qWarning("the plain document has %d pages, the list %d", layOutOnce(content)->pageCount(), list.TX.CurrentPages());
-    r.baseMs = medianMs(3, [&] { layOutOnce(content); });
+    const BenchResult r = interleaved(
+        3,
+        [pages] {
+            TPrintForm pf(programDir());
+            buildList(pf, pages);
+        },
+        [&] { layOutOnce(content); });
     done[pages] = r;
     return r;
 }
@@ -171,33 +193,27 @@ static QImage pageImage(const DocumentControl& tx)
     return image;
 }
 
-static double renderPage(DocumentControl& tx, int page)
-{
-    QImage image = pageImage(tx);
-    return medianMs(Runs, [&] {
-        image.fill(Qt::white);
-        QPainter p(&image);
-        tx.setPrintDevice(&p);
-        tx.setPrintZoom(100);
-        tx.PrintPage(page);
-        tx.setPrintDevice(nullptr);
-    });
-}
-
 BenchResult documentRenderPage(TdbForm&, DbConnection&)
 {
     TPrintForm list(programDir());
     buildList(list);
     const auto plain = layOutOnce(PlainContent(list.TX));
-    BenchResult r;
-    r.oursMs = renderPage(list.TX, ListPages / 2);
     QImage image = pageImage(list.TX);
-    r.baseMs = medianMs(Runs, [&] {
-        image.fill(Qt::white);
-        QPainter p(&image);
-        paintPlainPage(p, *plain, ListPages / 2 - 1, 100);
-    });
-    return r;
+    return interleaved(
+        Runs,
+        [&] {
+            image.fill(Qt::white);
+            QPainter p(&image);
+            list.TX.setPrintDevice(&p);
+            list.TX.setPrintZoom(100);
+            list.TX.PrintPage(ListPages / 2);
+            list.TX.setPrintDevice(nullptr);
+        },
+        [&] {
+            image.fill(Qt::white);
+            QPainter p(&image);
+            paintPlainPage(p, *plain, ListPages / 2 - 1, 100);
+        });
 }
 
 BenchResult documentExportPdf(TdbForm&, DbConnection&)
@@ -206,19 +222,18 @@ BenchResult documentExportPdf(TdbForm&, DbConnection&)
     TPrintForm list(programDir());
     buildList(list);
     const auto plain = layOutOnce(PlainContent(list.TX));
-    BenchResult r;
-    r.oursMs = medianMs(3, [&] { list.TX.exportPdf(dir.filePath(QStringLiteral("liste.pdf"))); });
-    r.baseMs = medianMs(3, [&] {
-        QPdfWriter writer(dir.filePath(QStringLiteral("plain.pdf")));
-        setUpPdfWriter(writer, list.TX);
-        QPainter p(&writer);
-        for (int page = 0; page < plain->pageCount(); ++page) {
-            if (page > 0)
-                writer.newPage();
-            paintPlainPage(p, *plain, page, 100);
-        }
-    });
-    return r;
+    return interleaved(
+        3, [&] { list.TX.exportPdf(dir.filePath(QStringLiteral("liste.pdf"))); },
+        [&] {
+            QPdfWriter writer(dir.filePath(QStringLiteral("plain.pdf")));
+            setUpPdfWriter(writer, list.TX);
+            QPainter p(&writer);
+            for (int page = 0; page < plain->pageCount(); ++page) {
+                if (page > 0)
+                    writer.newPage();
+                paintPlainPage(p, *plain, page, 100);
+            }
+        });
 }
 
 BenchResult documentBuildListVsLibreOffice(TdbForm&, DbConnection&)
