@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -51,6 +53,35 @@ QStringList pagesOf(const TPrintForm& pf)
     return pages;
 }
 
+// Horizontal rules drawn across the middle of a page: runs of rows dark over most of that width.
+int rulesOnPage(DocumentControl& tx, int page)
+{
+    QImage img(qRound(tx.PageWidth() * 192 / 1440.0), qRound(tx.PageHeight() * 192 / 1440.0), QImage::Format_RGB32);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    tx.setPrintDevice(&p);
+    tx.setPrintZoom(200);
+    tx.PrintPage(page);
+    p.end();
+    tx.setPrintDevice(nullptr);
+    int rules = 0;
+    bool inRule = false;
+    for (int y = 0; y < img.height(); ++y) {
+        int dark = 0;
+        const int from = img.width() * 3 / 10, to = img.width() * 7 / 10;
+        for (int x = from; x < to; ++x)
+            if (qGray(img.pixel(x, y)) < 230)
+                ++dark;
+        const bool rule = dark > (to - from) * 9 / 10;
+        if (rule && !inRule)
+            ++rules;
+        inRule = rule;
+    }
+    return rules;
+}
+
 class Rows : public MarkedDocsSource {
 public:
     Rows(TPrintForm& pf, QStringList names) : m_pf(pf), m_names(std::move(names)) {}
@@ -93,6 +124,7 @@ private Q_SLOTS:
     void versionFooterOnlyOnTheExactDistributionLine();
     void writeLnAndRulesForTheListBuilders();
     void pageBreakDecisionsReadTheLineOnThePage();
+    void longListIsLaidOutWhenReadAndKeepsItsRulesOnEveryPage();
     void rightPad_data();
     void rightPad();
     void markedDocsGiveOneCopyPerRegistration();
@@ -398,6 +430,43 @@ void TestPrintForm::pageBreakDecisionsReadTheLineOnThePage()
     }
     QCOMPARE(pf.TX.CurrentPages(), 2 + breaks);
     QVERIFY(breaks >= 3);
+}
+
+void TestPrintForm::longListIsLaidOutWhenReadAndKeepsItsRulesOnEveryPage()
+{
+    TPrintForm pf(m_program);
+    pf.setSettings(m_settings.get());
+    QVERIFY(pf.SetFormular(QStringLiteral("Liste")));
+    QVERIFY(pf.FormularPreView(true, false, false, 0, QString()));
+    pf.TX.setSelStart(pf.TX.TextLength());
+    pf.TX.setSelText(QStringLiteral("\r\n"));
+    // Lines written without a question about pages are laid out by the time anyone reads the
+    // document.
+    QCOMPARE(pf.TX.CurrentPages(), 1);
+    for (int i = 0; i < 150; ++i)
+        pf.WriteLn(QStringLiteral("Zeile %1").arg(i), -1, -1, 8, false);
+    const int pages = pf.TX.document()->pageCount();
+    QVERIFY(pages > 1);
+    QCOMPARE(pf.TX.CurrentPages(), pages);
+
+    // Entries with a rule each, a page break at line 60: every page shows the rules of its
+    // entries, the last pages of a long list as well as the first.
+    QMap<int, int> entries;
+    for (int i = 0; pf.TX.CurrentPages() < pages + 12; ++i) {
+        if (pf.TX.CurrentInputPosition().value(1) >= 60) {
+            pf.TX.setSelStart(pf.TX.TextLength());
+            pf.TX.setSelText(QStringLiteral("\f"));
+        }
+        pf.WriteLn(QStringLiteral("Eintrag %1").arg(i), -1, -1, 8, false);
+        const int rule = pf.WriteLn(QStringLiteral("\t"), -1, -1, 8, false);
+        pf.WriteSepLn(rule, 8, 8, false);
+        ++entries[pf.TX.CurrentInputPosition().value(0)];
+    }
+    QCOMPARE(rulesOnPage(pf.TX, 1), 0);
+    for (int page : {pages + 1, pages + 6, pf.TX.CurrentPages() - 1, pf.TX.CurrentPages()}) {
+        QVERIFY(entries.value(page) > 0);
+        QCOMPARE(rulesOnPage(pf.TX, page), entries.value(page));
+    }
 }
 
 void TestPrintForm::rightPad_data()
