@@ -1,7 +1,10 @@
 #include "DocxFixture.h"
 
+#include "documents/DocumentControl.h"
+
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
 
 namespace DocxFixture {
 
@@ -100,6 +103,22 @@ QString para(const QString& text, const QString& runProps, const QString& paraPr
     return QStringLiteral("<w:p>") + (paraProps.isEmpty() ? QString() : QStringLiteral("<w:pPr>") + paraProps + QStringLiteral("</w:pPr>"))
          + QStringLiteral("<w:r>") + (runProps.isEmpty() ? QString() : QStringLiteral("<w:rPr>") + runProps + QStringLiteral("</w:rPr>"))
          + QStringLiteral("<w:t xml:space=\"preserve\">") + text.toHtmlEscaped() + QStringLiteral("</w:t></w:r></w:p>");
+}
+
+QImage render(DocumentControl& tx, int page, int zoom)
+{
+    const double scale = 96.0 / 1440.0 * zoom / 100.0;
+    QImage img(qRound(tx.PageWidth() * scale), qRound(tx.PageHeight() * scale), QImage::Format_RGB32);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    tx.setPrintDevice(&p);
+    tx.setPrintZoom(zoom);
+    tx.PrintPage(page);
+    p.end();
+    tx.setPrintDevice(nullptr);
+    return img;
 }
 
 } // namespace DocxFixture

@@ -27,22 +27,7 @@ using namespace Docx;
 
 namespace {
 
-// Page 1 at 100 % on a white picture.
-QImage render(DocumentControl& tx, int page = 1)
-{
-    const double scale = 96.0 / 1440.0;
-    QImage img(qRound(tx.PageWidth() * scale), qRound(tx.PageHeight() * scale), QImage::Format_RGB32);
-    img.setDotsPerMeterX(3780);
-    img.setDotsPerMeterY(3780);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    tx.setPrintDevice(&p);
-    tx.setPrintZoom(100);
-    tx.PrintPage(page);
-    p.end();
-    tx.setPrintDevice(nullptr);
-    return img;
-}
+using DocxFixture::render;
 
 // Dark pixels in a rectangle given in twips of the page.
 int darkPixels(const QImage& img, const QRectF& twips)

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -53,19 +52,21 @@ QStringList pagesOf(const TPrintForm& pf)
     return pages;
 }
 
+// What the list builders do before an entry: a page break once the input position has reached
+// that line of its page.
+bool breakPageAtLine(TPrintForm& pf, int line)
+{
+    if (pf.TX.CurrentInputPosition().value(1) < line)
+        return false;
+    pf.TX.setSelStart(pf.TX.TextLength());
+    pf.TX.setSelText(QStringLiteral("\f"));
+    return true;
+}
+
 // Horizontal rules drawn across the middle of a page: runs of rows dark over most of that width.
 int rulesOnPage(DocumentControl& tx, int page)
 {
-    QImage img(qRound(tx.PageWidth() * 192 / 1440.0), qRound(tx.PageHeight() * 192 / 1440.0), QImage::Format_RGB32);
-    img.setDotsPerMeterX(3780);
-    img.setDotsPerMeterY(3780);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    tx.setPrintDevice(&p);
-    tx.setPrintZoom(200);
-    tx.PrintPage(page);
-    p.end();
-    tx.setPrintDevice(nullptr);
+    const QImage img = DocxFixture::render(tx, page, 200);
     int rules = 0;
     bool inRule = false;
     for (int y = 0; y < img.height(); ++y) {
@@ -133,6 +134,7 @@ private Q_SLOTS:
 
 private:
     void makeTemplate(const QString& name, const QString& text);
+    void openList(TPrintForm& pf);
     QTemporaryDir m_dir;
     QString m_program;
     RecordingPrompter m_prompter;
@@ -145,6 +147,16 @@ void TestPrintForm::makeTemplate(const QString& name, const QString& text)
     DocumentControl tx;
     tx.setText(text);
     QVERIFY(tx.Save(m_program + QStringLiteral("Formulare/") + name + QStringLiteral(".docx")));
+}
+
+// The list template shown, the input position on a new line after its text.
+void TestPrintForm::openList(TPrintForm& pf)
+{
+    pf.setSettings(m_settings.get());
+    QVERIFY(pf.SetFormular(QStringLiteral("Liste")));
+    QVERIFY(pf.FormularPreView(true, false, false, 0, QString()));
+    pf.TX.setSelStart(pf.TX.TextLength());
+    pf.TX.setSelText(QStringLiteral("\r\n"));
 }
 
 void TestPrintForm::initTestCase()
@@ -401,11 +413,7 @@ void TestPrintForm::writeLnAndRulesForTheListBuilders()
 void TestPrintForm::pageBreakDecisionsReadTheLineOnThePage()
 {
     TPrintForm pf(m_program);
-    pf.setSettings(m_settings.get());
-    QVERIFY(pf.SetFormular(QStringLiteral("Liste")));
-    QVERIFY(pf.FormularPreView(true, false, false, 0, QString()));
-    pf.TX.setSelStart(pf.TX.TextLength());
-    pf.TX.setSelText(QStringLiteral("\r\n"));
+    openList(pf);
     QCOMPARE(pf.TX.CurrentInputPosition().value(1), 2); // after the template's line
     for (int i = 0; i < 10; ++i)
         pf.WriteLn(QStringLiteral("Zeile %1").arg(i), -1, -1, 8, false);
@@ -421,11 +429,8 @@ void TestPrintForm::pageBreakDecisionsReadTheLineOnThePage()
     // A builder that breaks at line 80 fills pages to that line and no further.
     int breaks = 0;
     for (int i = 0; i < 300; ++i) {
-        if (pf.TX.CurrentInputPosition().value(1) >= 80) {
-            pf.TX.setSelStart(pf.TX.TextLength());
-            pf.TX.setSelText(QStringLiteral("\f"));
+        if (breakPageAtLine(pf, 80))
             ++breaks;
-        }
         pf.WriteLn(QStringLiteral("Eintrag %1").arg(i), -1, -1, 8, false);
     }
     QCOMPARE(pf.TX.CurrentPages(), 2 + breaks);
@@ -435,11 +440,7 @@ void TestPrintForm::pageBreakDecisionsReadTheLineOnThePage()
 void TestPrintForm::longListIsLaidOutWhenReadAndKeepsItsRulesOnEveryPage()
 {
     TPrintForm pf(m_program);
-    pf.setSettings(m_settings.get());
-    QVERIFY(pf.SetFormular(QStringLiteral("Liste")));
-    QVERIFY(pf.FormularPreView(true, false, false, 0, QString()));
-    pf.TX.setSelStart(pf.TX.TextLength());
-    pf.TX.setSelText(QStringLiteral("\r\n"));
+    openList(pf);
     // Lines written without a question about pages are laid out by the time anyone reads the
     // document.
     QCOMPARE(pf.TX.CurrentPages(), 1);
@@ -453,10 +454,7 @@ void TestPrintForm::longListIsLaidOutWhenReadAndKeepsItsRulesOnEveryPage()
     // entries, the last pages of a long list as well as the first.
     QMap<int, int> entries;
     for (int i = 0; pf.TX.CurrentPages() < pages + 12; ++i) {
-        if (pf.TX.CurrentInputPosition().value(1) >= 60) {
-            pf.TX.setSelStart(pf.TX.TextLength());
-            pf.TX.setSelText(QStringLiteral("\f"));
-        }
+        breakPageAtLine(pf, 60);
         pf.WriteLn(QStringLiteral("Eintrag %1").arg(i), -1, -1, 8, false);
         const int rule = pf.WriteLn(QStringLiteral("\t"), -1, -1, 8, false);
         pf.WriteSepLn(rule, 8, 8, false);
