@@ -96,6 +96,7 @@ DocumentControl::~DocumentControl() = default;
 
 void DocumentControl::clear()
 {
+    closeAppendBlock();
     m_doc = Document();
     defaultPage(m_doc.page, m_language);
     m_active = m_doc.body.get();
@@ -132,6 +133,7 @@ int DocumentControl::Load(const QString& fileName, int offset, int format, bool 
 {
     if (format != FormatWord || offset != 0)
         return 0;
+    closeAppendBlock();
     Document loaded;
     m_lastError.clear();
     if (!Reader::read(fileName, loaded, &m_lastError))
@@ -192,6 +194,7 @@ int DocumentControl::Save(const QString& fileName, int offset, int format, bool 
 {
     if (format != FormatWord || offset != 0 || curSelection)
         return 0;
+    closeAppendBlock();
     const PageSetup kept = m_doc.page;
     int* fields[6] = {&m_doc.page.width, &m_doc.page.height, &m_doc.page.left, &m_doc.page.top, &m_doc.page.right, &m_doc.page.bottom};
     for (int i = 0; i < 6; ++i)
@@ -220,6 +223,7 @@ int DocumentControl::Find(const QString& findWhat, int start, int options)
     Q_UNUSED(options);
     if (findWhat.isEmpty())
         return -1;
+    closeAppendBlock();
     const QTextCursor found = m_active->find(findWhat, std::max(0, start), QTextDocument::FindCaseSensitively);
     if (found.isNull())
         return -1;
@@ -313,6 +317,7 @@ void DocumentControl::ensureArea(Area a)
 
 void DocumentControl::HeaderFooterSelect(int area)
 {
+    closeAppendBlock();
     if (area != AreaHeader && area != AreaFirstHeader && area != AreaFooter && area != AreaFirstFooter) {
         m_active = m_doc.body.get();
         m_areaCode = AreaMainText;
@@ -461,8 +466,26 @@ void DocumentControl::insertText(QTextCursor& c, const QString& text, const QTex
     }
 }
 
+void DocumentControl::openAppendBlock()
+{
+    if (!m_appendBlock.isNull())
+        return;
+    m_appendBlock = QTextCursor(m_active);
+    m_appendBlock.beginEditBlock();
+}
+
+void DocumentControl::closeAppendBlock() const
+{
+    if (m_appendBlock.isNull())
+        return;
+    QTextCursor open = m_appendBlock;
+    m_appendBlock = QTextCursor();
+    open.endEditBlock();
+}
+
 int DocumentControl::appendText(const QString& text, int fontSize, int boldFrom, int boldLength)
 {
+    openAppendBlock();
     QTextCursor c(m_active);
     c.movePosition(QTextCursor::End);
     const int start = c.position();
@@ -575,6 +598,7 @@ double DocumentControl::pageHeightPx() const
 
 void DocumentControl::applyPageLayout()
 {
+    closeAppendBlock();
     const PageSetup& p = m_doc.page;
     const double width = twipsToLayout(p.width);
     const double textWidth = std::max(1.0, width - twipsToLayout(p.left) - twipsToLayout(p.right));
@@ -620,6 +644,7 @@ void DocumentControl::fitRows() const
 
 int DocumentControl::CurrentPages() const
 {
+    closeAppendBlock();
     fitRows();
     if (m_doc.sections.empty())
         return std::max(1, m_doc.body->pageCount());
@@ -631,6 +656,7 @@ QList<int> DocumentControl::CurrentInputPosition() const
 {
     if (m_active != m_doc.body.get())
         return {1, 1, 1};
+    closeAppendBlock();
     fitRows();
     QAbstractTextDocumentLayout* layout = m_active->documentLayout();
     const int pos = m_sel.position();
@@ -736,6 +762,34 @@ void drawLeaders(QPainter* p, const QTextBlock& b, const QRectF& r)
     }
 }
 
+// The paragraph in which the text at height y of a paginated document begins: the last one
+// that starts at or above y, found by halving over the paragraphs (testing lines from the top
+// costs as much as the list is long, on every page). The paragraphs of a table row do not
+// follow each other downwards (each cell starts at the row's top), so one in a table stands
+// for the start of its row.
+QTextBlock firstBlockAt(const QTextDocument* doc, double y)
+{
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    int found = 0;
+    for (int lo = 0, hi = doc->blockCount() - 1; lo <= hi;) {
+        const int mid = lo + (hi - lo) / 2;
+        if (layout->blockBoundingRect(doc->findBlockByNumber(mid)).top() <= y) {
+            found = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    const QTextBlock b = doc->findBlockByNumber(found);
+    QTextTable* outer = nullptr;
+    for (QTextFrame* f = doc->frameAt(b.position()); f && f != doc->rootFrame(); f = f->parentFrame())
+        if (auto* t = qobject_cast<QTextTable*>(f))
+            outer = t;
+    if (!outer)
+        return b;
+    return doc->findBlock(outer->cellAt(outer->cellAt(b.position()).row(), 0).firstPosition());
+}
+
 } // namespace
 
 void DocumentControl::drawRules(QPainter* p, int page) const
@@ -746,8 +800,7 @@ void DocumentControl::drawRules(QPainter* p, int page) const
     const double bottom = top + pageH;
     const double gap = twipsToLayout(20);
     // Start at the first paragraph of the page rather than at the top of a long list.
-    const int startPos = layout->hitTest(QPointF(twipsToLayout(m_doc.page.left) + 1, top + 1), Qt::FuzzyHit);
-    QTextBlock b = startPos > 0 ? m_doc.body->findBlock(startPos) : m_doc.body->begin();
+    QTextBlock b = firstBlockAt(m_doc.body.get(), top);
     // A rule of the paragraph that ends at the top of the page belongs to it as well.
     if (b.previous().isValid())
         b = b.previous();
@@ -923,6 +976,7 @@ bool DocumentControl::exportPdf(const QString& fileName, const QString& title)
 
 void DocumentControl::newSection(const PageSetup& page)
 {
+    closeAppendBlock();
     Section ended;
     ended.page = m_doc.page;
     ended.titlePage = m_doc.titlePage;
@@ -969,6 +1023,8 @@ void DocumentControl::watchSections()
 
 void DocumentControl::layoutSections() const
 {
+    // The sections are cut from the laid-out text: appended text has to be in it first.
+    closeAppendBlock();
     if (!m_sectionsDirty)
         return;
     m_sectionsDirty = false;

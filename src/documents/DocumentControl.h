@@ -142,13 +142,32 @@ public:
     // Page size and margins of a page (from 1): each section has its own.
     Docx::PageSetup pageSetupOf(int pageNumber) const;
 
-    QTextDocument* document() const { return m_doc.body.get(); }
-    QTextDocument* activeDocument() const { return m_active; }
-    const Docx::Document& docx() const { return m_doc; }
+    // The texts as Qt holds them, laid out up to date for whoever reads their geometry.
+    QTextDocument* document() const
+    {
+        closeAppendBlock();
+        return m_doc.body.get();
+    }
+    QTextDocument* activeDocument() const
+    {
+        closeAppendBlock();
+        return m_active;
+    }
+    const Docx::Document& docx() const
+    {
+        closeAppendBlock();
+        return m_doc;
+    }
     // Page height in layout pixels.
     double pageHeightPx() const;
 
 private:
+    // Text appended piece by piece (a list written line by line) goes into one edit block that
+    // stays open until page geometry is asked for: Qt then lays the new text out once instead
+    // of after every piece. Everything that reads the layout, replaces the document or
+    // switches the area closes it first.
+    void openAppendBlock();
+    void closeAppendBlock() const;
     void applyPageLayout();
     QTextCharFormat insertFormatAt(int pos) const;
     void insertText(QTextCursor& cursor, const QString& text, const QTextCharFormat& base, int boldFrom, int boldTo);
@@ -182,6 +201,7 @@ private:
     QTextDocument* m_active = nullptr;
     int m_areaCode = AreaMainText;
     QTextCursor m_sel;
+    mutable QTextCursor m_appendBlock; // holds the open edit block; null when none is open
     QTextCharFormat m_inputFormat; // font settings made for the text to come
     bool m_formatSelection = false;
     int m_attr[6] = {0, 0, 0, 0, 0, 0};

@@ -1,8 +1,11 @@
 #include "DocxFixture.h"
 
+#include "documents/DocumentControl.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QRegularExpression>
+#include <QPainter>
 
 namespace DocxFixture {
 
@@ -105,6 +108,24 @@ QString para(const QString& text, const QString& runProps, const QString& paraPr
     return QStringLiteral("<w:p>") + (paraProps.isEmpty() ? QString() : QStringLiteral("<w:pPr>") + paraProps + QStringLiteral("</w:pPr>"))
          + QStringLiteral("<w:r>") + (runProps.isEmpty() ? QString() : QStringLiteral("<w:rPr>") + runProps + QStringLiteral("</w:rPr>"))
          + QStringLiteral("<w:t xml:space=\"preserve\">") + text.toHtmlEscaped() + QStringLiteral("</w:t></w:r></w:p>");
+}
+
+QImage render(DocumentControl& tx, int page, int zoom)
+{
+    const double scale = 96.0 / 1440.0 * zoom / 100.0;
+    // Each section has its own page size: the picture takes the size of the page drawn.
+    const Docx::PageSetup setup = tx.pageSetupOf(page);
+    QImage img(qRound(setup.width * scale), qRound(setup.height * scale), QImage::Format_RGB32);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    tx.setPrintDevice(&p);
+    tx.setPrintZoom(zoom);
+    tx.PrintPage(page);
+    p.end();
+    tx.setPrintDevice(nullptr);
+    return img;
 }
 
 } // namespace DocxFixture

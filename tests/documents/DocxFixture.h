@@ -3,8 +3,11 @@
 #include "documents/docx/DocxPackage.h"
 
 #include <QColor>
+#include <QImage>
 #include <QMap>
 #include <QString>
+
+class DocumentControl;
 
 // Small Word files written from WordprocessingML snippets, for the tests.
 namespace DocxFixture {
@@ -22,6 +25,9 @@ QString write(const QString& fileName, const QString& bodyXml, const QString& st
 
 // A PNG picture of one colour.
 QByteArray pngBytes(QColor color, int width = 8, int height = 8);
+
+// Page `page` (from 1) of a document painted on a white picture at `zoom` per cent of 96 dpi.
+QImage render(DocumentControl& tx, int page = 1, int zoom = 100);
 
 // A paragraph with one run of text.
 QString para(const QString& text, const QString& runProps = QString(), const QString& paraProps = QString());

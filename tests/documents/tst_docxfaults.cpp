@@ -29,23 +29,7 @@ using namespace Docx;
 
 namespace {
 
-// A page at 100 % on a white picture of its size.
-QImage render(DocumentControl& tx, int page = 1)
-{
-    const double scale = 96.0 / 1440.0;
-    const PageSetup setup = tx.pageSetupOf(page);
-    QImage img(qRound(setup.width * scale), qRound(setup.height * scale), QImage::Format_RGB32);
-    img.setDotsPerMeterX(3780);
-    img.setDotsPerMeterY(3780);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    tx.setPrintDevice(&p);
-    tx.setPrintZoom(100);
-    tx.PrintPage(page);
-    p.end();
-    tx.setPrintDevice(nullptr);
-    return img;
-}
+using DocxFixture::render;
 
 // Dark pixels in a rectangle given in twips of the page.
 int darkPixels(const QImage& img, const QRectF& twips)

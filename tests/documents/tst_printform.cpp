@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -51,6 +52,37 @@ QStringList pagesOf(const TPrintForm& pf)
     return pages;
 }
 
+// What the list builders do before an entry: a page break once the input position has reached
+// that line of its page.
+bool breakPageAtLine(TPrintForm& pf, int line)
+{
+    if (pf.TX.CurrentInputPosition().value(1) < line)
+        return false;
+    pf.TX.setSelStart(pf.TX.TextLength());
+    pf.TX.setSelText(QStringLiteral("\f"));
+    return true;
+}
+
+// Horizontal rules drawn across the middle of a page: runs of rows dark over most of that width.
+int rulesOnPage(DocumentControl& tx, int page)
+{
+    const QImage img = DocxFixture::render(tx, page, 200);
+    int rules = 0;
+    bool inRule = false;
+    for (int y = 0; y < img.height(); ++y) {
+        int dark = 0;
+        const int from = img.width() * 3 / 10, to = img.width() * 7 / 10;
+        for (int x = from; x < to; ++x)
+            if (qGray(img.pixel(x, y)) < 230)
+                ++dark;
+        const bool rule = dark > (to - from) * 9 / 10;
+        if (rule && !inRule)
+            ++rules;
+        inRule = rule;
+    }
+    return rules;
+}
+
 class Rows : public MarkedDocsSource {
 public:
     Rows(TPrintForm& pf, QStringList names) : m_pf(pf), m_names(std::move(names)) {}
@@ -93,6 +125,7 @@ private Q_SLOTS:
     void versionFooterOnlyOnTheExactDistributionLine();
     void writeLnAndRulesForTheListBuilders();
     void pageBreakDecisionsReadTheLineOnThePage();
+    void longListIsLaidOutWhenReadAndKeepsItsRulesOnEveryPage();
     void rightPad_data();
     void rightPad();
     void markedDocsGiveOneCopyPerRegistration();
@@ -101,6 +134,7 @@ private Q_SLOTS:
 
 private:
     void makeTemplate(const QString& name, const QString& text);
+    void openList(TPrintForm& pf);
     QTemporaryDir m_dir;
     QString m_program;
     RecordingPrompter m_prompter;
@@ -113,6 +147,16 @@ void TestPrintForm::makeTemplate(const QString& name, const QString& text)
     DocumentControl tx;
     tx.setText(text);
     QVERIFY(tx.Save(m_program + QStringLiteral("Formulare/") + name + QStringLiteral(".docx")));
+}
+
+// The list template shown, the input position on a new line after its text.
+void TestPrintForm::openList(TPrintForm& pf)
+{
+    pf.setSettings(m_settings.get());
+    QVERIFY(pf.SetFormular(QStringLiteral("Liste")));
+    QVERIFY(pf.FormularPreView(true, false, false, 0, QString()));
+    pf.TX.setSelStart(pf.TX.TextLength());
+    pf.TX.setSelText(QStringLiteral("\r\n"));
 }
 
 void TestPrintForm::initTestCase()
@@ -369,11 +413,7 @@ void TestPrintForm::writeLnAndRulesForTheListBuilders()
 void TestPrintForm::pageBreakDecisionsReadTheLineOnThePage()
 {
     TPrintForm pf(m_program);
-    pf.setSettings(m_settings.get());
-    QVERIFY(pf.SetFormular(QStringLiteral("Liste")));
-    QVERIFY(pf.FormularPreView(true, false, false, 0, QString()));
-    pf.TX.setSelStart(pf.TX.TextLength());
-    pf.TX.setSelText(QStringLiteral("\r\n"));
+    openList(pf);
     QCOMPARE(pf.TX.CurrentInputPosition().value(1), 2); // after the template's line
     for (int i = 0; i < 10; ++i)
         pf.WriteLn(QStringLiteral("Zeile %1").arg(i), -1, -1, 8, false);
@@ -389,15 +429,42 @@ void TestPrintForm::pageBreakDecisionsReadTheLineOnThePage()
     // A builder that breaks at line 80 fills pages to that line and no further.
     int breaks = 0;
     for (int i = 0; i < 300; ++i) {
-        if (pf.TX.CurrentInputPosition().value(1) >= 80) {
-            pf.TX.setSelStart(pf.TX.TextLength());
-            pf.TX.setSelText(QStringLiteral("\f"));
+        if (breakPageAtLine(pf, 80))
             ++breaks;
-        }
         pf.WriteLn(QStringLiteral("Eintrag %1").arg(i), -1, -1, 8, false);
     }
     QCOMPARE(pf.TX.CurrentPages(), 2 + breaks);
     QVERIFY(breaks >= 3);
+}
+
+void TestPrintForm::longListIsLaidOutWhenReadAndKeepsItsRulesOnEveryPage()
+{
+    TPrintForm pf(m_program);
+    openList(pf);
+    // Lines written without a question about pages are laid out by the time anyone reads the
+    // document.
+    QCOMPARE(pf.TX.CurrentPages(), 1);
+    for (int i = 0; i < 150; ++i)
+        pf.WriteLn(QStringLiteral("Zeile %1").arg(i), -1, -1, 8, false);
+    const int pages = pf.TX.document()->pageCount();
+    QVERIFY(pages > 1);
+    QCOMPARE(pf.TX.CurrentPages(), pages);
+
+    // Entries with a rule each, a page break at line 60: every page shows the rules of its
+    // entries, the last pages of a long list as well as the first.
+    QMap<int, int> entries;
+    for (int i = 0; pf.TX.CurrentPages() < pages + 12; ++i) {
+        breakPageAtLine(pf, 60);
+        pf.WriteLn(QStringLiteral("Eintrag %1").arg(i), -1, -1, 8, false);
+        const int rule = pf.WriteLn(QStringLiteral("\t"), -1, -1, 8, false);
+        pf.WriteSepLn(rule, 8, 8, false);
+        ++entries[pf.TX.CurrentInputPosition().value(0)];
+    }
+    QCOMPARE(rulesOnPage(pf.TX, 1), 0);
+    for (int page : {pages + 1, pages + 6, pf.TX.CurrentPages() - 1, pf.TX.CurrentPages()}) {
+        QVERIFY(entries.value(page) > 0);
+        QCOMPARE(rulesOnPage(pf.TX, page), entries.value(page));
+    }
 }
 
 void TestPrintForm::rightPad_data()
