@@ -141,9 +141,15 @@ QByteArray para(const QByteArray& runs, const QByteArray& ppr = {})
     return "<w:p>" + (ppr.isEmpty() ? QByteArray() : "<w:pPr>" + ppr + "</w:pPr>") + runs + "</w:p>\n";
 }
 
+// A blank member ("blank": true) is the same form to be filled in by hand: its fields stay empty
+// lines and its check boxes are drawn as empty boxes, so nothing is left for the fill engine.
+bool blankForm = false;
+
 QString markerText(const QString& marker)
 {
-    return marker.startsWith(QLatin1Char('[')) ? marker : QStringLiteral("&") + marker + QStringLiteral("&");
+    if (marker.startsWith(QLatin1Char('[')))
+        return blankForm ? QStringLiteral("☐") : marker;
+    return blankForm ? QString() : QStringLiteral("&") + marker + QStringLiteral("&");
 }
 
 QByteArray cell(int width, const QByteArray& content, bool underline, int span = 1, const QByteArray& shade = {})
@@ -184,6 +190,9 @@ QByteArray label(const QString& text)
 
 QByteArray valuePara(const QString& marker)
 {
+    // A line written on by hand needs more room than a filled-in value.
+    if (blankForm && !marker.startsWith(QLatin1Char('[')))
+        return para(run(QStringLiteral("\u00a0"), 22), "<w:spacing w:before=\"280\" w:after=\"20\"/>");
     return para(run(markerText(marker), 22), "<w:spacing w:before=\"120\" w:after=\"20\"/>");
 }
 
@@ -195,7 +204,7 @@ QByteArray boxPara(const QJsonArray& boxes)
         const QJsonArray b = boxes.at(i).toArray();
         if (i > 0)
             runs += "<w:r><w:tab/></w:r>";
-        runs += run(b.at(0).toString()) + run(QLatin1Char(' ') + b.at(1).toString());
+        runs += run(markerText(b.at(0).toString())) + run(QLatin1Char(' ') + b.at(1).toString());
         tabs += "<w:tab w:val=\"left\" w:pos=\"" + QByteArray::number((i + 1) * kWidth / std::max<int>(1, boxes.size())) + "\"/>";
     }
     return para(runs, "<w:tabs>" + tabs + "</w:tabs><w:spacing w:before=\"100\" w:after=\"60\"/>");
@@ -289,7 +298,7 @@ QByteArray checkGrid(const QJsonObject& block)
     for (const QJsonValue& r : rowsText) {
         rows += "<w:tr>" + plainCell(first, r.toString());
         for (int c = 0; c < colsText.size(); ++c)
-            rows += cell(each, para(run(m < markers.size() ? markers.at(m++).toString() : QString()), "<w:jc w:val=\"center\"/><w:spacing w:before=\"60\" w:after=\"60\"/>"), false);
+            rows += cell(each, para(run(m < markers.size() ? markerText(markers.at(m++).toString()) : QString()), "<w:jc w:val=\"center\"/><w:spacing w:before=\"60\" w:after=\"60\"/>"), false);
         rows += "</w:tr>";
     }
     return table(cols, rows, true);
@@ -364,6 +373,7 @@ QByteArray familyDocument(const QJsonObject& root, const QString& name, QString*
         *error = QStringLiteral("unbekanntes Layout in ") + name;
         return {};
     }
+    blankForm = member.value(QLatin1String("blank")).toBool(false);
     auto pick = [&](const char* key) {
         const QLatin1String k(key);
         return member.contains(k) ? member.value(k) : layout.value(k);

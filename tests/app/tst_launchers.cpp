@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -62,6 +63,7 @@ private:
     FakeArea m_trial, m_show;
     int m_trialId = 0, m_showId = 0;
     QStringList m_shown;   // documents that reached the preview
+    QString m_shownText;   // the text of the last of them
     QStringList m_dialogs; // modal dialogs the panels opened
 
     // What one click gave: "preview", "dialog <objectName>", or the last message.
@@ -102,7 +104,10 @@ private Q_SLOTS:
         m_main->setPruefArea(&m_trial);
         m_main->setSchauArea(&m_show);
         ListHost& host = m_main->listHost();
-        host.form->showPreview = [this](TPrintForm& f, bool) { m_shown << f.sDocFile; };
+        host.form->showPreview = [this](TPrintForm& f, bool) {
+            m_shown << f.sDocFile;
+            m_shownText = f.TX.Text();
+        };
         // Option dialogs answer OK; the judge-sheet dialog is only noted.
         host.runDialog = [this](QDialog& d) {
             m_dialogs << QString::fromLatin1(d.metaObject()->className());
@@ -134,8 +139,6 @@ private Q_SLOTS:
         const QString noShow = QStringLiteral("message: Erst in der Schauverwaltung eine Veranstaltung auswählen/anlegen");
         const QString preview = QStringLiteral("preview");
         const QString dialog = QStringLiteral("dialog");
-        // The forms the club has not got as templates yet say so.
-        auto missing = [](const char* t) { return QStringLiteral("message: Achtung - ") + QStringLiteral(VELTO_PROGRAM_DIR) + QStringLiteral("/Formulare/") + QLatin1String(t) + QStringLiteral(".docx nicht gefunden"); };
         const struct {
             ListScope scope;
             const char* button;
@@ -178,10 +181,10 @@ private Q_SLOTS:
             {ListScope::General, "RHLeistRichtBtn", preview, preview},
             {ListScope::General, "OGListeBtn", preview, preview},
             {ListScope::General, "ZeitPlanAllgBtn", preview, noTrial},
-            {ListScope::General, "ATZweitschrInlandBtn", missing("AT-Zweitschrift_Inland"), missing("AT-Zweitschrift_Inland")},
-            {ListScope::General, "ATZweitschrAuslandBtn", missing("AT-Zweitschrift_Ausland"), missing("AT-Zweitschrift_Ausland")},
-            {ListScope::General, "btnAnhangreg", missing("Anhangregister_kein_Zucht"), missing("Anhangregister_kein_Zucht")},
-            {ListScope::General, "btnZuchtAnhang", missing("Anhangregister_Zucht"), missing("Anhangregister_Zucht")},
+            {ListScope::General, "ATZweitschrInlandBtn", preview, preview},
+            {ListScope::General, "ATZweitschrAuslandBtn", preview, preview},
+            {ListScope::General, "btnAnhangreg", preview, preview},
+            {ListScope::General, "btnZuchtAnhang", preview, preview},
         };
         for (const auto& r : rows) {
             QTest::addRow("%s with event", r.button) << int(r.scope) << QString::fromLatin1(r.button) << true << r.withEvent;
@@ -212,6 +215,27 @@ private Q_SLOTS:
         const int shown = int(m_shown.size()), dialogs = int(m_dialogs.size()), messages = int(m_prompter.log().size());
         p->button(button)->click();
         QCOMPARE(outcome(shown, dialogs, messages), expected);
+    }
+
+    // The blank application forms are printed as they are: their own title, and nothing left
+    // that looks like a field of the fill engine.
+    void blankFormsCarryNoMarker()
+    {
+        const QRegularExpression marker(QStringLiteral("&[0-9]+[ab]?&|\\[[A-Za-z0-9]"));
+        const struct {
+            const char* button;
+            const char* title;
+        } forms[] = {{"ATZweitschrInlandBtn", "Ahnentafel-Zweitschrift"},
+                     {"ATZweitschrAuslandBtn", "Ahnentafel-Zweitschrift"},
+                     {"btnAnhangreg", "ohne Zuchtverwendung"},
+                     {"btnZuchtAnhang", "mit Zuchtverwendung"}};
+        for (const auto& f : forms) {
+            m_shownText.clear();
+            QVERIFY2(panel(ListScope::General)->run(QLatin1String(f.button)), f.button);
+            QVERIFY2(m_shownText.contains(QString::fromUtf8(f.title)), f.button);
+            const QRegularExpressionMatch left = marker.match(m_shownText);
+            QVERIFY2(!left.hasMatch(), qPrintable(QLatin1String(f.button) + QStringLiteral(": ") + left.captured()));
+        }
     }
 
     void registrationsAreNeededWhereTheListShowsThem()
