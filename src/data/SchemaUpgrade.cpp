@@ -16,15 +16,42 @@ void note(UpgradeLog* log, const QString& text)
         log->append(text);
 }
 
-// Creates an index when it is missing and lets the engine rebuild it at once.
+// Creates an index when it is missing and lets the engine rebuild it at once. The columns are
+// a list of names or an expression ("computed by (...)").
 bool createIndexOnce(DbConnection& db, const QString& table, const QString& index, const QString& columns)
 {
     if (IndexExists(db, table, index))
         return false;
-    db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index, table, columns));
+    const QString definition = columns.startsWith(QLatin1String("computed by")) ? columns : QLatin1Char('(') + columns + QLatin1Char(')');
+    db.exec(QStringLiteral("CREATE INDEX %1 ON %2 %3").arg(index, table, definition));
     db.exec(QStringLiteral("ALTER INDEX %1 INACTIVE").arg(index));
     db.exec(QStringLiteral("ALTER INDEX %1 ACTIVE").arg(index));
     return true;
+}
+
+// "update ADR set column = 0 where column not in (select column from lookup)", without
+// reading every address at every start: the lookup's few keys are read first and the rows
+// outside them are found through the column's index, as ranges between the keys. Returns the
+// number of rows set to 0 (none written when the probe finds none).
+int resetUnknownCodes(DbConnection& db, const QString& column, const QString& lookup)
+{
+    QList<int> keys;
+    QSqlQuery k = db.exec(QStringLiteral("select distinct %1 from %2 where %1 is not null order by 1").arg(column, lookup));
+    while (k.next())
+        keys.append(k.value(0).toInt());
+    // A null code is "not in" nothing: the engine leaves it, and so does the condition.
+    BoundSql outside;
+    if (keys.isEmpty()) {
+        outside.add(column + QStringLiteral(" is not null"));
+    } else {
+        outside.add(QStringLiteral("%1 < ? or %1 > ?").arg(column), {keys.first(), keys.last()});
+        for (qsizetype i = 1; i < keys.size(); ++i)
+            if (keys.at(i) > keys.at(i - 1) + 1)
+                outside.add(QStringLiteral(" or (%1 > ? and %1 < ?)").arg(column), {keys.at(i - 1), keys.at(i)});
+    }
+    if (!existsBound(db, QStringLiteral("select first 1 1 from ADR where ") + outside.sql, outside.values))
+        return 0;
+    return execBound(db, QStringLiteral("update ADR set %1 = 0 where ").arg(column) + outside.sql, outside.values).numRowsAffected();
 }
 
 int veranbezWidth(DbConnection& db)
@@ -66,13 +93,11 @@ bool IndexExists(DbConnection& db, const QString& table, const QString& index)
 void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
 {
     // 1. Salutations and titles that no longer exist, and the empty address.
-    QSqlQuery q = db.exec(QStringLiteral("update adr set annr = 0 where annr not in (select annr from Anr)"));
-    if (q.numRowsAffected() > 0)
-        note(log, QStringLiteral("ADR: %1 Anreden auf 0 gesetzt").arg(q.numRowsAffected()));
+    if (const int n = resetUnknownCodes(db, QStringLiteral("annr"), QStringLiteral("Anr")))
+        note(log, QStringLiteral("ADR: %1 Anreden auf 0 gesetzt").arg(n));
     db.commit();
-    q = db.exec(QStringLiteral("update adr set tinr = 0 where tinr not in (select tinr from Tit)"));
-    if (q.numRowsAffected() > 0)
-        note(log, QStringLiteral("ADR: %1 Titel auf 0 gesetzt").arg(q.numRowsAffected()));
+    if (const int n = resetUnknownCodes(db, QStringLiteral("tinr"), QStringLiteral("Tit")))
+        note(log, QStringLiteral("ADR: %1 Titel auf 0 gesetzt").arg(n));
     db.commit();
     if (ReferenceSeeds::EmptyAddress(db))
         note(log, QStringLiteral("ADR: leere Adresse 0 angelegt"));
@@ -85,7 +110,17 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
     } registerIndices[] = {{"HUND", "ZBNRI", "zbnr,sex"},
                            {"HUND", "TATOI", "tato,sex"},
                            {"HUND", "CHIPI", "chip,sex"},
-                           {"MTG", "MTGADNRI", "adnr"}};
+                           {"MTG", "MTGADNRI", "adnr"},
+                           // By whelping date, town and institution, the own-row filters and the
+                           // uniqueness check of a studbook number.
+                           {"HUND", "HUNDWUDTI", "wudt"},
+                           {"HUND", "HUNDSTATI", "stat"},
+                           {"ADR", "ADRSTATI", "stat"},
+                           {"ADR", "ADRANNRI", "annr"},
+                           {"ADR", "ADRTINRI", "tinr"},
+                           {"HUND", "HUNDZBNRUI", "computed by (upper(zbnr))"},
+                           {"ADR", "ADRORTUI", "computed by (upper(ort))"},
+                           {"ADR", "ADRINSTUI", "computed by (upper(inst))"}};
     for (const auto& i : registerIndices)
         if (createIndexOnce(db, QString::fromLatin1(i.table), QString::fromLatin1(i.index), QString::fromLatin1(i.columns)))
             note(log, QStringLiteral("Index %1 angelegt").arg(QLatin1String(i.index)));
