@@ -23,7 +23,7 @@ class SqlGridModel : public QAbstractTableModel {
 public:
     using Calculation = std::function<QVariant(const QSqlRecord&)>;
     // About one screen first, so that the rows show at once; larger blocks as the grid scrolls.
-    static constexpr int FirstBlockSize = 50;
+    static constexpr int FirstBlockSize = 40;
     static constexpr int BlockSize = 255;
 
     SqlGridModel(TdbForm& db, const QString& datasetName, QObject* parent = nullptr);
