@@ -23,6 +23,9 @@
 #include "masterdata/HundeBearbForm.h"
 #include "masterdata/SearchDialogs.h"
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QTableView>
 #include <QRegularExpression>
 
 #include <QApplication>
@@ -76,7 +79,7 @@ BenchResult dogNamePrefixSearch(TdbForm& db, DbConnection& raw)
 }
 
 // From the first start-up step to the main window ready for input (schema upgrade and seeds
-// included), against opening the same database and running one query.
+// included), against a plain window opening the same database and running one query.
 BenchResult startupToMainWindow(TdbForm& db, DbConnection& raw)
 {
     const QString file = db.db1().databaseFile();
@@ -103,6 +106,10 @@ BenchResult startupToMainWindow(TdbForm& db, DbConnection& raw)
         db.disconnect();
     });
     r.baseMs = medianMs(3, [&] {
+        // A plain window with one query.
+        QMainWindow window;
+        window.setCentralWidget(new QTableView(&window));
+        window.statusBar()->showMessage(QStringLiteral("Bereit"));
         DbConnection c(QStringLiteral("plain"));
         c.open(ConnectionParams::fromSettings(settings, file));
         c.scalar(QStringLiteral("select count(*) from VPLAUS"));

@@ -181,15 +181,17 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
             note(log, QStringLiteral("Tabelle SACHKUNDE vervollständigt"));
     }
 
-    // 9., 10. Show-class names: refilled at every start.
+    // 9., 10. Show-class names: refilled at every start, unless they are just as the refill
+    // would write them.
     if (!TableExists(db, QStringLiteral("KLASSENBEZ"))) {
         db.exec(QStringLiteral("create table KLASSENBEZ (KLASSE_ID INTEGER NOT NULL, VPLAUSTEXT VARCHAR(20) NOT NULL, "
                                "KLASSE VARCHAR(30), BEZ VARCHAR(60))"));
         note(log, QStringLiteral("Tabelle KLASSENBEZ angelegt"));
-    } else {
+        db.commit();
+    } else if (!ReferenceSeeds::KlassenBezCurrent(db)) {
         db.exec(QStringLiteral("delete from KLASSENBEZ"));
+        db.commit();
     }
-    db.commit();
     ReferenceSeeds::KlassenBez(db);
 
     // 11., 12. Rules of the companion-dog test and of the regional show classes.
