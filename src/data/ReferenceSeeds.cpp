@@ -28,7 +28,7 @@ bool writeGroupOnce(DbConnection& db, const char* klasse, std::initializer_list<
     for (const RuleRow& r : rows)
         InsertVPlaus(db, QString::fromLatin1(r.typ), QString::fromUtf8(klasse), QString::fromLatin1(r.keys),
                      QString::fromUtf8(r.text ? r.text : ""), dateOf(r.von), dateOf(r.bis));
-    db.commit();
+    db.commitWork();
     return true;
 }
 
@@ -82,7 +82,7 @@ bool EmptyAddress(DbConnection& db)
         return false;
     db.exec(QStringLiteral("insert into ADR(ADNR, ANNR, TINR, INST, NNAM, VNAM, LKZ, PLZ, ORT, STR, HNR, MEMO, STAT) "
                            "values(0, 0, 0, '', '', '', '', '', '', '', '', '', 1)"));
-    db.commit();
+    db.commitWork();
     return true;
 }
 
@@ -175,7 +175,7 @@ int MinAges(DbConnection& db)
                      dateOf(r.bis));
         ++written;
     }
-    db.commit();
+    db.commitWork();
     return written;
 }
 
@@ -186,7 +186,7 @@ bool VerArt(DbConnection& db)
     // Both in one commit: a start stopped between them would otherwise never get id 10.
     db.exec(QStringLiteral("insert into VERART (VERARTID, BEZ) values(9, 'Jugendveranstaltung')"));
     db.exec(QStringLiteral("insert into VERART (VERARTID, BEZ) values(10, 'Juniorenveranstaltung')"));
-    db.commit();
+    db.commitWork();
     return true;
 }
 
@@ -196,7 +196,7 @@ bool Rsv(DbConnection& db)
         return false;
     // The third column's name differs between deliveries; its position does not.
     db.exec(QStringLiteral("insert into VERB values('RSV', '',1)"));
-    db.commit();
+    db.commitWork();
     return true;
 }
 
@@ -291,7 +291,7 @@ bool RegionalShowClasses(DbConnection& db)
     if (!klasseExists(db, QStringLiteral("L-GHKR"))) {
         for (const RuleRow& r : regionalShowClassRows())
             insert(r);
-        db.commit();
+        db.commitWork();
         return true;
     }
     // Earlier seeds keyed the regional junior classes apart from their class names and lacked
@@ -319,7 +319,7 @@ bool RegionalShowClasses(DbConnection& db)
         if (missing)
             insert(r);
     }
-    db.commit();
+    db.commitWork();
     return false;
 }
 
@@ -388,7 +388,7 @@ void KlassenBez(DbConnection& db)
     for (const KlassenBezRow& r : klassenBezRows())
         db.exec(QStringLiteral("insert into KLASSENBEZ(KLASSE_ID, VPLAUSTEXT, KLASSE, BEZ) values(%1, %2, %3, %4)")
                     .arg(SqlText(QString::number(r.id)), SqlText(r.vplausText), SqlText(r.klasse), SqlText(r.bez)));
-    db.commit();
+    db.commitWork();
 }
 
 bool KlassenBezCurrent(DbConnection& db)
@@ -409,13 +409,13 @@ void HaarArt(DbConnection& db)
         return;
     if (db.exists(QStringLiteral("select * from HAARART"))) {
         db.exec(QStringLiteral("delete from  HAARART"));
-        db.commit();
+        db.commitWork();
     }
     for (const auto& r : kHaarArtRows) {
         db.exec(QStringLiteral("insert into HAARART (HAARID, HAARKZ, BEZ) values(%1, %2,%3)")
                     .arg(r.id)
                     .arg(SqlText(QString::fromLatin1(r.kz)), SqlText(QString::fromLatin1(r.bez))));
-        db.commit();
+        db.commitWork();
     }
 }
 

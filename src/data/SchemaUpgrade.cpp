@@ -95,10 +95,10 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
     // 1. Salutations and titles that no longer exist, and the empty address.
     if (const int n = resetUnknownCodes(db, QStringLiteral("annr"), QStringLiteral("Anr")))
         note(log, QStringLiteral("ADR: %1 Anreden auf 0 gesetzt").arg(n));
-    db.commit();
+    db.commitWork();
     if (const int n = resetUnknownCodes(db, QStringLiteral("tinr"), QStringLiteral("Tit")))
         note(log, QStringLiteral("ADR: %1 Titel auf 0 gesetzt").arg(n));
-    db.commit();
+    db.commitWork();
     if (ReferenceSeeds::EmptyAddress(db))
         note(log, QStringLiteral("ADR: leere Adresse 0 angelegt"));
 
@@ -124,7 +124,7 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
     for (const auto& i : registerIndices)
         if (createIndexOnce(db, QString::fromLatin1(i.table), QString::fromLatin1(i.index), QString::fromLatin1(i.columns)))
             note(log, QStringLiteral("Index %1 angelegt").arg(QLatin1String(i.index)));
-    db.commit();
+    db.commitWork();
 
     // 3. Judge offices of the register are register rows, whatever an earlier transfer made of them.
     const QString judgeCondition = QStringLiteral(" where adnr < 1000000000 and amt >= 300 and amt < 400");
@@ -137,7 +137,7 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
             prompter.message(Prompter::Kind::Error, QStringLiteral("Error"), QStringLiteral("Error updating table AMTSTR"));
         }
     }
-    db.commit();
+    db.commitWork();
 
     // 4., 5. Trial rules the program keeps itself.
     if (ReferenceSeeds::Pokal(db))
@@ -149,7 +149,7 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
     const int width = veranbezWidth(db);
     if (width >= 0 && width < 80) {
         db.exec(QStringLiteral("alter table schau alter column veranbez type varchar(80)"));
-        db.commit();
+        db.commitWork();
         note(log, QStringLiteral("SCHAU.VERANBEZ auf 80 Zeichen verbreitert"));
     }
 
@@ -166,7 +166,7 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
         db.exec(QStringLiteral("create table SACHKUNDE (SKID integer NOT NULL, PRSTUFE VARCHAR(10) DEFAULT 'SK-Theorie', "
                                "VERANID INTEGER , HFUEHRID INTEGER, HFUEHROG INTEGER, EINGDAT Date, MELDGEB NUMERIC(5, 2), "
                                "BEZ SMALLINT, ANWES VARCHAR(1), JUGENDL SMALLINT, BESTAND SMALLINT)"));
-        db.commit(); // the engine wants the table committed before a constraint refers to it
+        db.commitWork(); // the engine wants the table committed before a constraint refers to it
         note(log, QStringLiteral("Tabelle SACHKUNDE angelegt"));
     }
     if (!hadExpertTest || !PrimaryKeyExists(db, QStringLiteral("SACHKUNDE"))) {
@@ -176,7 +176,7 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
             note(log, QStringLiteral("VERANST.PRSK angelegt"));
         }
         ReferenceSeeds::SkTheorieSort(db);
-        db.commit();
+        db.commitWork();
         if (hadExpertTest)
             note(log, QStringLiteral("Tabelle SACHKUNDE vervollständigt"));
     }
@@ -187,10 +187,10 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
         db.exec(QStringLiteral("create table KLASSENBEZ (KLASSE_ID INTEGER NOT NULL, VPLAUSTEXT VARCHAR(20) NOT NULL, "
                                "KLASSE VARCHAR(30), BEZ VARCHAR(60))"));
         note(log, QStringLiteral("Tabelle KLASSENBEZ angelegt"));
-        db.commit();
+        db.commitWork();
     } else if (!ReferenceSeeds::KlassenBezCurrent(db)) {
         db.exec(QStringLiteral("delete from KLASSENBEZ"));
-        db.commit();
+        db.commitWork();
     }
     ReferenceSeeds::KlassenBez(db);
 
@@ -205,17 +205,17 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
     // 13., 14. Columns of newer trial data.
     if (!ColumnExists(db, QStringLiteral("MELDERG"), QStringLiteral("RH1ART"))) {
         db.exec(QStringLiteral("alter table melderg add RH1ART varchar(2)"));
-        db.commit();
+        db.commitWork();
         note(log, QStringLiteral("MELDERG.RH1ART angelegt"));
     }
     if (!ColumnExists(db, QStringLiteral("VERANST"), QStringLiteral("VERSTECKP"))) {
         db.exec(QStringLiteral("alter table Veranst add VERSTECKP varchar(80)"));
-        db.commit();
+        db.commitWork();
         note(log, QStringLiteral("VERANST.VERSTECKP angelegt"));
     }
     // On its own: a run stopped after adding the column left it empty (null) in the old rows.
     db.exec(QStringLiteral("update Veranst set VERSTECKP = '' where VERSTECKP is null"));
-    db.commit();
+    db.commitWork();
 
     // 15. Association of the rescue-dog trials.
     if (ReferenceSeeds::Rsv(db))
@@ -224,19 +224,19 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
     // 16., 17. Coat.
     if (!ColumnExists(db, QStringLiteral("HUND"), QStringLiteral("HAAR"))) {
         db.exec(QStringLiteral("alter table hund add HAAR varchar(10) DEFAULT '' NOT NULL"));
-        db.commit();
+        db.commitWork();
         db.exec(QStringLiteral("update hund set HAAR = ''"));
-        db.commit();
+        db.commitWork();
         note(log, QStringLiteral("HUND.HAAR angelegt"));
     }
     if (!TableExists(db, QStringLiteral("HAARART"))) {
         db.exec(QStringLiteral("create table HAARART (HAARID integer NOT NULL, HAARKZ VARCHAR(10),BEZ VARCHAR(40))"));
-        db.commit();
+        db.commitWork();
         note(log, QStringLiteral("Tabelle HAARART angelegt"));
     }
     if (!PrimaryKeyExists(db, QStringLiteral("HAARART"))) {
         db.exec(QStringLiteral("alter table HAARART add constraint PK_HAARART_1 primary key (HAARID)"));
-        db.commit();
+        db.commitWork();
     }
 
     // 18. Event indices.
@@ -251,7 +251,7 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
     for (const auto& i : eventIndices)
         if (createIndexOnce(db, QString::fromLatin1(i.table), QString::fromLatin1(i.index), QString::fromLatin1(i.columns)))
             note(log, QStringLiteral("Index %1 angelegt").arg(QLatin1String(i.index)));
-    db.commit();
+    db.commitWork();
 
     // 19. Coat kinds: refilled at every start.
     ReferenceSeeds::HaarArt(db);
@@ -264,9 +264,11 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
                                             {QStringLiteral("SCHAUKLASSE"), QStringLiteral("VPLAUSTEXT")});
     if (!classWidth.isNull() && classWidth.toInt() < 30) {
         db.exec(QStringLiteral("alter table SCHAUKLASSE alter column VPLAUSTEXT type varchar(30)"));
-        db.commit();
+        db.commitWork();
         note(log, QStringLiteral("SCHAUKLASSE.VPLAUSTEXT auf 30 Zeichen verbreitert"));
     }
+    // A last step that only read ends here too.
+    db.commit();
 }
 
 void RebuildAbgleich(DbConnection& db)
