@@ -1,14 +1,17 @@
 // velto-bench DATABASE [FILTER]: prints one line per measurement,
 //   NAME ours_ms=X base_ms=Y ratio=R
-// where the baseline runs in the same process right next to ours.
+// where the baseline runs in the same process right next to ours. FILTER is a regular
+// expression on the names; "--rss" in its place measures resident memory instead.
 #include "Bench.h"
 #include "DocumentBench.h"
 #include "TransferBench.h"
 #include "ExportBench.h"
 #include "PortalBench.h"
 #include "TrialListBench.h"
+#include "RegisterBench.h"
 #include "app/MainForm.h"
 #include "app/Startup.h"
+#include "data/BoundSql.h"
 #include "data/SqlGridModel.h"
 #include "data/SqlHelpers.h"
 #include "data/Statements.h"
@@ -21,6 +24,10 @@
 #include "masterdata/HundeBearbForm.h"
 #include "masterdata/SearchDialogs.h"
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QTableView>
+#include <QRegularExpression>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -73,7 +80,7 @@ BenchResult dogNamePrefixSearch(TdbForm& db, DbConnection& raw)
 }
 
 // From the first start-up step to the main window ready for input (schema upgrade and seeds
-// included), against opening the same database and running one query.
+// included), against a plain window opening the same database and running one query.
 BenchResult startupToMainWindow(TdbForm& db, DbConnection& raw)
 {
     const QString file = db.db1().databaseFile();
@@ -100,6 +107,10 @@ BenchResult startupToMainWindow(TdbForm& db, DbConnection& raw)
         db.disconnect();
     });
     r.baseMs = medianMs(3, [&] {
+        // A plain window with one query.
+        QMainWindow window;
+        window.setCentralWidget(new QTableView(&window));
+        window.statusBar()->showMessage(QStringLiteral("Bereit"));
         DbConnection c(QStringLiteral("plain"));
         c.open(ConnectionParams::fromSettings(settings, file));
         c.scalar(QStringLiteral("select count(*) from VPLAUS"));
@@ -110,7 +121,8 @@ BenchResult startupToMainWindow(TdbForm& db, DbConnection& raw)
 }
 
 // The address area's search: surname prefixes, and the whole register in name order, through
-// the browser (statement, count, grid model, first screen), against the same statement read raw.
+// the browser (statement, grid model, first screen, count), against the same statement read raw
+// and counted plainly.
 BenchResult addressBrowserSearch(TdbForm& db, DbConnection& raw)
 {
     const QStringList names = {QStringLiteral("Mül"), QStringLiteral("Sch"), QStringLiteral("Wei"), QString()};
@@ -124,28 +136,23 @@ BenchResult addressBrowserSearch(TdbForm& db, DbConnection& raw)
             for (int row = 0; row < std::min(ScreenRows, frame.model()->rowCount()); ++row)
                 for (int col = 0; col < frame.model()->columnCount(); ++col)
                     frame.model()->data(frame.model()->index(row, col));
+            frame.resultCount(); // the count is part of the search
         }
     });
     r.baseMs = medianMs(Runs, [&] {
         for (const QString& n : names) {
-            QSqlQuery q(raw.database());
-            q.setForwardOnly(true);
             const BoundSql s = SearchAdrStatement(false, 0, QString(), QString(), n);
-            q.prepare(s.sql);
-            for (int i = 0; i < s.values.size(); ++i)
-                q.bindValue(i, s.values.at(i));
-            q.exec();
-            const int cols = q.record().count();
-            for (int row = 0; row < ScreenRows && q.next(); ++row)
-                for (int col = 0; col < cols; ++col)
-                    q.value(col);
+            readRawFirstScreen(raw, s);
+            // The count the status bar shows, as the statement's plain count.
+            const qsizetype from = s.sql.indexOf(QLatin1String(" from "));
+            scalarBound(raw, QStringLiteral("select count(*)") + s.sql.mid(from, s.sql.lastIndexOf(QLatin1String(" order by ")) - from), s.values);
         }
     });
     return r;
 }
 
 // The dog area's searches by name, studbook number and chip, through the browser frame and
-// through the search dialog, against the browser's statements read raw.
+// through the search dialog, against the browser's and the dialog's statements read raw.
 BenchResult dogBrowserAndDialog(TdbForm& db, DbConnection& raw)
 {
     struct Search {
@@ -168,19 +175,10 @@ BenchResult dogBrowserAndDialog(TdbForm& db, DbConnection& raw)
     });
     r.baseMs = medianMs(Runs, [&] {
         for (const Search& s : searches) {
-            for (int pass = 0; pass < 2; ++pass) {
-                QSqlQuery q(raw.database());
-                q.setForwardOnly(true);
-                const BoundSql b = DogStore::SearchHundStatement(false, s.name, QString(), s.sznr, QString(), s.chip, QString(), 0);
-                q.prepare(b.sql);
-                for (int i = 0; i < b.values.size(); ++i)
-                    q.bindValue(i, b.values.at(i));
-                q.exec();
-                const int cols = q.record().count();
-                for (int row = 0; row < ScreenRows && q.next(); ++row)
-                    for (int col = 0; col < cols; ++col)
-                        q.value(col);
-            }
+            // The browser's statement, then the dialog's own.
+            readRawFirstScreen(raw, DogStore::SearchHundStatement(false, s.name, QString(), s.sznr, QString(), s.chip, QString(), 0));
+            readRawFirstScreen(raw, DogStore::SearchDogStatement(s.name, s.sznr, QString(), s.chip, QString(), QString())
+                                        .add(QStringLiteral(" order by Name")));
         }
     });
     return r;
@@ -213,6 +211,12 @@ const Bench kBenches[] = {
     {"trial_catalog_300_dogs_vs_libreoffice", trialCatalog300VsLibreOffice},
     {"evaluation_list_300_dogs", evaluationList300},
     {"evaluation_list_300_dogs_vs_libreoffice", evaluationList300VsLibreOffice},
+    {"search_dog_by_whelping_date", searchDogByWhelpingDate},
+    {"search_own_dogs", searchOwnDogs},
+    {"search_own_addresses", searchOwnAddresses},
+    {"search_addresses_by_town", searchAddressesByTown},
+    {"search_addresses_by_institution", searchAddressesByInstitution},
+    {"dog_studbook_uniqueness_check", dogStudbookUniquenessCheck},
 };
 
 } // namespace
@@ -225,6 +229,10 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (filter == QLatin1String("--rss"))
+        return memoryRun(QString::fromLocal8Bit(argv[1]));
+    // A name a growth run appends to every line ("@30000").
+    const QString label = QString::fromLocal8Bit(qgetenv("VELTO_BENCH_LABEL"));
     ConnectionParams params;
     params.databaseFile = QString::fromLocal8Bit(argv[1]);
     params.password = QStringLiteral("plumbtide");
@@ -239,10 +247,10 @@ int main(int argc, char* argv[])
     }
     QTextStream out(stdout);
     for (const Bench& b : kBenches) {
-        if (!filter.isEmpty() && !QString::fromLatin1(b.name).contains(filter))
+        if (!filter.isEmpty() && !QString::fromLatin1(b.name).contains(QRegularExpression(filter)))
             continue;
         const BenchResult r = b.run(db, raw);
-        out << b.name << " ours_ms=" << QString::number(r.oursMs, 'f', 2) << " base_ms=" << QString::number(r.baseMs, 'f', 2)
+        out << b.name << label << " ours_ms=" << QString::number(r.oursMs, 'f', 2) << " base_ms=" << QString::number(r.baseMs, 'f', 2)
             << " ratio=" << QString::number(r.baseMs > 0 ? r.oursMs / r.baseMs : 0, 'f', 2) << Qt::endl;
     }
     return 0;

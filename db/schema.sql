@@ -411,3 +411,14 @@ create index COMADNRI on COM (ADNR);
 create index HUNDPAPAI on HUND (PAPA);
 create index HUNDMAMAI on HUND (MAMA);
 create index HUNDZADRI on HUND (ZADR);
+-- The searches by whelping date, by town and by institution, the own-row filters and the
+-- uniqueness check of a studbook number; salutation and title for the start's check of their
+-- codes.
+create index HUNDWUDTI on HUND (WUDT);
+create index HUNDSTATI on HUND (STAT);
+create index ADRSTATI on ADR (STAT);
+create index ADRANNRI on ADR (ANNR);
+create index ADRTINRI on ADR (TINR);
+create index HUNDZBNRUI on HUND computed by (upper(ZBNR));
+create index ADRORTUI on ADR computed by (upper(ORT));
+create index ADRINSTUI on ADR computed by (upper(INST));

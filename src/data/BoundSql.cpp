@@ -12,10 +12,15 @@ QString LikePattern(const QString& typed)
 
 BoundSql LikeCondition(const QString& column, const QString& pattern, bool caseInsensitive)
 {
+    // A plain prefix becomes "starting with": the engine can walk an index for it (an
+    // expression index on upper(column) when case does not matter), never for "like ?".
+    const QString stem = pattern.chopped(pattern.endsWith(QLatin1Char('%')) ? 1 : 0);
+    const bool prefix = pattern.endsWith(QLatin1Char('%')) && !stem.contains(QLatin1Char('%')) && !stem.contains(QLatin1Char('_'));
+    if (caseInsensitive && prefix)
+        return {QStringLiteral("(upper(") + column + QStringLiteral(") starting with upper(") + TextParam() + QStringLiteral("))"), {stem}};
     if (caseInsensitive)
         return {QStringLiteral("(upper(") + column + QStringLiteral(") like upper(") + TextParam() + QStringLiteral("))"), {pattern}};
-    const QString stem = pattern.chopped(pattern.endsWith(QLatin1Char('%')) ? 1 : 0);
-    if (pattern.endsWith(QLatin1Char('%')) && !stem.contains(QLatin1Char('%')) && !stem.contains(QLatin1Char('_')))
+    if (prefix)
         return {QStringLiteral("(") + column + QStringLiteral(" starting with ") + TextParam() + QStringLiteral(")"), {stem}};
     return {QStringLiteral("(") + column + QStringLiteral(" like ") + TextParam() + QStringLiteral(")"), {pattern}};
 }

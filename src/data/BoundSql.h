@@ -39,8 +39,8 @@ inline QString TextParam()
 
 // "(column like ?)" for a pattern of LikePattern, or "(upper(column) like upper(?))" when
 // case does not matter: the engine upper-cases both sides, so "ß" stays "ß" on both. A
-// case-sensitive pattern whose only wildcard is its trailing "%" becomes "starting with",
-// which the engine answers from the column's index.
+// pattern whose only wildcard is its trailing "%" becomes "starting with", which the engine
+// answers from the column's index (from an index on upper(column) when case does not matter).
 BoundSql LikeCondition(const QString& column, const QString& pattern, bool caseInsensitive = false);
 
 // A date for binding: NULL when there is none.

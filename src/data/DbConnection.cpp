@@ -190,6 +190,7 @@ void DbConnection::commit()
             refused = engineText(q.lastError());
     }
     m_inTransaction = false;
+    m_wrote = false;
     if (!refused.isEmpty()) {
         db.rollback();
         throw DbError(refused);
@@ -200,11 +201,18 @@ void DbConnection::commit()
         m_afterCommit();
 }
 
+void DbConnection::commitWork()
+{
+    if (m_wrote)
+        commit();
+}
+
 void DbConnection::rollback()
 {
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    m_wrote = false;
     ++m_transactionEnds;
     database().rollback();
 }
@@ -216,6 +224,7 @@ QSqlQuery DbConnection::exec(const QString& sql)
     q.setForwardOnly(true);
     if (!q.exec(sql))
         throw DbError(engineText(q.lastError()), sql);
+    m_wrote = m_wrote || !q.isSelect();
     return q;
 }
 
@@ -236,6 +245,7 @@ void DbConnection::execPrepared(QSqlQuery& query, const QVariantList& values)
         query.bindValue(i, values.at(i));
     if (!query.exec())
         throw DbError(engineText(query.lastError()), query.lastQuery());
+    m_wrote = m_wrote || !query.isSelect();
 }
 
 QVariant DbConnection::scalar(const QString& sql)

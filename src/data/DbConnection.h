@@ -79,6 +79,10 @@ public:
     // Throws DbError when the engine refuses the commit; the transaction is then rolled back,
     // nothing of it stays locked, and the connection goes on with a fresh one.
     void commit();
+    // Commits when the transaction wrote something (a statement other than a select ran);
+    // one that only read goes on into the next step: committing it would only cost a write to
+    // disk. For a run of steps that each commit their work, as at every start.
+    void commitWork();
     void rollback();
     // Runs after every commit the engine accepted: tests stop an upgrade there, as a crash would.
     void setAfterCommit(std::function<void()> hook) { m_afterCommit = std::move(hook); }
@@ -90,6 +94,7 @@ private:
     QString m_name;
     ConnectionParams m_params;
     bool m_inTransaction = false;
+    bool m_wrote = false;
     quint64 m_transactionEnds = 0;
     std::function<void()> m_afterCommit;
 };

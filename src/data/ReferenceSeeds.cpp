@@ -3,6 +3,7 @@
 #include "data/DbConnection.h"
 #include "data/SqlHelpers.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace ReferenceSeeds {
@@ -27,9 +28,37 @@ bool writeGroupOnce(DbConnection& db, const char* klasse, std::initializer_list<
     for (const RuleRow& r : rows)
         InsertVPlaus(db, QString::fromLatin1(r.typ), QString::fromUtf8(klasse), QString::fromLatin1(r.keys),
                      QString::fromUtf8(r.text ? r.text : ""), dateOf(r.von), dateOf(r.bis));
-    db.commit();
+    db.commitWork();
     return true;
 }
+
+// Whether the select (ordered as expected) yields exactly the expected rows, compared as text.
+bool holdsExactly(DbConnection& db, const QString& select, const QList<QStringList>& expected)
+{
+    QSqlQuery q = db.exec(select);
+    qsizetype row = 0;
+    while (q.next()) {
+        if (row >= expected.size())
+            return false;
+        const QStringList& want = expected.at(row++);
+        for (int c = 0; c < want.size(); ++c)
+            if (q.value(c).isNull() || q.value(c).toString() != want.at(c))
+                return false;
+    }
+    return row == expected.size();
+}
+
+const struct {
+    int id;
+    const char* kz;
+    const char* bez;
+} kHaarArtRows[] = {{1, "", ""},
+                    {2, "st", "stockhaarig"},
+                    {3, "lsth", "langstockhaarig"},
+                    {4, "lh", "langhaarig"},
+                    {5, "losth", "longstockhair"},
+                    {6, "loh", "longhair"},
+                    {7, "sth", "stockhair"}};
 
 } // namespace
 
@@ -53,7 +82,7 @@ bool EmptyAddress(DbConnection& db)
         return false;
     db.exec(QStringLiteral("insert into ADR(ADNR, ANNR, TINR, INST, NNAM, VNAM, LKZ, PLZ, ORT, STR, HNR, MEMO, STAT) "
                            "values(0, 0, 0, '', '', '', '', '', '', '', '', '', 1)"));
-    db.commit();
+    db.commitWork();
     return true;
 }
 
@@ -146,7 +175,7 @@ int MinAges(DbConnection& db)
                      dateOf(r.bis));
         ++written;
     }
-    db.commit();
+    db.commitWork();
     return written;
 }
 
@@ -157,7 +186,7 @@ bool VerArt(DbConnection& db)
     // Both in one commit: a start stopped between them would otherwise never get id 10.
     db.exec(QStringLiteral("insert into VERART (VERARTID, BEZ) values(9, 'Jugendveranstaltung')"));
     db.exec(QStringLiteral("insert into VERART (VERARTID, BEZ) values(10, 'Juniorenveranstaltung')"));
-    db.commit();
+    db.commitWork();
     return true;
 }
 
@@ -167,7 +196,7 @@ bool Rsv(DbConnection& db)
         return false;
     // The third column's name differs between deliveries; its position does not.
     db.exec(QStringLiteral("insert into VERB values('RSV', '',1)"));
-    db.commit();
+    db.commitWork();
     return true;
 }
 
@@ -262,7 +291,7 @@ bool RegionalShowClasses(DbConnection& db)
     if (!klasseExists(db, QStringLiteral("L-GHKR"))) {
         for (const RuleRow& r : regionalShowClassRows())
             insert(r);
-        db.commit();
+        db.commitWork();
         return true;
     }
     // Earlier seeds keyed the regional junior classes apart from their class names and lacked
@@ -274,18 +303,23 @@ bool RegionalShowClasses(DbConnection& db)
         QSqlQuery q = db.prepare(QStringLiteral("update VPLAUS set KLASSE = ? where KLASSE = ?"));
         db.execPrepared(q, {QString::fromLatin1(code), QString::fromLatin1(old)});
     }
+    // The levels present, read once rather than asked for each of the classes.
+    QSet<QString> present;
+    QSqlQuery q = db.exec(QStringLiteral("select distinct klasse from VPLAUS"));
+    while (q.next())
+        present.insert(TrimRight(q.value(0).toString()));
     QString checked;
     bool missing = false;
     for (const RuleRow& r : regionalShowClassRows()) {
         const QString klasse = QString::fromLatin1(r.klasse);
         if (klasse != checked) {
             checked = klasse;
-            missing = !klasseExists(db, klasse);
+            missing = !present.contains(klasse);
         }
         if (missing)
             insert(r);
     }
-    db.commit();
+    db.commitWork();
     return false;
 }
 
@@ -354,31 +388,34 @@ void KlassenBez(DbConnection& db)
     for (const KlassenBezRow& r : klassenBezRows())
         db.exec(QStringLiteral("insert into KLASSENBEZ(KLASSE_ID, VPLAUSTEXT, KLASSE, BEZ) values(%1, %2, %3, %4)")
                     .arg(SqlText(QString::number(r.id)), SqlText(r.vplausText), SqlText(r.klasse), SqlText(r.bez)));
-    db.commit();
+    db.commitWork();
+}
+
+bool KlassenBezCurrent(DbConnection& db)
+{
+    QList<QStringList> expected;
+    for (const KlassenBezRow& r : klassenBezRows())
+        expected.append({QString::number(r.id), r.vplausText, r.klasse, r.bez});
+    return holdsExactly(db, QStringLiteral("select KLASSE_ID, VPLAUSTEXT, KLASSE, BEZ from KLASSENBEZ order by KLASSE_ID"), expected);
 }
 
 void HaarArt(DbConnection& db)
 {
+    // Rows just as they would be written again are left as they are: a start writes nothing.
+    QList<QStringList> expected;
+    for (const auto& r : kHaarArtRows)
+        expected.append({QString::number(r.id), QString::fromLatin1(r.kz), QString::fromLatin1(r.bez)});
+    if (holdsExactly(db, QStringLiteral("select HAARID, HAARKZ, BEZ from HAARART order by HAARID"), expected))
+        return;
     if (db.exists(QStringLiteral("select * from HAARART"))) {
         db.exec(QStringLiteral("delete from  HAARART"));
-        db.commit();
+        db.commitWork();
     }
-    static const struct {
-        int id;
-        const char* kz;
-        const char* bez;
-    } rows[] = {{1, "", ""},
-                {2, "st", "stockhaarig"},
-                {3, "lsth", "langstockhaarig"},
-                {4, "lh", "langhaarig"},
-                {5, "losth", "longstockhair"},
-                {6, "loh", "longhair"},
-                {7, "sth", "stockhair"}};
-    for (const auto& r : rows) {
+    for (const auto& r : kHaarArtRows) {
         db.exec(QStringLiteral("insert into HAARART (HAARID, HAARKZ, BEZ) values(%1, %2,%3)")
                     .arg(r.id)
                     .arg(SqlText(QString::fromLatin1(r.kz)), SqlText(QString::fromLatin1(r.bez))));
-        db.commit();
+        db.commitWork();
     }
 }
 

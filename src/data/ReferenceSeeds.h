@@ -38,7 +38,7 @@ int MinAges(DbConnection& db);
 bool VerArt(DbConnection& db);
 bool RegionalShowClasses(DbConnection& db);
 bool Rsv(DbConnection& db);
-// Refilled at every start (the table is emptied by the upgrade first).
+// Refilled at every start (the upgrade empties the table first when it differs).
 void KlassenBez(DbConnection& db);
 void HaarArt(DbConnection& db);
 
@@ -53,5 +53,7 @@ struct KlassenBezRow {
 };
 // The 68 show-class names, in writing order.
 QList<KlassenBezRow> klassenBezRows();
+// Whether KLASSENBEZ holds exactly the rows KlassenBez writes.
+bool KlassenBezCurrent(DbConnection& db);
 
 } // namespace ReferenceSeeds

@@ -16,15 +16,42 @@ void note(UpgradeLog* log, const QString& text)
         log->append(text);
 }
 
-// Creates an index when it is missing and lets the engine rebuild it at once.
+// Creates an index when it is missing and lets the engine rebuild it at once. The columns are
+// a list of names or an expression ("computed by (...)").
 bool createIndexOnce(DbConnection& db, const QString& table, const QString& index, const QString& columns)
 {
     if (IndexExists(db, table, index))
         return false;
-    db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index, table, columns));
+    const QString definition = columns.startsWith(QLatin1String("computed by")) ? columns : QLatin1Char('(') + columns + QLatin1Char(')');
+    db.exec(QStringLiteral("CREATE INDEX %1 ON %2 %3").arg(index, table, definition));
     db.exec(QStringLiteral("ALTER INDEX %1 INACTIVE").arg(index));
     db.exec(QStringLiteral("ALTER INDEX %1 ACTIVE").arg(index));
     return true;
+}
+
+// "update ADR set column = 0 where column not in (select column from lookup)", without
+// reading every address at every start: the lookup's few keys are read first and the rows
+// outside them are found through the column's index, as ranges between the keys. Returns the
+// number of rows set to 0 (none written when the probe finds none).
+int resetUnknownCodes(DbConnection& db, const QString& column, const QString& lookup)
+{
+    QList<int> keys;
+    QSqlQuery k = db.exec(QStringLiteral("select distinct %1 from %2 where %1 is not null order by 1").arg(column, lookup));
+    while (k.next())
+        keys.append(k.value(0).toInt());
+    // A null code is "not in" nothing: the engine leaves it, and so does the condition.
+    BoundSql outside;
+    if (keys.isEmpty()) {
+        outside.add(column + QStringLiteral(" is not null"));
+    } else {
+        outside.add(QStringLiteral("%1 < ? or %1 > ?").arg(column), {keys.first(), keys.last()});
+        for (qsizetype i = 1; i < keys.size(); ++i)
+            if (keys.at(i) > keys.at(i - 1) + 1)
+                outside.add(QStringLiteral(" or (%1 > ? and %1 < ?)").arg(column), {keys.at(i - 1), keys.at(i)});
+    }
+    if (!existsBound(db, QStringLiteral("select first 1 1 from ADR where ") + outside.sql, outside.values))
+        return 0;
+    return execBound(db, QStringLiteral("update ADR set %1 = 0 where ").arg(column) + outside.sql, outside.values).numRowsAffected();
 }
 
 int veranbezWidth(DbConnection& db)
@@ -66,14 +93,12 @@ bool IndexExists(DbConnection& db, const QString& table, const QString& index)
 void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
 {
     // 1. Salutations and titles that no longer exist, and the empty address.
-    QSqlQuery q = db.exec(QStringLiteral("update adr set annr = 0 where annr not in (select annr from Anr)"));
-    if (q.numRowsAffected() > 0)
-        note(log, QStringLiteral("ADR: %1 Anreden auf 0 gesetzt").arg(q.numRowsAffected()));
-    db.commit();
-    q = db.exec(QStringLiteral("update adr set tinr = 0 where tinr not in (select tinr from Tit)"));
-    if (q.numRowsAffected() > 0)
-        note(log, QStringLiteral("ADR: %1 Titel auf 0 gesetzt").arg(q.numRowsAffected()));
-    db.commit();
+    if (const int n = resetUnknownCodes(db, QStringLiteral("annr"), QStringLiteral("Anr")))
+        note(log, QStringLiteral("ADR: %1 Anreden auf 0 gesetzt").arg(n));
+    db.commitWork();
+    if (const int n = resetUnknownCodes(db, QStringLiteral("tinr"), QStringLiteral("Tit")))
+        note(log, QStringLiteral("ADR: %1 Titel auf 0 gesetzt").arg(n));
+    db.commitWork();
     if (ReferenceSeeds::EmptyAddress(db))
         note(log, QStringLiteral("ADR: leere Adresse 0 angelegt"));
 
@@ -85,11 +110,21 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
     } registerIndices[] = {{"HUND", "ZBNRI", "zbnr,sex"},
                            {"HUND", "TATOI", "tato,sex"},
                            {"HUND", "CHIPI", "chip,sex"},
-                           {"MTG", "MTGADNRI", "adnr"}};
+                           {"MTG", "MTGADNRI", "adnr"},
+                           // By whelping date, town and institution, the own-row filters and the
+                           // uniqueness check of a studbook number.
+                           {"HUND", "HUNDWUDTI", "wudt"},
+                           {"HUND", "HUNDSTATI", "stat"},
+                           {"ADR", "ADRSTATI", "stat"},
+                           {"ADR", "ADRANNRI", "annr"},
+                           {"ADR", "ADRTINRI", "tinr"},
+                           {"HUND", "HUNDZBNRUI", "computed by (upper(zbnr))"},
+                           {"ADR", "ADRORTUI", "computed by (upper(ort))"},
+                           {"ADR", "ADRINSTUI", "computed by (upper(inst))"}};
     for (const auto& i : registerIndices)
         if (createIndexOnce(db, QString::fromLatin1(i.table), QString::fromLatin1(i.index), QString::fromLatin1(i.columns)))
             note(log, QStringLiteral("Index %1 angelegt").arg(QLatin1String(i.index)));
-    db.commit();
+    db.commitWork();
 
     // 3. Judge offices of the register are register rows, whatever an earlier transfer made of them.
     const QString judgeCondition = QStringLiteral(" where adnr < 1000000000 and amt >= 300 and amt < 400");
@@ -102,7 +137,7 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
             prompter.message(Prompter::Kind::Error, QStringLiteral("Error"), QStringLiteral("Error updating table AMTSTR"));
         }
     }
-    db.commit();
+    db.commitWork();
 
     // 4., 5. Trial rules the program keeps itself.
     if (ReferenceSeeds::Pokal(db))
@@ -114,7 +149,7 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
     const int width = veranbezWidth(db);
     if (width >= 0 && width < 80) {
         db.exec(QStringLiteral("alter table schau alter column veranbez type varchar(80)"));
-        db.commit();
+        db.commitWork();
         note(log, QStringLiteral("SCHAU.VERANBEZ auf 80 Zeichen verbreitert"));
     }
 
@@ -131,7 +166,7 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
         db.exec(QStringLiteral("create table SACHKUNDE (SKID integer NOT NULL, PRSTUFE VARCHAR(10) DEFAULT 'SK-Theorie', "
                                "VERANID INTEGER , HFUEHRID INTEGER, HFUEHROG INTEGER, EINGDAT Date, MELDGEB NUMERIC(5, 2), "
                                "BEZ SMALLINT, ANWES VARCHAR(1), JUGENDL SMALLINT, BESTAND SMALLINT)"));
-        db.commit(); // the engine wants the table committed before a constraint refers to it
+        db.commitWork(); // the engine wants the table committed before a constraint refers to it
         note(log, QStringLiteral("Tabelle SACHKUNDE angelegt"));
     }
     if (!hadExpertTest || !PrimaryKeyExists(db, QStringLiteral("SACHKUNDE"))) {
@@ -141,20 +176,22 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
             note(log, QStringLiteral("VERANST.PRSK angelegt"));
         }
         ReferenceSeeds::SkTheorieSort(db);
-        db.commit();
+        db.commitWork();
         if (hadExpertTest)
             note(log, QStringLiteral("Tabelle SACHKUNDE vervollständigt"));
     }
 
-    // 9., 10. Show-class names: refilled at every start.
+    // 9., 10. Show-class names: refilled at every start, unless they are just as the refill
+    // would write them.
     if (!TableExists(db, QStringLiteral("KLASSENBEZ"))) {
         db.exec(QStringLiteral("create table KLASSENBEZ (KLASSE_ID INTEGER NOT NULL, VPLAUSTEXT VARCHAR(20) NOT NULL, "
                                "KLASSE VARCHAR(30), BEZ VARCHAR(60))"));
         note(log, QStringLiteral("Tabelle KLASSENBEZ angelegt"));
-    } else {
+        db.commitWork();
+    } else if (!ReferenceSeeds::KlassenBezCurrent(db)) {
         db.exec(QStringLiteral("delete from KLASSENBEZ"));
+        db.commitWork();
     }
-    db.commit();
     ReferenceSeeds::KlassenBez(db);
 
     // 11., 12. Rules of the companion-dog test and of the regional show classes.
@@ -168,17 +205,17 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
     // 13., 14. Columns of newer trial data.
     if (!ColumnExists(db, QStringLiteral("MELDERG"), QStringLiteral("RH1ART"))) {
         db.exec(QStringLiteral("alter table melderg add RH1ART varchar(2)"));
-        db.commit();
+        db.commitWork();
         note(log, QStringLiteral("MELDERG.RH1ART angelegt"));
     }
     if (!ColumnExists(db, QStringLiteral("VERANST"), QStringLiteral("VERSTECKP"))) {
         db.exec(QStringLiteral("alter table Veranst add VERSTECKP varchar(80)"));
-        db.commit();
+        db.commitWork();
         note(log, QStringLiteral("VERANST.VERSTECKP angelegt"));
     }
     // On its own: a run stopped after adding the column left it empty (null) in the old rows.
     db.exec(QStringLiteral("update Veranst set VERSTECKP = '' where VERSTECKP is null"));
-    db.commit();
+    db.commitWork();
 
     // 15. Association of the rescue-dog trials.
     if (ReferenceSeeds::Rsv(db))
@@ -187,19 +224,19 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
     // 16., 17. Coat.
     if (!ColumnExists(db, QStringLiteral("HUND"), QStringLiteral("HAAR"))) {
         db.exec(QStringLiteral("alter table hund add HAAR varchar(10) DEFAULT '' NOT NULL"));
-        db.commit();
+        db.commitWork();
         db.exec(QStringLiteral("update hund set HAAR = ''"));
-        db.commit();
+        db.commitWork();
         note(log, QStringLiteral("HUND.HAAR angelegt"));
     }
     if (!TableExists(db, QStringLiteral("HAARART"))) {
         db.exec(QStringLiteral("create table HAARART (HAARID integer NOT NULL, HAARKZ VARCHAR(10),BEZ VARCHAR(40))"));
-        db.commit();
+        db.commitWork();
         note(log, QStringLiteral("Tabelle HAARART angelegt"));
     }
     if (!PrimaryKeyExists(db, QStringLiteral("HAARART"))) {
         db.exec(QStringLiteral("alter table HAARART add constraint PK_HAARART_1 primary key (HAARID)"));
-        db.commit();
+        db.commitWork();
     }
 
     // 18. Event indices.
@@ -214,7 +251,7 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
     for (const auto& i : eventIndices)
         if (createIndexOnce(db, QString::fromLatin1(i.table), QString::fromLatin1(i.index), QString::fromLatin1(i.columns)))
             note(log, QStringLiteral("Index %1 angelegt").arg(QLatin1String(i.index)));
-    db.commit();
+    db.commitWork();
 
     // 19. Coat kinds: refilled at every start.
     ReferenceSeeds::HaarArt(db);
@@ -227,9 +264,11 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
                                             {QStringLiteral("SCHAUKLASSE"), QStringLiteral("VPLAUSTEXT")});
     if (!classWidth.isNull() && classWidth.toInt() < 30) {
         db.exec(QStringLiteral("alter table SCHAUKLASSE alter column VPLAUSTEXT type varchar(30)"));
-        db.commit();
+        db.commitWork();
         note(log, QStringLiteral("SCHAUKLASSE.VPLAUSTEXT auf 30 Zeichen verbreitert"));
     }
+    // A last step that only read ends here too.
+    db.commit();
 }
 
 void RebuildAbgleich(DbConnection& db)

@@ -3,9 +3,13 @@
 #include "data/AccessTimeLog.h"
 #include "data/dbForm.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlError>
+
+#include <cstring>
 
 namespace {
 
@@ -22,6 +26,110 @@ QString skipping(const QString& sql, int rows)
     if (!m.hasMatch() || rows == 0)
         return sql;
     return sql.left(m.capturedEnd()) + QStringLiteral("skip %1 ").arg(rows) + sql.mid(m.capturedEnd());
+}
+
+// A row's values one after another: a tag, then the value in as few bytes as it needs.
+enum Tag : char { Null, Int, Long, Double, Text, Date, Other };
+
+void pack(QByteArray& out, const QVariant& v)
+{
+    auto raw = [&out](auto n) { out.append(reinterpret_cast<const char*>(&n), sizeof n); };
+    if (v.isNull()) {
+        out.append(Null);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+        out.append(Int);
+        raw(qint32(v.toInt()));
+        return;
+    case QMetaType::LongLong:
+        out.append(Long);
+        raw(qint64(v.toLongLong()));
+        return;
+    case QMetaType::Double:
+        out.append(Double);
+        raw(v.toDouble());
+        return;
+    case QMetaType::QString: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        out.append(Text);
+        raw(quint32(utf8.size()));
+        out.append(utf8);
+        return;
+    }
+    case QMetaType::QDate:
+        out.append(Date);
+        raw(qint64(v.toDate().toJulianDay()));
+        return;
+    default: {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream << v;
+        out.append(Other);
+        raw(quint32(bytes.size()));
+        out.append(bytes);
+        return;
+    }
+    }
+}
+
+template<typename T>
+T readRaw(const char*& p)
+{
+    T n;
+    std::memcpy(&n, p, sizeof n);
+    p += sizeof n;
+    return n;
+}
+
+// Moves past one packed value, or reads it when value is given.
+void unpack(const char*& p, QVariant* value)
+{
+    const char tag = *p++;
+    switch (tag) {
+    case Int: {
+        const auto n = readRaw<qint32>(p);
+        if (value)
+            *value = n;
+        return;
+    }
+    case Long: {
+        const auto n = readRaw<qint64>(p);
+        if (value)
+            *value = n;
+        return;
+    }
+    case Double: {
+        const auto n = readRaw<double>(p);
+        if (value)
+            *value = n;
+        return;
+    }
+    case Date: {
+        const auto n = readRaw<qint64>(p);
+        if (value)
+            *value = QDate::fromJulianDay(n);
+        return;
+    }
+    case Text:
+    case Other: {
+        const auto size = readRaw<quint32>(p);
+        if (value && tag == Text) {
+            *value = QString::fromUtf8(p, size);
+        } else if (value) {
+            QDataStream stream(QByteArray::fromRawData(p, size));
+            stream >> *value;
+        }
+        p += size;
+        return;
+    }
+    default:
+        if (value)
+            *value = QVariant();
+        return;
+    }
 }
 
 } // namespace
@@ -53,9 +161,10 @@ void SqlGridModel::open()
     m_cursorEpoch = c.transactionEnds();
     m_fields = m_query->record();
     m_rows.clear();
+    m_blocks.clear();
     m_titles.clear();
     m_atEnd = false;
-    m_rows = readBlock();
+    m_rows = readBlock(FirstBlockSize);
     endResetModel();
     if (RecordsAccessTime(m_datasetName))
         AccessTimeLog::instance().add(m_datasetName, timer.elapsed());
@@ -66,6 +175,7 @@ void SqlGridModel::close()
     beginResetModel();
     m_query.reset();
     m_rows.clear();
+    m_blocks.clear();
     m_fields = QSqlRecord();
     m_atEnd = true;
     endResetModel();
@@ -83,9 +193,9 @@ bool SqlGridModel::run(QSqlQuery& q, const QString& sql) const
     return q.exec();
 }
 
-QList<QVariantList> SqlGridModel::readBlock()
+std::vector<SqlGridModel::RowRef> SqlGridModel::readBlock(int count)
 {
-    QList<QVariantList> fresh;
+    std::vector<RowRef> fresh;
     if (m_atEnd || !m_query)
         return fresh;
     DbConnection& c = m_db.db1();
@@ -101,38 +211,61 @@ QList<QVariantList> SqlGridModel::readBlock()
         m_query = std::move(q);
         m_cursorEpoch = c.transactionEnds();
     }
-    for (int i = 0; i < BlockSize; ++i) {
+    QByteArray block;
+    std::vector<quint32> offsets;
+    const int columns = m_fields.count();
+    for (int i = 0; i < count; ++i) {
         if (!m_query->next()) {
             m_atEnd = true;
             m_query.reset();
             break;
         }
-        QVariantList values;
-        values.reserve(m_fields.count());
-        for (int c = 0; c < m_fields.count(); ++c)
-            values.append(m_query->value(c));
-        fresh.append(values);
+        offsets.push_back(quint32(block.size()));
+        for (int col = 0; col < columns; ++col)
+            pack(block, m_query->value(col));
     }
+    if (offsets.empty())
+        return fresh;
+    block.squeeze();
+    const auto index = quint32(m_blocks.size());
+    m_blocks.append(block);
+    for (quint32 offset : offsets)
+        fresh.push_back({index, offset});
     return fresh;
+}
+
+QVariant SqlGridModel::cell(int row, int column) const
+{
+    const RowRef& ref = m_rows[size_t(row)];
+    const char* p = m_blocks.at(ref.block).constData() + ref.offset;
+    for (int col = 0; col < column; ++col)
+        unpack(p, nullptr);
+    QVariant v;
+    unpack(p, &v);
+    return v;
 }
 
 QSqlRecord SqlGridModel::record(int row) const
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= int(m_rows.size()))
         return {};
     QSqlRecord r = m_fields;
-    const QVariantList& values = m_rows.at(row);
-    for (int c = 0; c < values.size(); ++c)
-        r.setValue(c, values.at(c));
+    const RowRef& ref = m_rows[size_t(row)];
+    const char* p = m_blocks.at(ref.block).constData() + ref.offset;
+    for (int c = 0; c < r.count(); ++c) {
+        QVariant v;
+        unpack(p, &v);
+        r.setValue(c, v);
+    }
     return r;
 }
 
 QVariant SqlGridModel::value(int row, const QString& column) const
 {
     const int c = m_fields.indexOf(column);
-    if (row < 0 || row >= m_rows.size() || c < 0)
+    if (row < 0 || row >= int(m_rows.size()) || c < 0)
         return {};
-    const QVariant v = m_rows.at(row).at(c);
+    const QVariant v = cell(row, c);
     if (v.typeId() == QMetaType::QString)
         return TrimRight(v.toString());
     return v;
@@ -152,11 +285,11 @@ int SqlGridModel::columnCount(const QModelIndex& parent) const
 
 QVariant SqlGridModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || index.row() >= int(m_rows.size()) || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     const int base = m_fields.count();
     if (index.column() < base) {
-        const QVariant v = m_rows.at(index.row()).at(index.column());
+        const QVariant v = cell(index.row(), index.column());
         if (role == Qt::DisplayRole && v.typeId() == QMetaType::QString)
             return TrimRight(v.toString());
         if (role == Qt::DisplayRole && v.typeId() == QMetaType::QDate)
@@ -202,14 +335,12 @@ void SqlGridModel::fetchMore(const QModelIndex& parent)
     if (parent.isValid() || m_atEnd || m_fetching)
         return;
     m_fetching = true;
-    const QList<QVariantList> fresh = readBlock();
-    m_fetching = false;
-    if (fresh.isEmpty())
-        return;
-    m_fetching = true;
-    beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + fresh.size()) - 1);
-    m_rows += fresh;
-    endInsertRows();
+    const std::vector<RowRef> fresh = readBlock(BlockSize);
+    if (!fresh.empty()) {
+        beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + fresh.size()) - 1);
+        m_rows.insert(m_rows.end(), fresh.begin(), fresh.end());
+        endInsertRows();
+    }
     m_fetching = false;
 }
 

@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TdbForm;
 
@@ -21,6 +22,8 @@ class SqlGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using Calculation = std::function<QVariant(const QSqlRecord&)>;
+    // About one screen first, so that the rows show at once; larger blocks as the grid scrolls.
+    static constexpr int FirstBlockSize = 40;
     static constexpr int BlockSize = 255;
 
     SqlGridModel(TdbForm& db, const QString& datasetName, QObject* parent = nullptr);
@@ -61,7 +64,15 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
-    QList<QVariantList> readBlock();
+    // Rows are kept packed, a block of them in one buffer: a whole register held as lists of
+    // QVariant would take several times the memory.
+    struct RowRef {
+        quint32 block;
+        quint32 offset;
+    };
+    // Reads up to count rows into a new block; the view learns of them from the caller.
+    std::vector<RowRef> readBlock(int count);
+    QVariant cell(int row, int column) const;
     // Runs sql with the statement's values on a fresh cursor; false when the engine refused it.
     bool run(QSqlQuery& q, const QString& sql) const;
     TdbForm& m_db;
@@ -71,8 +82,8 @@ private:
     GridSort m_sort;
     QList<QPair<QString, Calculation>> m_calculated;
     QSqlRecord m_fields;
-    // Values only: a record per row would copy the field descriptions 255 times a block.
-    QList<QVariantList> m_rows;
+    QList<QByteArray> m_blocks;
+    std::vector<RowRef> m_rows;
     std::unique_ptr<QSqlQuery> m_query;
     quint64 m_cursorEpoch = 0;
     bool m_atEnd = true;

@@ -180,11 +180,14 @@ BoundSql SearchAdrStatement(bool empty, int filter, const QString& institution, 
         return {QStringLiteral("select * from adr where 1 = 2"), {}};
     const QString columns = QStringLiteral("select a.adnr, a.annr, a.tinr, a.nnam, a.vnam, a.str, a.hnr, a.lkz, a.plz, a.ort, a.inst, a.memo, a.stat,");
     QString sql;
+    // "adnr + 0": the reserved keys are a handful, so the key's index would only add every
+    // address to the engine's work; it takes the index of the other conditions (or of the order)
+    // instead, which for "Eigene Adressen" it otherwise passes over.
     if (filter == 1)
-        sql = columns + QStringLiteral(" am.amt, am.bez, am.ber, ams.adnr, ams.amt from ADR a, AMT am, AMTSTR ams where (a.adnr > 10) and"
+        sql = columns + QStringLiteral(" am.amt, am.bez, am.ber, ams.adnr, ams.amt from ADR a, AMT am, AMTSTR ams where (a.adnr + 0 > 10) and"
                                        " (a.adnr = ams.adnr) and (ams.amt = am.amt) and ((am.amt >= 300) and (am.amt < 400) and (a.nnam <> '')) and");
     else
-        sql = columns + QStringLiteral(" 0 amt from ADR a where (adnr > 10) and");
+        sql = columns + QStringLiteral(" 0 amt from ADR a where (adnr + 0 > 10) and");
     if (filter == 2)
         sql += QStringLiteral(" ((stat = 2) or (stat = 6)) and");
     const QString name = LikePattern(lastName);
@@ -216,6 +219,17 @@ BoundSql SearchAdrStatement(bool empty, int filter, const QString& institution, 
     else
         sql += QStringLiteral(" order by nnam,vnam,plz");
     return {sql, values};
+}
+
+BoundSql SearchAdrCountStatement(int filter, const QString& institution, const QString& place, const QString& lastName)
+{
+    // All addresses: the engine counts a whole table faster than the rows past a key.
+    if (filter == 0 && LikePattern(institution).isEmpty() && LikePattern(place).isEmpty() && LikePattern(lastName).isEmpty())
+        return {QStringLiteral("select (select count(*) from ADR) - (select count(*) from ADR where adnr <= 10) from rdb$database"), {}};
+    const BoundSql s = SearchAdrStatement(false, filter, institution, place, lastName);
+    const qsizetype from = s.sql.indexOf(QLatin1String(" from "));
+    const qsizetype order = s.sql.lastIndexOf(QLatin1String(" order by "));
+    return {QStringLiteral("select count(*)") + s.sql.mid(from, order - from), s.values};
 }
 
 QString GetAnrede(DbConnection& db, int annr)

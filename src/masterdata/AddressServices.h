@@ -43,6 +43,8 @@ BoundSql VbSearchStatement(const QString& abbreviation);
 BoundSql AmtSearchStatement(const QString& name);
 // The address browser's search ("Alle Adressen", "Richter", "Eigene Adressen"), with its order.
 BoundSql SearchAdrStatement(bool empty, int filter, const QString& institution, const QString& place, const QString& lastName);
+// The number of rows that search finds.
+BoundSql SearchAdrCountStatement(int filter, const QString& institution, const QString& place, const QString& lastName);
 
 // --- Address services --------------------------------------------------------------------------
 QString GetAnrede(DbConnection& db, int annr);

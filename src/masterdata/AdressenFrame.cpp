@@ -176,6 +176,8 @@ void TfrAdressen::setUpColumns()
 void TfrAdressen::SearchAdr(bool empty, int filter, const QString& institution, const QString& place, const QString& lastName)
 {
     m_emptyShown = empty;
+    ++m_search;
+    m_countOwed = false;
     const BoundSql statement = SearchAdrStatement(empty, filter, institution, place, lastName);
     m_model->setStatement(statement.sql, statement.values);
     if (empty) {
@@ -187,11 +189,6 @@ void TfrAdressen::SearchAdr(bool empty, int filter, const QString& institution, 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         m_model->open();
-        // The grid fetches rows as it scrolls; the count comes from the database.
-        const QString& sql = statement.sql;
-        const int from = int(sql.indexOf(QLatin1String(" from ")));
-        const int order = int(sql.lastIndexOf(QLatin1String(" order by ")));
-        m_count = scalarBound(m_db.db1(), QStringLiteral("select count(*)") + sql.mid(from, order - from), statement.values).toInt();
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
         Prompter::current().message(Prompter::Kind::Error, QStringLiteral("Achtung"), e.message());
@@ -199,11 +196,40 @@ void TfrAdressen::SearchAdr(bool empty, int filter, const QString& institution, 
     }
     QApplication::restoreOverrideCursor();
     setUpColumns();
-    if (m_count == 0)
+    if (m_model->rowCount() == 0)
         Q_EMIT AppEvents::instance().announce(QStringLiteral("Es wurde kein Datensatz gefunden"));
-    Q_EMIT AppEvents::instance().recordCount(AppEvents::Addresses, m_count);
     if (m_model->rowCount() > 0)
         m_grid->selectRow(0);
+    // The grid fetches rows as it scrolls; the count comes from the database, after the first
+    // rows are on screen (a list that is complete already counts itself).
+    if (!m_model->canFetchMore()) {
+        m_count = m_model->rowCount();
+        Q_EMIT AppEvents::instance().recordCount(AppEvents::Addresses, m_count);
+        return;
+    }
+    m_countStatement = SearchAdrCountStatement(filter, institution, place, lastName);
+    m_countOwed = true;
+    QMetaObject::invokeMethod(this, [this, search = m_search] { deliverCount(search); }, Qt::QueuedConnection);
+}
+
+void TfrAdressen::deliverCount(quint64 search)
+{
+    if (search != m_search || !m_countOwed)
+        return;
+    m_countOwed = false;
+    try {
+        m_count = scalarBound(m_db.db1(), m_countStatement.sql, m_countStatement.values).toInt();
+    } catch (const DbError& e) {
+        Prompter::current().message(Prompter::Kind::Error, QStringLiteral("Achtung"), e.message());
+        return;
+    }
+    Q_EMIT AppEvents::instance().recordCount(AppEvents::Addresses, m_count);
+}
+
+int TfrAdressen::resultCount()
+{
+    deliverCount(m_search);
+    return m_count;
 }
 
 void TfrAdressen::AuswahlAnzeigenBtnClick()

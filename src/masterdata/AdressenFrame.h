@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/BoundSql.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -33,8 +35,8 @@ public:
     QTableView* grid() const { return m_grid; }
     SqlGridModel* model() const { return m_model; }
     int currentKey() const;
-    // The number of rows the last search found.
-    int resultCount() const { return m_count; }
+    // The number of rows the last search found; counts now when the count is still owed.
+    int resultCount();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -45,6 +47,8 @@ private:
     void setCriteria(const QString& lastName, const QString& place, const QString& institution, int filter);
     bool selectKey(int key);
     void openEditor(bool searchAgain);
+    // Counts the last search's rows and shows the number, unless a newer search came first.
+    void deliverCount(quint64 search);
 
     TdbForm& m_db;
     TAdrBearbForm& m_editor;
@@ -56,5 +60,9 @@ private:
     QTableView* m_grid;
     SqlGridModel* m_model;
     int m_count = 0;
+    // The count of the rows on screen follows them a moment later, once the grid is drawn.
+    BoundSql m_countStatement;
+    bool m_countOwed = false;
+    quint64 m_search = 0;
     bool m_emptyShown = true;
 };

@@ -420,17 +420,41 @@ private Q_SLOTS:
         model.setStatement(QStringLiteral("select LFNR, NAME from HUND"));
         model.setSortColumn({QStringLiteral("LFNR"), false});
         model.open();
-        QCOMPARE(model.rowCount(), SqlGridModel::BlockSize);
+        QCOMPARE(model.rowCount(), SqlGridModel::FirstBlockSize);
         QVERIFY(model.canFetchMore());
         m_db->exec(QStringLiteral("update HUND set ABKZ = ABKZ where LFNR = 100001"));
         m_db->commit();
         while (model.canFetchMore())
             model.fetchMore();
         QCOMPARE(model.rowCount(), 400);
-        QCOMPARE(inserted.size(), 1);
-        QCOMPARE(inserted.first().at(1).toInt(), SqlGridModel::BlockSize);
+        QCOMPARE(inserted.size(), 2);
+        QCOMPARE(inserted.first().at(1).toInt(), SqlGridModel::FirstBlockSize);
+        QCOMPARE(inserted.last().at(1).toInt(), SqlGridModel::FirstBlockSize + SqlGridModel::BlockSize);
         for (int r = 1; r < model.rowCount(); ++r)
             QVERIFY(model.value(r, QStringLiteral("LFNR")).toInt() > model.value(r - 1, QStringLiteral("LFNR")).toInt());
+    }
+
+    void gridKeepsEveryKindOfValue()
+    {
+        // Rows are stored packed: each kind of value comes back as it was read.
+        SqlGridModel model(*m_db, QStringLiteral("HundTb"));
+        model.setStatement(QStringLiteral("select cast(null as integer) N, 5 I, cast(12345678901 as bigint) L, cast(1.5 as double precision) D, "
+                                          "cast('Müßig  ' as char(8)) T, date '2020-02-29' DT, timestamp '2020-01-01 10:00:00' TS, "
+                                          "cast(null as varchar(5)) NT from rdb$database"));
+        model.open();
+        QCOMPARE(model.rowCount(), 1);
+        const QSqlRecord r = model.record(0);
+        QVERIFY(r.value(0).isNull());
+        QCOMPARE(r.value(1).toInt(), 5);
+        QCOMPARE(r.value(2).toLongLong(), 12345678901LL);
+        QCOMPARE(r.value(3).toDouble(), 1.5);
+        QVERIFY(r.value(4).toString().startsWith(QStringLiteral("Müßig   ")));
+        QCOMPARE(model.value(0, QStringLiteral("T")).toString(), QStringLiteral("Müßig"));
+        QCOMPARE(r.value(5).toDate(), QDate(2020, 2, 29));
+        QCOMPARE(model.data(model.index(0, 5)).toString(), QStringLiteral("29.02.2020"));
+        QCOMPARE(r.value(6).toDateTime(), QDateTime(QDate(2020, 1, 1), QTime(10, 0)));
+        QVERIFY(model.value(0, QStringLiteral("NT")).isNull());
+        QCOMPARE(model.data(model.index(0, 7)).toString(), QString());
     }
 
     void secondProcessOpensTheBuiltFile()

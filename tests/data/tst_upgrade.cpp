@@ -1,3 +1,4 @@
+#include "data/BoundSql.h"
 #include "data/ReferenceSeeds.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlHelpers.h"
@@ -157,6 +158,8 @@ private Q_SLOTS:
         QCOMPARE(indexColumns(db, QStringLiteral("ZBNRI")), QStringLiteral("ZBNR"));
         QCOMPARE(indexColumns(db, QStringLiteral("TATOI")), QStringLiteral("TATO,SEX"));
         QCOMPARE(indexColumns(db, QStringLiteral("SCHIDKLASSEI")), QStringLiteral("VERANID,KLASSE"));
+        for (const char* index : {"HUNDWUDTI", "HUNDSTATI", "ADRSTATI", "HUNDZBNRUI", "ADRORTUI", "ADRINSTUI"})
+            QVERIFY2(count(db, QStringLiteral("select count(*) from rdb$indices where rdb$index_name = '%1'").arg(QLatin1String(index))) == 1, index);
         QCOMPARE(DatabaseVersion(db), QStringLiteral("2026.01"));
         // The longest class name fits a class row of the widened file.
         db.exec(QStringLiteral("insert into SCHAUKLASSE (SKID, VPLAUSTEXT) values (999, 'L-NWK(9-12)-Hündinnen')"));
@@ -183,6 +186,42 @@ private Q_SLOTS:
         QCOMPARE(layoutOf(db), layout);
         for (const QString& t : before.keys())
             QCOMPARE(contentOf(db, t), before.value(t)); // the rewritten tables come back identical
+    }
+
+    void unknownSalutationAndTitleCodes()
+    {
+        // Codes below, between and above the lookup's keys fall back to 0; known codes and
+        // missing ones (null) stay, as "not in (select ...)" leaves them.
+        TestDatabase current;
+        DbConnection db(QStringLiteral("current"));
+        db.open(current.params());
+        db.exec(QStringLiteral("delete from ANR where ANNR = 2"));
+        db.exec(QStringLiteral("update ADR set ANNR = 1, TINR = 1 where ADNR > 10"));
+        const int maxAnr = count(db, QStringLiteral("select max(ANNR) from ANR"));
+        const int maxTit = count(db, QStringLiteral("select max(TINR) from TIT"));
+        const struct {
+            int adnr;
+            QVariant annr, tinr;
+            int annrAfter, tinrAfter; // -1: null
+        } cases[] = {{1001, -3, 1, 0, 1},       {1002, 2, maxTit + 1, 0, 0}, {1003, maxAnr + 7, QVariant(), 0, -1},
+                     {1004, QVariant(), 0, -1, 0}, {1005, 1, 1, 1, 1}};
+        for (const auto& c : cases)
+            execBound(db, QStringLiteral("update ADR set ANNR = ?, TINR = ? where ADNR = ?"), {c.annr, c.tinr, c.adnr});
+        db.commit();
+        UpgradeLog log;
+        DBerweitern(db, m_prompter, &log);
+        QVERIFY2(log.contains(QStringLiteral("ADR: 3 Anreden auf 0 gesetzt")), qPrintable(log.join(QLatin1Char('\n'))));
+        QVERIFY(log.contains(QStringLiteral("ADR: 1 Titel auf 0 gesetzt")));
+        for (const auto& c : cases) {
+            QSqlQuery q = execBound(db, QStringLiteral("select ANNR, TINR from ADR where ADNR = ?"), {c.adnr});
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).isNull() ? -1 : q.value(0).toInt(), c.annrAfter);
+            QCOMPARE(q.value(1).isNull() ? -1 : q.value(1).toInt(), c.tinrAfter);
+        }
+        // Nothing left to mend: the next start writes nothing.
+        log.clear();
+        DBerweitern(db, m_prompter, &log);
+        QVERIFY2(log.isEmpty(), qPrintable(log.join(QLatin1Char('\n'))));
     }
 
     void seedsOfACurrentFile()

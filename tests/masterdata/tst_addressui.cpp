@@ -133,6 +133,12 @@ private Q_SLOTS:
         QCOMPARE(frame.resultCount(), expected);
         QCOMPARE(counts.last().at(1).toInt(), expected);
         QCOMPARE(frame.model()->headerData(frame.model()->record().indexOf(QStringLiteral("NNAM")), Qt::Horizontal).toString(), QStringLiteral("Name"));
+        // "All addresses" counts the table less the reserved rows, after the first rows.
+        frame.nachname()->clear();
+        frame.AuswahlAnzeigenBtnClick();
+        QVERIFY(frame.model()->rowCount() > 0);
+        QTRY_COMPARE(counts.last().at(1).toInt(), scalar(QStringLiteral("select count(*) from ADR where ADNR > 10")));
+        QCOMPARE(frame.resultCount(), counts.last().at(1).toInt());
         // Case matters for the surname.
         frame.nachname()->setText(surname.left(3).toLower());
         QSignalSpy announced(&AppEvents::instance(), &AppEvents::announce);
