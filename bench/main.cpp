@@ -100,7 +100,8 @@ BenchResult startupToMainWindow(TdbForm& db, DbConnection& raw)
         if (!startup.run().ok)
             qFatal("start-up failed");
         TMainForm form(settings, false);
-        db.connectTo(ConnectionParams::fromSettings(settings, file));
+        // As the program does: it takes over the start's connection.
+        db.db1().takeOver(*startup.connection());
         form.FirstActivate();
         if (form.firstActivationPending())
             qFatal("first activation failed");

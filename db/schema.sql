@@ -422,3 +422,7 @@ create index ADRTINRI on ADR (TINR);
 create index HUNDZBNRUI on HUND computed by (upper(ZBNR));
 create index ADRORTUI on ADR computed by (upper(ORT));
 create index ADRINSTUI on ADR computed by (upper(INST));
+-- What every start asks: whether a level's rules exist, and which addresses hold a judge's
+-- office.
+create index VPLAUSKLASSEI on VPLAUS (KLASSE);
+create index AMTSTRSTATI on AMTSTR (STAT);

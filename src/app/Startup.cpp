@@ -30,6 +30,9 @@ StartupSequence::StartupSequence(Settings& settings, Status status, Transfer tra
 {
 }
 
+StartupSequence::~StartupSequence() = default;
+
+
 QString StartupSequence::timestamp()
 {
     return Clock::now().toString(QStringLiteral("ddMMyyyy_hhmmss"));
@@ -172,7 +175,10 @@ bool StartupSequence::openDatabase()
         database->open(ConnectionParams::fromSettings(m_settings, m_out.databaseFile));
         m_out.databaseVersion = DatabaseVersion(*database);
         m_status(QStringLiteral("Versionen werden verglichen..."));
-        RebuildAbgleich(*database);
+        // With nothing to run before the version row (no update script, no takeover), the
+        // key map's emptying is committed with it: each commit of a start waits for the disk.
+        const bool versionRowNext = !takingOver && !QFileInfo::exists(updateScriptPath());
+        RebuildAbgleich(*database, versionRowNext ? AbgleichCommit::WithNext : AbgleichCommit::Now);
         m_out.reducedDatabase = IsReducedDatabase(*database);
 
         if (takingOver) {
@@ -230,17 +236,28 @@ bool StartupSequence::openDatabase()
         execBound(*database, QStringLiteral("insert into ABGLEICH (ID, TN, KEYNAME, KEYALT, KEYNEU, STAT, FEHLER) values (?, 'VERSION', ?, 1, 1, ?, ?)"),
                   {nextAbgleichId(), ProgramInfo::version(), SystemInfo::userLocaleId(), SystemInfo::userShortDateFormat().left(20)});
         database->commit();
+        m_database = std::move(database);
     } catch (const DbError&) {
-        // The version row only serves backups; a start does not fail for it.
+        // The version row only serves backups; a start does not fail for it. The emptied key
+        // map may still wait for its commit.
+        try {
+            database->commit();
+        } catch (const DbError&) {
+        }
     }
     return true;
+}
+
+QString StartupSequence::updateScriptPath() const
+{
+    return m_out.dataDir + QStringLiteral("Update.sql");
 }
 
 void StartupSequence::runUpdateScript(DbConnection& database)
 {
     // The script cannot fail the start: what the engine refuses is skipped, and a script that is
     // refused as a whole stays for the delivery to mend.
-    const QString path = m_out.dataDir + QStringLiteral("Update.sql");
+    const QString path = updateScriptPath();
     UpdateScriptResult script;
     QString problem;
     try {

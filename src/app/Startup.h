@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class DbConnection;
 class Settings;
@@ -32,10 +33,14 @@ public:
     };
 
     StartupSequence(Settings& settings, Status status, Transfer transfer);
+    ~StartupSequence();
 
     // Steps 1 to 4. Never throws for a failure it knows; the caller shows the closing message.
     Outcome run();
 
+    // The start's connection, still open after a run that went well (else null), for the
+    // program to take over: a second attachment would cost nearly what the first one did.
+    DbConnection* connection() { return m_database.get(); }
     // Rows written to the key map in this run (the data transfer uses it too).
     int nextAbgleichId() { return m_abgleichId++; }
 
@@ -49,6 +54,7 @@ private:
     bool openDatabase();
     bool restoreAfterFailedTakeover();
     void runUpdateScript(DbConnection& database);
+    QString updateScriptPath() const;
 
     Settings& m_settings;
     Status m_status;
@@ -56,6 +62,7 @@ private:
     Outcome m_out;
     int m_abgleichId = 0;
     QString m_transferStatus;
+    std::unique_ptr<DbConnection> m_database;
 };
 
 // The transfer of the user's own rows from an earlier database.

@@ -39,11 +39,18 @@ int main(int argc, char* argv[])
 
     Settings settings;
     StartupSequence::Outcome outcome;
+    // Lives until the program has taken over its connection; its status texts go to the
+    // start-up window only while that is shown.
+    TFormSplash* shown = nullptr;
+    StartupSequence startup(settings, [&shown](const QString& text) {
+        if (shown)
+            shown->setStatus(text);
+    }, TransferData);
     {
         TFormSplash splash;
         splash.show();
         splash.setStatus(QStringLiteral("  Velto wird gestartet...  "));
-        StartupSequence startup(settings, [&](const QString& text) { splash.setStatus(text); }, TransferData);
+        shown = &splash;
         try {
             outcome = startup.run();
         } catch (const std::exception&) {
@@ -52,6 +59,7 @@ int main(int argc, char* argv[])
                              QStringLiteral("Beim Start der Anwendung ist ein Fehler aufgetreten. Bitte versuchen Sie es noch mal."));
             return 1;
         }
+        shown = nullptr;
         splash.close();
     }
     if (!outcome.ok) {
@@ -76,7 +84,10 @@ int main(int argc, char* argv[])
     QObject::connect(&instance, &SingleInstance::activationRequested, &mainForm, &TMainForm::bringToFront);
     TdbForm db;
     try {
-        db.connectTo(ConnectionParams::fromSettings(settings, outcome.databaseFile));
+        if (DbConnection* open = startup.connection())
+            db.db1().takeOver(*open);
+        else
+            db.connectTo(ConnectionParams::fromSettings(settings, outcome.databaseFile));
     } catch (const DbError& e) {
         prompter.message(Prompter::Kind::Error, QStringLiteral("Achtung"), e.message());
         return 1;

@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <ibase.h>
+#include <utility>
+#include <algorithm>
 
 namespace {
 
@@ -138,6 +140,21 @@ void DbConnection::open(const ConnectionParams& params)
         throw DbError(OpenFailureText(hostPath(params), engine), {}, engine);
     }
     m_inTransaction = false;
+}
+
+void DbConnection::takeOver(DbConnection& other)
+{
+    if (&other == this)
+        return;
+    close();
+    QSqlDatabase::removeDatabase(m_name);
+    // The other keeps the old name, under which nothing is registered now.
+    std::swap(m_name, other.m_name);
+    m_params = other.m_params;
+    m_inTransaction = std::exchange(other.m_inTransaction, false);
+    m_wrote = std::exchange(other.m_wrote, false);
+    // Whatever was read through either before is of another transaction.
+    m_transactionEnds = std::max(m_transactionEnds, other.m_transactionEnds) + 1;
 }
 
 void DbConnection::close()

@@ -54,6 +54,9 @@ public:
 
     // Throws DbError with the engine's message when the file cannot be opened.
     void open(const ConnectionParams& params);
+    // Takes over the other's connection as it is (the other is left closed): a second
+    // attachment to a file costs nearly what the first one did.
+    void takeOver(DbConnection& other);
     void close();
     bool isOpen() const;
     QString databaseFile() const { return m_params.databaseFile; }

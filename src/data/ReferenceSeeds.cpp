@@ -1,8 +1,10 @@
 #include "data/ReferenceSeeds.h"
 
+#include "data/BoundSql.h"
 #include "data/DbConnection.h"
 #include "data/SqlHelpers.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -164,12 +166,21 @@ int MinAges(DbConnection& db)
         {"P", "IGP-V", "mina", "m15", "01.01.2019", nullptr}, {"P", "IGP1", "mina", "m18", "01.01.2019", nullptr},
         {"P", "IGP2", "mina", "m19", "01.01.2019", nullptr},  {"P", "IGP3", "mina", "m20", "01.01.2019", nullptr},
     };
+    // The levels of the table present, each with whether it has a minimum age, in one question.
+    BoundSql levels;
+    levels.add(QStringLiteral("select KLASSE, max(iif(TYP = 'P' and KEYS = 'mina', 1, 0)) from VPLAUS where KLASSE in ("));
+    for (const RuleRow& r : rows)
+        levels.add(&r == rows ? QStringLiteral("?") : QStringLiteral(", ?"), {QString::fromLatin1(r.klasse)});
+    levels.add(QStringLiteral(") group by KLASSE"));
+    QHash<QString, bool> hasMinimum;
+    QSqlQuery q = execBound(db, levels);
+    while (q.next())
+        hasMinimum.insert(TrimRight(q.value(0).toString()), q.value(1).toInt() == 1);
     int written = 0;
     for (const RuleRow& r : rows) {
         const QString klasse = QString::fromLatin1(r.klasse);
         // A mina row alone would make a level exist; a level with its own minimum keeps it.
-        if (!klasseExists(db, klasse)
-            || db.exists(QStringLiteral("select * from VPLAUS where TYP = 'P' and KEYS = 'mina' and KLASSE = ") + SqlText(klasse)))
+        if (hasMinimum.value(klasse, true))
             continue;
         InsertVPlaus(db, QString::fromLatin1(r.typ), klasse, QString::fromLatin1(r.keys), QString::fromLatin1(r.text), dateOf(r.von),
                      dateOf(r.bis));
@@ -305,7 +316,8 @@ bool RegionalShowClasses(DbConnection& db)
     }
     // The levels present, read once rather than asked for each of the classes.
     QSet<QString> present;
-    QSqlQuery q = db.exec(QStringLiteral("select distinct klasse from VPLAUS"));
+    // Every class of the table is named "L-…": only those are read, through the index.
+    QSqlQuery q = db.exec(QStringLiteral("select distinct klasse from VPLAUS where klasse starting with 'L-'"));
     while (q.next())
         present.insert(TrimRight(q.value(0).toString()));
     QString checked;

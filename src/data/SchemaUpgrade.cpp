@@ -6,6 +6,7 @@
 #include "data/SqlHelpers.h"
 #include "platform/Prompter.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -18,10 +19,22 @@ void note(UpgradeLog* log, const QString& text)
 
 // Creates an index when it is missing and lets the engine rebuild it at once. The columns are
 // a list of names or an expression ("computed by (...)").
-bool createIndexOnce(DbConnection& db, const QString& table, const QString& index, const QString& columns)
+// The indices a file has, as "TABLE.INDEX", read at once: a start asks for twenty of them.
+QSet<QString> indexNames(DbConnection& db)
 {
-    if (IndexExists(db, table, index))
+    QSet<QString> names;
+    QSqlQuery q = db.exec(QStringLiteral("select rdb$relation_name, rdb$index_name from rdb$indices"));
+    while (q.next())
+        names.insert(TrimRight(q.value(0).toString()) + QLatin1Char('.') + TrimRight(q.value(1).toString()));
+    return names;
+}
+
+bool createIndexOnce(DbConnection& db, QSet<QString>& known, const QString& table, const QString& index, const QString& columns)
+{
+    const QString key = table.toUpper() + QLatin1Char('.') + index.toUpper();
+    if (known.contains(key))
         return false;
+    known.insert(key);
     const QString definition = columns.startsWith(QLatin1String("computed by")) ? columns : QLatin1Char('(') + columns + QLatin1Char(')');
     db.exec(QStringLiteral("CREATE INDEX %1 ON %2 %3").arg(index, table, definition));
     db.exec(QStringLiteral("ALTER INDEX %1 INACTIVE").arg(index));
@@ -54,14 +67,44 @@ int resetUnknownCodes(DbConnection& db, const QString& column, const QString& lo
     return execBound(db, QStringLiteral("update ADR set %1 = 0 where ").arg(column) + outside.sql, outside.values).numRowsAffected();
 }
 
-int veranbezWidth(DbConnection& db)
-{
-    // Bound to SCHAU: another table with a column of that name must not confuse the question.
-    const QVariant v = db.scalar(QStringLiteral(
-        "select rdb$character_length from rdb$fields where rdb$field_name = (select rdb$field_source from "
-        "rdb$relation_fields where rdb$field_name = 'VERANBEZ' and rdb$relation_name = 'SCHAU')"));
-    return v.isNull() ? -1 : v.toInt();
-}
+// What the steps ask of the file's layout, read in two questions rather than one a step (each
+// costs the engine a statement). Only the steps' own tables are read, before any step changes
+// them; each fact is asked once.
+class Layout {
+public:
+    explicit Layout(DbConnection& db)
+    {
+        static const QStringList tables = {QStringLiteral("SACHKUNDE"), QStringLiteral("VERANST"), QStringLiteral("KLASSENBEZ"),
+                                           QStringLiteral("MELDERG"),   QStringLiteral("HUND"),    QStringLiteral("HAARART"),
+                                           QStringLiteral("SCHAU"),     QStringLiteral("SCHAUKLASSE")};
+        BoundSql in;
+        for (const QString& t : tables)
+            in.add(in.sql.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?"), {t});
+        QSqlQuery f = execBound(db, QStringLiteral("select rf.rdb$relation_name, rf.rdb$field_name, f.rdb$character_length "
+                                                   "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                                                   "where rf.rdb$relation_name in (") + in.sql + QLatin1Char(')'),
+                                in.values);
+        while (f.next()) {
+            const QString table = TrimRight(f.value(0).toString());
+            m_tables.insert(table);
+            m_widths.insert(table + QLatin1Char('.') + TrimRight(f.value(1).toString()), f.value(2).isNull() ? -1 : f.value(2).toInt());
+        }
+        QSqlQuery k = execBound(db, QStringLiteral("select rdb$relation_name from rdb$relation_constraints where "
+                                                   "rdb$constraint_type = 'PRIMARY KEY' and rdb$relation_name in (") + in.sql + QLatin1Char(')'),
+                                in.values);
+        while (k.next())
+            m_keyed.insert(TrimRight(k.value(0).toString()));
+    }
+    bool table(const QString& t) const { return m_tables.contains(t); }
+    bool column(const QString& t, const QString& c) const { return m_widths.contains(t + QLatin1Char('.') + c); }
+    bool primaryKey(const QString& t) const { return m_keyed.contains(t); }
+    // The character length of a text column; -1 when there is none.
+    int width(const QString& t, const QString& c) const { return m_widths.value(t + QLatin1Char('.') + c, -1); }
+
+private:
+    QSet<QString> m_tables, m_keyed;
+    QHash<QString, int> m_widths;
+};
 
 } // namespace
 
@@ -92,6 +135,7 @@ bool IndexExists(DbConnection& db, const QString& table, const QString& index)
 
 void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
 {
+
     // 1. Salutations and titles that no longer exist, and the empty address.
     if (const int n = resetUnknownCodes(db, QStringLiteral("annr"), QStringLiteral("Anr")))
         note(log, QStringLiteral("ADR: %1 Anreden auf 0 gesetzt").arg(n));
@@ -120,17 +164,24 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
                            {"ADR", "ADRTINRI", "tinr"},
                            {"HUND", "HUNDZBNRUI", "computed by (upper(zbnr))"},
                            {"ADR", "ADRORTUI", "computed by (upper(ort))"},
-                           {"ADR", "ADRINSTUI", "computed by (upper(inst))"}};
+                           {"ADR", "ADRINSTUI", "computed by (upper(inst))"},
+                           // What the steps below ask at every start: whether a level's rules
+                           // exist, and which addresses hold a judge's office.
+                           {"VPLAUS", "VPLAUSKLASSEI", "klasse"},
+                           {"AMTSTR", "AMTSTRSTATI", "stat"}};
+    QSet<QString> indices = indexNames(db);
     for (const auto& i : registerIndices)
-        if (createIndexOnce(db, QString::fromLatin1(i.table), QString::fromLatin1(i.index), QString::fromLatin1(i.columns)))
+        if (createIndexOnce(db, indices, QString::fromLatin1(i.table), QString::fromLatin1(i.index), QString::fromLatin1(i.columns)))
             note(log, QStringLiteral("Index %1 angelegt").arg(QLatin1String(i.index)));
     db.commitWork();
 
     // 3. Judge offices of the register are register rows, whatever an earlier transfer made of them.
-    const QString judgeCondition = QStringLiteral(" where adnr < 1000000000 and amt >= 300 and amt < 400");
-    if (db.exists(QStringLiteral("select * from AMTSTR") + judgeCondition)) {
+    // Asked through the index on the status ("stat <> 1" in a form it can use), and written
+    // only when a row is not so already.
+    const QString judgeCondition = QStringLiteral(" where (stat < 1 or stat > 1) and adnr + 0 < 1000000000 and amt + 0 >= 300 and amt + 0 < 400");
+    if (db.exists(QStringLiteral("select first 1 1 from AMTSTR") + judgeCondition)) {
         try {
-            QSqlQuery u = db.exec(QStringLiteral("update AMTSTR set stat = 1") + judgeCondition + QStringLiteral(" and stat <> 1"));
+            QSqlQuery u = db.exec(QStringLiteral("update AMTSTR set stat = 1") + judgeCondition);
             if (u.numRowsAffected() > 0)
                 note(log, QStringLiteral("AMTSTR: %1 Richterfunktionen auf Status 1").arg(u.numRowsAffected()));
         } catch (const DbError&) {
@@ -146,7 +197,8 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
         note(log, QStringLiteral("VPLAUS: %1 Regelgruppe(n) \"BH-SK\"/\"BH-AM\" angelegt").arg(n));
 
     // 6. Longer show names.
-    const int width = veranbezWidth(db);
+    Layout layout(db);
+    const int width = layout.width(QStringLiteral("SCHAU"), QStringLiteral("VERANBEZ"));
     if (width >= 0 && width < 80) {
         db.exec(QStringLiteral("alter table schau alter column veranbez type varchar(80)"));
         db.commitWork();
@@ -161,7 +213,7 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
     // run created and could not finish (the key, the flag and the sort row are committed
     // together after it): that run's remaining work is still owed. A complete table from
     // elsewhere is left as it is.
-    const bool hadExpertTest = TableExists(db, QStringLiteral("SACHKUNDE"));
+    const bool hadExpertTest = layout.table(QStringLiteral("SACHKUNDE"));
     if (!hadExpertTest) {
         db.exec(QStringLiteral("create table SACHKUNDE (SKID integer NOT NULL, PRSTUFE VARCHAR(10) DEFAULT 'SK-Theorie', "
                                "VERANID INTEGER , HFUEHRID INTEGER, HFUEHROG INTEGER, EINGDAT Date, MELDGEB NUMERIC(5, 2), "
@@ -169,9 +221,9 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
         db.commitWork(); // the engine wants the table committed before a constraint refers to it
         note(log, QStringLiteral("Tabelle SACHKUNDE angelegt"));
     }
-    if (!hadExpertTest || !PrimaryKeyExists(db, QStringLiteral("SACHKUNDE"))) {
+    if (!hadExpertTest || !layout.primaryKey(QStringLiteral("SACHKUNDE"))) {
         db.exec(QStringLiteral("alter table SACHKUNDE add constraint PK_SACHKUNDE_1 primary key (SKID)"));
-        if (!ColumnExists(db, QStringLiteral("VERANST"), QStringLiteral("PRSK"))) {
+        if (!layout.column(QStringLiteral("VERANST"), QStringLiteral("PRSK"))) {
             db.exec(QStringLiteral("alter table VERANST add PRSK Smallint"));
             note(log, QStringLiteral("VERANST.PRSK angelegt"));
         }
@@ -183,7 +235,7 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
 
     // 9., 10. Show-class names: refilled at every start, unless they are just as the refill
     // would write them.
-    if (!TableExists(db, QStringLiteral("KLASSENBEZ"))) {
+    if (!layout.table(QStringLiteral("KLASSENBEZ"))) {
         db.exec(QStringLiteral("create table KLASSENBEZ (KLASSE_ID INTEGER NOT NULL, VPLAUSTEXT VARCHAR(20) NOT NULL, "
                                "KLASSE VARCHAR(30), BEZ VARCHAR(60))"));
         note(log, QStringLiteral("Tabelle KLASSENBEZ angelegt"));
@@ -203,38 +255,40 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
         note(log, QStringLiteral("VPLAUS: Regeln der Landesgruppen-Schauklassen angelegt"));
 
     // 13., 14. Columns of newer trial data.
-    if (!ColumnExists(db, QStringLiteral("MELDERG"), QStringLiteral("RH1ART"))) {
+    if (!layout.column(QStringLiteral("MELDERG"), QStringLiteral("RH1ART"))) {
         db.exec(QStringLiteral("alter table melderg add RH1ART varchar(2)"));
         db.commitWork();
         note(log, QStringLiteral("MELDERG.RH1ART angelegt"));
     }
-    if (!ColumnExists(db, QStringLiteral("VERANST"), QStringLiteral("VERSTECKP"))) {
+    if (!layout.column(QStringLiteral("VERANST"), QStringLiteral("VERSTECKP"))) {
         db.exec(QStringLiteral("alter table Veranst add VERSTECKP varchar(80)"));
         db.commitWork();
         note(log, QStringLiteral("VERANST.VERSTECKP angelegt"));
     }
     // On its own: a run stopped after adding the column left it empty (null) in the old rows.
-    db.exec(QStringLiteral("update Veranst set VERSTECKP = '' where VERSTECKP is null"));
-    db.commitWork();
+    if (db.exists(QStringLiteral("select first 1 1 from Veranst where VERSTECKP is null"))) {
+        db.exec(QStringLiteral("update Veranst set VERSTECKP = '' where VERSTECKP is null"));
+        db.commitWork();
+    }
 
     // 15. Association of the rescue-dog trials.
     if (ReferenceSeeds::Rsv(db))
         note(log, QStringLiteral("VERB: Verband \"RSV\" angelegt"));
 
     // 16., 17. Coat.
-    if (!ColumnExists(db, QStringLiteral("HUND"), QStringLiteral("HAAR"))) {
+    if (!layout.column(QStringLiteral("HUND"), QStringLiteral("HAAR"))) {
         db.exec(QStringLiteral("alter table hund add HAAR varchar(10) DEFAULT '' NOT NULL"));
         db.commitWork();
         db.exec(QStringLiteral("update hund set HAAR = ''"));
         db.commitWork();
         note(log, QStringLiteral("HUND.HAAR angelegt"));
     }
-    if (!TableExists(db, QStringLiteral("HAARART"))) {
+    if (!layout.table(QStringLiteral("HAARART"))) {
         db.exec(QStringLiteral("create table HAARART (HAARID integer NOT NULL, HAARKZ VARCHAR(10),BEZ VARCHAR(40))"));
         db.commitWork();
         note(log, QStringLiteral("Tabelle HAARART angelegt"));
     }
-    if (!PrimaryKeyExists(db, QStringLiteral("HAARART"))) {
+    if (!layout.primaryKey(QStringLiteral("HAARART"))) {
         db.exec(QStringLiteral("alter table HAARART add constraint PK_HAARART_1 primary key (HAARID)"));
         db.commitWork();
     }
@@ -249,7 +303,7 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
                         {"SCHAUKLASSE", "KLNRVERANIDI", "veranid,klassennr"}, {"MELDERG", "PRUEFIDI", "veranid"},
                         {"MELDERG", "PRUEFIDHUNDIDI", "veranid,hundid"}};
     for (const auto& i : eventIndices)
-        if (createIndexOnce(db, QString::fromLatin1(i.table), QString::fromLatin1(i.index), QString::fromLatin1(i.columns)))
+        if (createIndexOnce(db, indices, QString::fromLatin1(i.table), QString::fromLatin1(i.index), QString::fromLatin1(i.columns)))
             note(log, QStringLiteral("Index %1 angelegt").arg(QLatin1String(i.index)));
     db.commitWork();
 
@@ -258,36 +312,35 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
 
     // 20. A class row holds the class name as listed, and "L-NWK(9-12)-Hündinnen" has 21
     // characters: as wide as the names themselves (KLASSENBEZ.KLASSE, SCHAUMELD.KLASSE).
-    const QVariant classWidth = scalarBound(db, QStringLiteral("select f.rdb$character_length from rdb$relation_fields rf join rdb$fields f"
-                                                               " on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = ?"
-                                                               " and rf.rdb$field_name = ?"),
-                                            {QStringLiteral("SCHAUKLASSE"), QStringLiteral("VPLAUSTEXT")});
-    if (!classWidth.isNull() && classWidth.toInt() < 30) {
+    const int classWidth = layout.width(QStringLiteral("SCHAUKLASSE"), QStringLiteral("VPLAUSTEXT"));
+    if (classWidth >= 0 && classWidth < 30) {
         db.exec(QStringLiteral("alter table SCHAUKLASSE alter column VPLAUSTEXT type varchar(30)"));
         db.commitWork();
         note(log, QStringLiteral("SCHAUKLASSE.VPLAUSTEXT auf 30 Zeichen verbreitert"));
     }
-    // A last step that only read ends here too.
     db.commit();
 }
 
-void RebuildAbgleich(DbConnection& db)
+void RebuildAbgleich(DbConnection& db, AbgleichCommit when)
 {
     // Emptied, not dropped and made anew: a process killed while the engine commits the drop
     // of a table can leave the whole file unopenable. A start with nothing to upgrade thus
     // changes no metadata at all.
     // Made with its key in one statement: a crash in between cannot leave a table without it.
-    if (TableExists(db, QStringLiteral("ABGLEICH"))) {
+    const bool existed = TableExists(db, QStringLiteral("ABGLEICH"));
+    if (existed) {
         db.exec(QStringLiteral("delete from ABGLEICH"));
     } else {
         db.exec(QStringLiteral("create table ABGLEICH (ID integer NOT NULL, TN VARCHAR(20), KEYNAME VARCHAR(20), KEYALT INTEGER , "
                                "KEYNEU INTEGER, STAT SMALLINT,FEHLER VARCHAR(20), constraint PK_ABGLEICH_1 primary key (ID))"));
     }
-    db.commit();
     // A key map of an earlier version, or one whose creation a crash cut short, gets its key.
     // The engine can refuse that for good on a file left so: the start goes on without the
     // key, which only guards against a duplicate the transfer never writes.
-    if (!PrimaryKeyExists(db, QStringLiteral("ABGLEICH"))) {
+    const bool keyed = !existed || PrimaryKeyExists(db, QStringLiteral("ABGLEICH"));
+    if (when == AbgleichCommit::Now || !existed || !keyed)
+        db.commit();
+    if (!keyed) {
         try {
             db.exec(QStringLiteral("alter table ABGLEICH add constraint PK_ABGLEICH_1 primary key (ID)"));
             db.commit();

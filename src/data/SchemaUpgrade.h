@@ -25,7 +25,11 @@ using UpgradeLog = QStringList;
 void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log = nullptr);
 
 // Empties the key map of the data transfer (creates it when missing). Throws DbError.
-void RebuildAbgleich(DbConnection& db);
+// Emptied with CommitWithNext, the emptying waits for the caller's next commit (a start that
+// writes its version row right after commits both at once); a table made or mended is
+// committed at once all the same.
+enum class AbgleichCommit { Now, WithNext };
+void RebuildAbgleich(DbConnection& db, AbgleichCommit when = AbgleichCommit::Now);
 
 // Mends references to rows that no longer exist and folds transient row states. Throws DbError.
 void ReferenceRepair(DbConnection& db);

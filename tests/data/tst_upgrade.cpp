@@ -158,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(indexColumns(db, QStringLiteral("ZBNRI")), QStringLiteral("ZBNR"));
         QCOMPARE(indexColumns(db, QStringLiteral("TATOI")), QStringLiteral("TATO,SEX"));
         QCOMPARE(indexColumns(db, QStringLiteral("SCHIDKLASSEI")), QStringLiteral("VERANID,KLASSE"));
-        for (const char* index : {"HUNDWUDTI", "HUNDSTATI", "ADRSTATI", "HUNDZBNRUI", "ADRORTUI", "ADRINSTUI"})
+        for (const char* index : {"HUNDWUDTI", "HUNDSTATI", "ADRSTATI", "HUNDZBNRUI", "ADRORTUI", "ADRINSTUI", "VPLAUSKLASSEI", "AMTSTRSTATI"})
             QVERIFY2(count(db, QStringLiteral("select count(*) from rdb$indices where rdb$index_name = '%1'").arg(QLatin1String(index))) == 1, index);
         QCOMPARE(DatabaseVersion(db), QStringLiteral("2026.01"));
         // The longest class name fits a class row of the widened file.
