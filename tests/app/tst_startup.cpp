@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "data/ProgramState.h"
 #include "data/SchemaUpgrade.h"
+#include "data/dbForm.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
@@ -147,6 +148,35 @@ private Q_SLOTS:
         QCOMPARE(q.value(3).toInt() + q.value(4).toInt(), 2);
         QVERIFY(!q.next());
         QCOMPARE(db->scalar(QStringLiteral("select POS1TAG from TAGPOS where POSID = 1")).toString(), QStringLiteral("Sa"));
+    }
+
+    // Without a script the emptied key map waits for the version row's commit, and the program
+    // takes over the start's open connection.
+    void startWithoutScriptCommitsTheKeyMapAndHandsOverItsConnection()
+    {
+        TestDatabase copy;
+        Settings settings;
+        installedOn(settings, copy);
+        {
+            auto db = copy.openDbForm();
+            db->exec(QStringLiteral("insert into ABGLEICH (ID, TN, KEYNAME, KEYALT, KEYNEU) values (7, 'HUND', 'LFNR', 1, 2)"));
+            db->commit();
+        }
+        StartupSequence s(settings, recorder(), TransferData);
+        const auto out = s.run();
+        QVERIFY2(out.ok, qPrintable(out.failure));
+        QVERIFY(s.connection() && s.connection()->isOpen());
+
+        TdbForm program;
+        program.db1().takeOver(*s.connection());
+        QVERIFY(!s.connection()->isOpen());
+        QVERIFY(program.db1().isOpen());
+        QCOMPARE(program.scalar(QStringLiteral("select TN from ABGLEICH")).toString(), QStringLiteral("VERSION"));
+
+        // Committed: another connection sees the same.
+        auto other = copy.openDbForm();
+        QCOMPARE(other->scalar(QStringLiteral("select count(*) from ABGLEICH")).toInt(), 1);
+        QCOMPARE(other->scalar(QStringLiteral("select TN from ABGLEICH")).toString(), QStringLiteral("VERSION"));
     }
 
     void refusedCommitInTheScriptDoesNotStopTheStart()
