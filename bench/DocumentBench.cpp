@@ -136,26 +136,6 @@ double libreOfficeMs()
     return ms;
 }
 
-// Ours and the baseline in turns, each the median of its runs after a warm-up: a busy machine
-// then slows both alike.
-BenchResult interleaved(int runs, const std::function<void()>& ours, const std::function<void()>& base)
-{
-    ours();
-    base();
-    std::vector<double> o, b;
-    for (int i = 0; i < runs; ++i) {
-        for (auto [work, times] : {std::pair{&ours, &o}, std::pair{&base, &b}}) {
-            QElapsedTimer t;
-            t.start();
-            (*work)();
-            times->push_back(t.nsecsElapsed() / 1e6);
-        }
-    }
-    std::sort(o.begin(), o.end());
-    std::sort(b.begin(), b.end());
-    return {o[o.size() / 2], b[b.size() / 2]};
-}
-
 } // namespace
 
 BenchResult documentBuildListOf(int pages)

@@ -94,8 +94,8 @@ BenchResult startupToMainWindow(TdbForm& db, DbConnection& raw)
     RecordingPrompter prompter;
     ScopedPrompter scope(&prompter);
 
-    BenchResult r;
-    r.oursMs = medianMs(3, [&] {
+    // In turns: a start is short, and a busy moment of the machine would fall on one side only.
+    const BenchResult r = interleaved(9, [&] {
         StartupSequence startup(settings, [](const QString&) {}, TransferData);
         if (!startup.run().ok)
             qFatal("start-up failed");
@@ -106,8 +106,7 @@ BenchResult startupToMainWindow(TdbForm& db, DbConnection& raw)
         if (form.firstActivationPending())
             qFatal("first activation failed");
         db.disconnect();
-    });
-    r.baseMs = medianMs(3, [&] {
+    }, [&] {
         // A plain window with one query.
         QMainWindow window;
         window.setCentralWidget(new QTableView(&window));

@@ -171,13 +171,14 @@ bool StartupSequence::openDatabase()
     std::unique_ptr<DbConnection> earlier;
     const bool takingOver = QFileInfo::exists(dir + kEarlier);
     bool ok = true;
+    bool versionRowNext = false;
     try {
         database->open(ConnectionParams::fromSettings(m_settings, m_out.databaseFile));
         m_out.databaseVersion = DatabaseVersion(*database);
         m_status(QStringLiteral("Versionen werden verglichen..."));
         // With nothing to run before the version row (no update script, no takeover), the
         // key map's emptying is committed with it: each commit of a start waits for the disk.
-        const bool versionRowNext = !takingOver && !QFileInfo::exists(updateScriptPath());
+        versionRowNext = !takingOver && !QFileInfo::exists(updateScriptPath());
         RebuildAbgleich(*database, versionRowNext ? AbgleichCommit::WithNext : AbgleichCommit::Now);
         m_out.reducedDatabase = IsReducedDatabase(*database);
 
@@ -230,9 +231,12 @@ bool StartupSequence::openDatabase()
         if (!database->isOpen())
             database->open(ConnectionParams::fromSettings(m_settings, m_out.databaseFile));
         // The transfer numbered its key-map rows already; the version row follows them.
-        const QVariant last = database->scalar(QStringLiteral("select max(ID) from ABGLEICH"));
-        if (!last.isNull())
-            m_abgleichId = std::max(m_abgleichId, last.toInt() + 1);
+        // (Emptied in this very transaction when nothing ran in between.)
+        if (!versionRowNext) {
+            const QVariant last = database->scalar(QStringLiteral("select max(ID) from ABGLEICH"));
+            if (!last.isNull())
+                m_abgleichId = std::max(m_abgleichId, last.toInt() + 1);
+        }
         execBound(*database, QStringLiteral("insert into ABGLEICH (ID, TN, KEYNAME, KEYALT, KEYNEU, STAT, FEHLER) values (?, 'VERSION', ?, 1, 1, ?, ?)"),
                   {nextAbgleichId(), ProgramInfo::version(), SystemInfo::userLocaleId(), SystemInfo::userShortDateFormat().left(20)});
         database->commit();

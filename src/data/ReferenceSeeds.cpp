@@ -17,15 +17,18 @@ QDate dateOf(const char* text)
     return text ? QDate::fromString(QString::fromLatin1(text), QStringLiteral("dd.MM.yyyy")) : QDate();
 }
 
-bool klasseExists(DbConnection& db, const QString& klasse)
+bool klasseExists(DbConnection& db, const QString& klasse, const KnownLevels* known = nullptr)
 {
+    if (known)
+        if (const std::optional<bool> has = known->has(klasse))
+            return *has;
     return db.exists(QStringLiteral("select * from vplaus where klasse = ") + SqlText(klasse));
 }
 
 // A guarded group of trial rules: written only while no row of that level exists.
-bool writeGroupOnce(DbConnection& db, const char* klasse, std::initializer_list<RuleRow> rows)
+bool writeGroupOnce(DbConnection& db, const char* klasse, std::initializer_list<RuleRow> rows, const KnownLevels* known)
 {
-    if (klasseExists(db, QString::fromUtf8(klasse)))
+    if (klasseExists(db, QString::fromUtf8(klasse), known))
         return false;
     for (const RuleRow& r : rows)
         InsertVPlaus(db, QString::fromLatin1(r.typ), QString::fromUtf8(klasse), QString::fromLatin1(r.keys),
@@ -64,6 +67,31 @@ const struct {
 
 } // namespace
 
+KnownLevels::KnownLevels(DbConnection& db, const QStringList& levels) : m_asked(levels)
+{
+    BoundSql in;
+    in.add(QStringLiteral("select distinct KLASSE from VPLAUS where KLASSE in ("));
+    for (const QString& level : levels)
+        in.add(&level == &levels.first() ? QStringLiteral("?") : QStringLiteral(", ?"), {level});
+    in.add(QStringLiteral(")"));
+    QSqlQuery q = execBound(db, in);
+    while (q.next())
+        m_present.insert(TrimRight(q.value(0).toString()));
+}
+
+std::optional<bool> KnownLevels::has(const QString& level) const
+{
+    if (!m_asked.contains(level))
+        return std::nullopt;
+    return m_present.contains(level);
+}
+
+QStringList GuardedLevels()
+{
+    return {QStringLiteral("Pokal"),  QStringLiteral("BH-SK"),      QStringLiteral("BH-AM"),     QStringLiteral("RTP"),
+            QStringLiteral("L-GHKR"), QStringLiteral("L-NWR_9-12"), QStringLiteral("L-NWH_9-12")};
+}
+
 void InsertVPlaus(DbConnection& db, const QString& typ, const QString& klasse, const QString& keys, const QString& text,
                   const QDate& von, const QDate& bis)
 {
@@ -88,7 +116,7 @@ bool EmptyAddress(DbConnection& db)
     return true;
 }
 
-bool Pokal(DbConnection& db)
+bool Pokal(DbConnection& db, const KnownLevels* known)
 {
     return writeGroupOnce(db, "Pokal",
                           {{"P", "", "abk", "", nullptr, nullptr},
@@ -107,10 +135,10 @@ bool Pokal(DbConnection& db)
                            {"P", "", "max", "b100", nullptr, nullptr},
                            {"P", "", "max", "c100", nullptr, nullptr},
                            {"P", "", "sort", "500", nullptr, nullptr},
-                           {"P", "", "ubefs", "J,N,", nullptr, nullptr}});
+                           {"P", "", "ubefs", "J,N,", nullptr, nullptr}}, known);
 }
 
-int BhSkAm(DbConnection& db)
+int BhSkAm(DbConnection& db, const KnownLevels* known)
 {
     int written = 0;
     written += writeGroupOnce(db, "BH-SK",
@@ -124,7 +152,7 @@ int BhSkAm(DbConnection& db)
                                {"P", "", "land", "", nullptr, nullptr},
                                {"P", "", "mina", "m12", nullptr, "31.12.2001"},
                                {"P", "", "mina", "m15", "01.01.2002", nullptr},
-                               {"P", "", "ubefs", "J,N,", nullptr, nullptr}});
+                               {"P", "", "ubefs", "J,N,", nullptr, nullptr}}, known);
     written += writeGroupOnce(db, "BH-AM",
                               {{"P", "", "abk", "", nullptr, nullptr},
                                {"P", "", "abts", "2", nullptr, nullptr},
@@ -135,11 +163,11 @@ int BhSkAm(DbConnection& db)
                                {"P", "", "ktpts", "J,N,EZ,DI,", nullptr, nullptr},
                                {"P", "", "land", "", nullptr, nullptr},
                                {"P", "", "mina", "m12", nullptr, nullptr},
-                               {"P", "", "ubefs", "J,N,", nullptr, nullptr}});
+                               {"P", "", "ubefs", "J,N,", nullptr, nullptr}}, known);
     return written;
 }
 
-bool Rtp(DbConnection& db)
+bool Rtp(DbConnection& db, const KnownLevels* known)
 {
     return writeGroupOnce(db, "RTP",
                           {{"P", "", "abk", "", nullptr, nullptr},
@@ -149,7 +177,7 @@ bool Rtp(DbConnection& db)
                            {"P", "", "ktpts", "J,N,EZ,DI,", "01.01.2004", nullptr},
                            {"P", "", "mina", "m15", "01.01.2004", nullptr},
                            {"P", "", "prot", "", "01.01.2004", nullptr},
-                           {"P", "", "ubefs", "J,N,", "01.01.2004", nullptr}});
+                           {"P", "", "ubefs", "J,N,", "01.01.2004", nullptr}}, known);
 }
 
 void SkTheorieSort(DbConnection& db)
@@ -293,13 +321,13 @@ QList<RuleRow> regionalShowClassRows()
     return rows;
 }
 
-bool RegionalShowClasses(DbConnection& db)
+bool RegionalShowClasses(DbConnection& db, const KnownLevels* known)
 {
     const auto insert = [&db](const RuleRow& r) {
         InsertVPlaus(db, QString::fromLatin1(r.typ), QString::fromLatin1(r.klasse), QString::fromLatin1(r.keys),
                      QString::fromLatin1(r.text), dateOf(r.von), dateOf(r.bis));
     };
-    if (!klasseExists(db, QStringLiteral("L-GHKR"))) {
+    if (!klasseExists(db, QStringLiteral("L-GHKR"), known)) {
         for (const RuleRow& r : regionalShowClassRows())
             insert(r);
         db.commitWork();
@@ -309,7 +337,7 @@ bool RegionalShowClasses(DbConnection& db)
     // some classes altogether: those classes found no age bounds and the suggestions offered
     // codes that are no class. Databases seeded so get the keys of the names and the rows missing.
     for (const auto& [old, code] : {std::pair{"L-NWKR", "L-NWR_9-12"}, std::pair{"L-NWKH", "L-NWH_9-12"}}) {
-        if (klasseExists(db, QString::fromLatin1(code)))
+        if (klasseExists(db, QString::fromLatin1(code), known))
             continue;
         QSqlQuery q = db.prepare(QStringLiteral("update VPLAUS set KLASSE = ? where KLASSE = ?"));
         db.execPrepared(q, {QString::fromLatin1(code), QString::fromLatin1(old)});

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QDate>
+#include <optional>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 class DbConnection;
 
@@ -25,18 +28,35 @@ void InsertVPlaus(DbConnection& db, const QString& typ, const QString& klasse, c
 void InsertIntoVPlaus(DbConnection& db, const QString& klasse, const QString& keys, const QString& text,
                       const QDate& von = {}, const QDate& bis = {});
 
+// Which of some levels have rule rows, asked once for all of them: a start asks for several,
+// and each question costs the engine a statement. Levels not among them are asked as before.
+class KnownLevels {
+public:
+    KnownLevels(DbConnection& db, const QStringList& levels);
+    // Whether the level has rows; null when it was not among those asked for.
+    std::optional<bool> has(const QString& level) const;
+
+private:
+    QStringList m_asked;
+    QSet<QString> m_present;
+};
+// The levels the guarded groups below ask for.
+QStringList GuardedLevels();
+
 bool EmptyAddress(DbConnection& db);
-bool Pokal(DbConnection& db);
+// The guarded groups take what a KnownLevels read before them (nothing written in between
+// touches those levels).
+bool Pokal(DbConnection& db, const KnownLevels* known = nullptr);
 // "BH-SK" and "BH-AM", each on its own.
-int BhSkAm(DbConnection& db);
-bool Rtp(DbConnection& db);
+int BhSkAm(DbConnection& db, const KnownLevels* known = nullptr);
+bool Rtp(DbConnection& db, const KnownLevels* known = nullptr);
 // Only called right after the expert-test table was created.
 void SkTheorieSort(DbConnection& db);
 // The minimum ages of BH, IPO and IGP for databases delivered without them: a level that
 // exists and has no mina row gets ours. Returns the rows written.
 int MinAges(DbConnection& db);
 bool VerArt(DbConnection& db);
-bool RegionalShowClasses(DbConnection& db);
+bool RegionalShowClasses(DbConnection& db, const KnownLevels* known = nullptr);
 bool Rsv(DbConnection& db);
 // Refilled at every start (the upgrade empties the table first when it differs).
 void KlassenBez(DbConnection& db);

@@ -17,29 +17,115 @@ void note(UpgradeLog* log, const QString& text)
         log->append(text);
 }
 
-// Creates an index when it is missing and lets the engine rebuild it at once. The columns are
-// a list of names or an expression ("computed by (...)").
-// The indices a file has, as "TABLE.INDEX", read at once: a start asks for twenty of them.
-QSet<QString> indexNames(DbConnection& db)
-{
-    QSet<QString> names;
-    QSqlQuery q = db.exec(QStringLiteral("select rdb$relation_name, rdb$index_name from rdb$indices"));
-    while (q.next())
-        names.insert(TrimRight(q.value(0).toString()) + QLatin1Char('.') + TrimRight(q.value(1).toString()));
-    return names;
-}
+struct IndexDefinition {
+    const char* table;
+    const char* index;
+    const char* columns; // names, or an expression ("computed by (...)")
+};
 
-bool createIndexOnce(DbConnection& db, QSet<QString>& known, const QString& table, const QString& index, const QString& columns)
+// Register search indices.
+const IndexDefinition kRegisterIndices[] = {{"HUND", "ZBNRI", "zbnr,sex"},
+                                            {"HUND", "TATOI", "tato,sex"},
+                                            {"HUND", "CHIPI", "chip,sex"},
+                                            {"MTG", "MTGADNRI", "adnr"},
+                                            // By whelping date, town and institution, the own-row
+                                            // filters and the uniqueness check of a studbook number.
+                                            {"HUND", "HUNDWUDTI", "wudt"},
+                                            {"HUND", "HUNDSTATI", "stat"},
+                                            {"ADR", "ADRSTATI", "stat"},
+                                            {"ADR", "ADRANNRI", "annr"},
+                                            {"ADR", "ADRTINRI", "tinr"},
+                                            {"HUND", "HUNDZBNRUI", "computed by (upper(zbnr))"},
+                                            {"ADR", "ADRORTUI", "computed by (upper(ort))"},
+                                            {"ADR", "ADRINSTUI", "computed by (upper(inst))"},
+                                            // What the steps ask at every start: whether a level's
+                                            // rules exist, and which addresses hold a judge's office.
+                                            {"VPLAUS", "VPLAUSKLASSEI", "klasse"},
+                                            {"AMTSTR", "AMTSTRSTATI", "stat"}};
+
+// Event indices.
+const IndexDefinition kEventIndices[] = {{"VPLAUS", "TYPKLASSEKEYSI", "typ,klasse,keys"},   {"SCHAUMELD", "SCHAUIDI", "veranid"},
+                                         {"SCHAUMELD", "SCHIDHUNDIDI", "veranid,hundid"},   {"SCHAUMELD", "SCHIDKLASSEI", "veranid,klasse"},
+                                         {"SCHAUKLASSE", "KLNRVERANIDI", "veranid,klassennr"}, {"MELDERG", "PRUEFIDI", "veranid"},
+                                         {"MELDERG", "PRUEFIDHUNDIDI", "veranid,hundid"}};
+
+// What the steps ask of the file's layout (tables, columns with their width, primary keys,
+// indices), read in one question before the first step rather than one a step: each costs the
+// engine a statement, and a start asks some thirty. No step changes what a later one asks.
+class Layout {
+public:
+    explicit Layout(DbConnection& db)
+    {
+        const QStringList tables = {QStringLiteral("SACHKUNDE"), QStringLiteral("KLASSENBEZ"), QStringLiteral("HAARART")};
+        const QList<std::pair<const char*, const char*>> columns = {{"VERANST", "PRSK"},  {"VERANST", "VERSTECKP"},
+                                                                    {"MELDERG", "RH1ART"}, {"HUND", "HAAR"},
+                                                                    {"SCHAU", "VERANBEZ"}, {"SCHAUKLASSE", "VPLAUSTEXT"}};
+        const QStringList keyed = {QStringLiteral("SACHKUNDE"), QStringLiteral("HAARART")};
+        const auto list = [](BoundSql& s, const QStringList& values) {
+            for (qsizetype i = 0; i < values.size(); ++i)
+                s.add(i == 0 ? QStringLiteral("?") : QStringLiteral(", ?"), {values.at(i)});
+        };
+        BoundSql q;
+        q.add(QStringLiteral("select 'T', rdb$relation_name, rdb$relation_name, cast(null as integer) from rdb$relations "
+                             "where rdb$system_flag = 0 and rdb$relation_name in ("));
+        list(q, tables);
+        q.add(QStringLiteral(") union all select 'C', rf.rdb$relation_name, rf.rdb$field_name, cast(f.rdb$character_length as integer) "
+                             "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source where "));
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            q.add(QStringLiteral("%1(rf.rdb$relation_name = ? and rf.rdb$field_name = ?)").arg(i == 0 ? QString() : QStringLiteral(" or ")),
+                  {QString::fromLatin1(columns.at(i).first), QString::fromLatin1(columns.at(i).second)});
+        q.add(QStringLiteral(" union all select 'K', rdb$relation_name, rdb$relation_name, cast(null as integer) from rdb$relation_constraints "
+                             "where rdb$constraint_type = 'PRIMARY KEY' and rdb$relation_name in ("));
+        list(q, keyed);
+        q.add(QStringLiteral(") union all select 'I', rdb$relation_name, rdb$index_name, cast(null as integer) from rdb$indices "
+                             "where rdb$index_name in ("));
+        QStringList indices;
+        for (const IndexDefinition& d : kRegisterIndices)
+            indices << QString::fromLatin1(d.index);
+        for (const IndexDefinition& d : kEventIndices)
+            indices << QString::fromLatin1(d.index);
+        list(q, indices);
+        q.add(QStringLiteral(")"));
+        QSqlQuery r = execBound(db, q);
+        while (r.next()) {
+            const QString kind = TrimRight(r.value(0).toString());
+            const QString table = TrimRight(r.value(1).toString());
+            const QString name = table + QLatin1Char('.') + TrimRight(r.value(2).toString());
+            if (kind == QLatin1String("T"))
+                m_tables.insert(table);
+            else if (kind == QLatin1String("C"))
+                m_widths.insert(name, r.value(3).isNull() ? -1 : r.value(3).toInt());
+            else if (kind == QLatin1String("K"))
+                m_keyed.insert(table);
+            else
+                m_indices.insert(name);
+        }
+    }
+    bool table(const QString& t) const { return m_tables.contains(t); }
+    bool column(const QString& t, const QString& c) const { return m_widths.contains(t + QLatin1Char('.') + c); }
+    bool primaryKey(const QString& t) const { return m_keyed.contains(t); }
+    bool index(const QString& t, const QString& i) const { return m_indices.contains(t + QLatin1Char('.') + i); }
+    // The character length of a text column; -1 when there is none.
+    int width(const QString& t, const QString& c) const { return m_widths.value(t + QLatin1Char('.') + c, -1); }
+
+private:
+    QSet<QString> m_tables, m_keyed, m_indices;
+    QHash<QString, int> m_widths;
+};
+
+// Creates the indices that are missing and lets the engine rebuild each at once.
+void createMissingIndices(DbConnection& db, const Layout& layout, const IndexDefinition* begin, const IndexDefinition* end, UpgradeLog* log)
 {
-    const QString key = table.toUpper() + QLatin1Char('.') + index.toUpper();
-    if (known.contains(key))
-        return false;
-    known.insert(key);
-    const QString definition = columns.startsWith(QLatin1String("computed by")) ? columns : QLatin1Char('(') + columns + QLatin1Char(')');
-    db.exec(QStringLiteral("CREATE INDEX %1 ON %2 %3").arg(index, table, definition));
-    db.exec(QStringLiteral("ALTER INDEX %1 INACTIVE").arg(index));
-    db.exec(QStringLiteral("ALTER INDEX %1 ACTIVE").arg(index));
-    return true;
+    for (const IndexDefinition* d = begin; d != end; ++d) {
+        const QString table = QString::fromLatin1(d->table), index = QString::fromLatin1(d->index), columns = QString::fromLatin1(d->columns);
+        if (layout.index(table, index))
+            continue;
+        const QString definition = columns.startsWith(QLatin1String("computed by")) ? columns : QLatin1Char('(') + columns + QLatin1Char(')');
+        db.exec(QStringLiteral("CREATE INDEX %1 ON %2 %3").arg(index, table, definition));
+        db.exec(QStringLiteral("ALTER INDEX %1 INACTIVE").arg(index));
+        db.exec(QStringLiteral("ALTER INDEX %1 ACTIVE").arg(index));
+        note(log, QStringLiteral("Index %1 angelegt").arg(index));
+    }
 }
 
 // "update ADR set column = 0 where column not in (select column from lookup)", without
@@ -66,45 +152,6 @@ int resetUnknownCodes(DbConnection& db, const QString& column, const QString& lo
         return 0;
     return execBound(db, QStringLiteral("update ADR set %1 = 0 where ").arg(column) + outside.sql, outside.values).numRowsAffected();
 }
-
-// What the steps ask of the file's layout, read in two questions rather than one a step (each
-// costs the engine a statement). Only the steps' own tables are read, before any step changes
-// them; each fact is asked once.
-class Layout {
-public:
-    explicit Layout(DbConnection& db)
-    {
-        static const QStringList tables = {QStringLiteral("SACHKUNDE"), QStringLiteral("VERANST"), QStringLiteral("KLASSENBEZ"),
-                                           QStringLiteral("MELDERG"),   QStringLiteral("HUND"),    QStringLiteral("HAARART"),
-                                           QStringLiteral("SCHAU"),     QStringLiteral("SCHAUKLASSE")};
-        BoundSql in;
-        for (const QString& t : tables)
-            in.add(in.sql.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?"), {t});
-        QSqlQuery f = execBound(db, QStringLiteral("select rf.rdb$relation_name, rf.rdb$field_name, f.rdb$character_length "
-                                                   "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-                                                   "where rf.rdb$relation_name in (") + in.sql + QLatin1Char(')'),
-                                in.values);
-        while (f.next()) {
-            const QString table = TrimRight(f.value(0).toString());
-            m_tables.insert(table);
-            m_widths.insert(table + QLatin1Char('.') + TrimRight(f.value(1).toString()), f.value(2).isNull() ? -1 : f.value(2).toInt());
-        }
-        QSqlQuery k = execBound(db, QStringLiteral("select rdb$relation_name from rdb$relation_constraints where "
-                                                   "rdb$constraint_type = 'PRIMARY KEY' and rdb$relation_name in (") + in.sql + QLatin1Char(')'),
-                                in.values);
-        while (k.next())
-            m_keyed.insert(TrimRight(k.value(0).toString()));
-    }
-    bool table(const QString& t) const { return m_tables.contains(t); }
-    bool column(const QString& t, const QString& c) const { return m_widths.contains(t + QLatin1Char('.') + c); }
-    bool primaryKey(const QString& t) const { return m_keyed.contains(t); }
-    // The character length of a text column; -1 when there is none.
-    int width(const QString& t, const QString& c) const { return m_widths.value(t + QLatin1Char('.') + c, -1); }
-
-private:
-    QSet<QString> m_tables, m_keyed;
-    QHash<QString, int> m_widths;
-};
 
 } // namespace
 
@@ -135,6 +182,7 @@ bool IndexExists(DbConnection& db, const QString& table, const QString& index)
 
 void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
 {
+    const Layout layout(db);
 
     // 1. Salutations and titles that no longer exist, and the empty address.
     if (const int n = resetUnknownCodes(db, QStringLiteral("annr"), QStringLiteral("Anr")))
@@ -147,32 +195,7 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
         note(log, QStringLiteral("ADR: leere Adresse 0 angelegt"));
 
     // 2. Register search indices.
-    const struct {
-        const char* table;
-        const char* index;
-        const char* columns;
-    } registerIndices[] = {{"HUND", "ZBNRI", "zbnr,sex"},
-                           {"HUND", "TATOI", "tato,sex"},
-                           {"HUND", "CHIPI", "chip,sex"},
-                           {"MTG", "MTGADNRI", "adnr"},
-                           // By whelping date, town and institution, the own-row filters and the
-                           // uniqueness check of a studbook number.
-                           {"HUND", "HUNDWUDTI", "wudt"},
-                           {"HUND", "HUNDSTATI", "stat"},
-                           {"ADR", "ADRSTATI", "stat"},
-                           {"ADR", "ADRANNRI", "annr"},
-                           {"ADR", "ADRTINRI", "tinr"},
-                           {"HUND", "HUNDZBNRUI", "computed by (upper(zbnr))"},
-                           {"ADR", "ADRORTUI", "computed by (upper(ort))"},
-                           {"ADR", "ADRINSTUI", "computed by (upper(inst))"},
-                           // What the steps below ask at every start: whether a level's rules
-                           // exist, and which addresses hold a judge's office.
-                           {"VPLAUS", "VPLAUSKLASSEI", "klasse"},
-                           {"AMTSTR", "AMTSTRSTATI", "stat"}};
-    QSet<QString> indices = indexNames(db);
-    for (const auto& i : registerIndices)
-        if (createIndexOnce(db, indices, QString::fromLatin1(i.table), QString::fromLatin1(i.index), QString::fromLatin1(i.columns)))
-            note(log, QStringLiteral("Index %1 angelegt").arg(QLatin1String(i.index)));
+    createMissingIndices(db, layout, std::begin(kRegisterIndices), std::end(kRegisterIndices), log);
     db.commitWork();
 
     // 3. Judge offices of the register are register rows, whatever an earlier transfer made of them.
@@ -191,13 +214,13 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
     db.commitWork();
 
     // 4., 5. Trial rules the program keeps itself.
-    if (ReferenceSeeds::Pokal(db))
+    const ReferenceSeeds::KnownLevels levels(db, ReferenceSeeds::GuardedLevels());
+    if (ReferenceSeeds::Pokal(db, &levels))
         note(log, QStringLiteral("VPLAUS: Regeln \"Pokal\" angelegt"));
-    if (const int n = ReferenceSeeds::BhSkAm(db))
+    if (const int n = ReferenceSeeds::BhSkAm(db, &levels))
         note(log, QStringLiteral("VPLAUS: %1 Regelgruppe(n) \"BH-SK\"/\"BH-AM\" angelegt").arg(n));
 
     // 6. Longer show names.
-    Layout layout(db);
     const int width = layout.width(QStringLiteral("SCHAU"), QStringLiteral("VERANBEZ"));
     if (width >= 0 && width < 80) {
         db.exec(QStringLiteral("alter table schau alter column veranbez type varchar(80)"));
@@ -240,18 +263,19 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
                                "KLASSE VARCHAR(30), BEZ VARCHAR(60))"));
         note(log, QStringLiteral("Tabelle KLASSENBEZ angelegt"));
         db.commitWork();
+        ReferenceSeeds::KlassenBez(db);
     } else if (!ReferenceSeeds::KlassenBezCurrent(db)) {
         db.exec(QStringLiteral("delete from KLASSENBEZ"));
         db.commitWork();
+        ReferenceSeeds::KlassenBez(db);
     }
-    ReferenceSeeds::KlassenBez(db);
 
     // 11., 12. Rules of the companion-dog test and of the regional show classes.
-    if (ReferenceSeeds::Rtp(db))
+    if (ReferenceSeeds::Rtp(db, &levels))
         note(log, QStringLiteral("VPLAUS: Regeln \"RTP\" angelegt"));
     if (const int n = ReferenceSeeds::MinAges(db))
         note(log, QStringLiteral("VPLAUS: %1 Mindestalter angelegt").arg(n));
-    if (ReferenceSeeds::RegionalShowClasses(db))
+    if (ReferenceSeeds::RegionalShowClasses(db, &levels))
         note(log, QStringLiteral("VPLAUS: Regeln der Landesgruppen-Schauklassen angelegt"));
 
     // 13., 14. Columns of newer trial data.
@@ -294,17 +318,7 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
     }
 
     // 18. Event indices.
-    const struct {
-        const char* table;
-        const char* index;
-        const char* columns;
-    } eventIndices[] = {{"VPLAUS", "TYPKLASSEKEYSI", "typ,klasse,keys"},   {"SCHAUMELD", "SCHAUIDI", "veranid"},
-                        {"SCHAUMELD", "SCHIDHUNDIDI", "veranid,hundid"},   {"SCHAUMELD", "SCHIDKLASSEI", "veranid,klasse"},
-                        {"SCHAUKLASSE", "KLNRVERANIDI", "veranid,klassennr"}, {"MELDERG", "PRUEFIDI", "veranid"},
-                        {"MELDERG", "PRUEFIDHUNDIDI", "veranid,hundid"}};
-    for (const auto& i : eventIndices)
-        if (createIndexOnce(db, indices, QString::fromLatin1(i.table), QString::fromLatin1(i.index), QString::fromLatin1(i.columns)))
-            note(log, QStringLiteral("Index %1 angelegt").arg(QLatin1String(i.index)));
+    createMissingIndices(db, layout, std::begin(kEventIndices), std::end(kEventIndices), log);
     db.commitWork();
 
     // 19. Coat kinds: refilled at every start.
@@ -327,7 +341,13 @@ void RebuildAbgleich(DbConnection& db, AbgleichCommit when)
     // of a table can leave the whole file unopenable. A start with nothing to upgrade thus
     // changes no metadata at all.
     // Made with its key in one statement: a crash in between cannot leave a table without it.
-    const bool existed = TableExists(db, QStringLiteral("ABGLEICH"));
+    // Whether the table is there, and with its key, in one question.
+    QSqlQuery found = db.exec(QStringLiteral("select c.rdb$constraint_name from rdb$relations r left join rdb$relation_constraints c "
+                                             "on c.rdb$relation_name = r.rdb$relation_name and c.rdb$constraint_type = 'PRIMARY KEY' "
+                                             "where r.rdb$system_flag = 0 and r.rdb$relation_name = 'ABGLEICH'"));
+    const bool existed = found.next();
+    const bool keyed = !existed || !found.value(0).isNull();
+    found.finish();
     if (existed) {
         db.exec(QStringLiteral("delete from ABGLEICH"));
     } else {
@@ -337,7 +357,6 @@ void RebuildAbgleich(DbConnection& db, AbgleichCommit when)
     // A key map of an earlier version, or one whose creation a crash cut short, gets its key.
     // The engine can refuse that for good on a file left so: the start goes on without the
     // key, which only guards against a duplicate the transfer never writes.
-    const bool keyed = !existed || PrimaryKeyExists(db, QStringLiteral("ABGLEICH"));
     if (when == AbgleichCommit::Now || !existed || !keyed)
         db.commit();
     if (!keyed) {
