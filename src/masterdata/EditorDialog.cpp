@@ -3,10 +3,15 @@
 #include "data/SqlGridModel.h"
 #include "platform/Prompter.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,16 +62,30 @@ void ConfigureGrid(QTableView* grid)
 void FitColumns(QTableView* grid, int maxWidth)
 {
     // Without rows the widths set for the titles stay.
-    if (!grid->model() || grid->model()->rowCount() == 0)
+    QAbstractItemModel* model = grid->model();
+    if (!model || model->rowCount() == 0)
         return;
+    // Measured as the view measures its text cells (the text as the delegate shows it, its
+    // margins, the grid line), but by the font alone: asking the delegate for every cell costs
+    // a text layout each, half the time of a search with a screenful of rows.
     QHeaderView* header = grid->horizontalHeader();
-    header->setResizeContentsPrecision(200);
+    const auto* delegate = qobject_cast<const QStyledItemDelegate*>(grid->itemDelegate());
+    const QFontMetrics metrics(grid->font());
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + (grid->showGrid() ? 1 : 0);
+    const int rows = std::min(model->rowCount(), 200);
     for (int c = 0; c < header->count(); ++c) {
         if (grid->isColumnHidden(c))
             continue;
-        grid->resizeColumnToContents(c);
-        if (grid->columnWidth(c) > maxWidth)
-            grid->setColumnWidth(c, maxWidth);
+        int content = 0;
+        for (int r = 0; r < rows; ++r) {
+            const QVariant value = model->data(model->index(r, c));
+            if (!value.isValid())
+                continue;
+            const QString text = delegate ? delegate->displayText(value, grid->locale()) : value.toString();
+            content = std::max(content, metrics.horizontalAdvance(text));
+        }
+        const int width = std::max(rows > 0 ? content + margin : 0, header->isHidden() ? 0 : header->sectionSizeHint(c));
+        grid->setColumnWidth(c, std::min(width, maxWidth));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "data/SqlGridModel.h"
 #include "masterdata/CodeComboBox.h"
+#include "masterdata/EditorDialog.h"
 #include "masterdata/HundFrame.h"
 #include "masterdata/HundeBearbForm.h"
 #include "masterdata/SearchDialogs.h"
@@ -8,6 +9,9 @@
 #include "support/TestDatabase.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -34,6 +38,31 @@ private Q_SLOTS:
         m_scope.reset();
         m_db.reset();
         m_copy.reset();
+    }
+
+    // The columns are sized by the font alone; the widths must be those the view itself would
+    // measure, whatever the text (long, short, numbers shown with separators, empty).
+    void fittedColumnsMatchTheView()
+    {
+        QStandardItemModel model(3, 4);
+        model.setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("ZB-Nr."), QStringLiteral("Wurfdatum"), QStringLiteral("Züchter")});
+        const QList<QList<QVariant>> rows = {{QStringLiteral("Aron vom Lindenhof und vom Weißen Haus"), QStringLiteral("SZ 2231456"), QStringLiteral("01.02.2019"), QString()},
+                                             {QStringLiteral("Kira"), 1823456, QStringLiteral("31.12.2020"), QStringLiteral("Müller")},
+                                             {QStringLiteral("Ätna"), QVariant(), QString(), QStringLiteral("Weißgerber-Schulze, Hannelore")}};
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < 4; ++c)
+                model.setData(model.index(r, c), rows.at(r).at(c));
+        QTableView view;
+        view.setModel(&model);
+        view.resize(1000, 400);
+        FitColumns(&view);
+        for (int c = 0; c < 4; ++c) {
+            const int measured = std::max(static_cast<QAbstractItemView&>(view).sizeHintForColumn(c), view.horizontalHeader()->sectionSizeHint(c));
+            QVERIFY2(std::abs(view.columnWidth(c) - measured) <= 2, qPrintable(QStringLiteral("column %1: %2 against %3").arg(c).arg(view.columnWidth(c)).arg(measured)));
+        }
+        // None wider than asked.
+        FitColumns(&view, 60);
+        QCOMPARE(view.columnWidth(0), 60);
     }
 
     void newDogWithATypedSire()
