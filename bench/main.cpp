@@ -162,8 +162,8 @@ BenchResult dogBrowserAndDialog(TdbForm& db, DbConnection& raw)
     THundeBearbForm editor(db);
     TfrHUnd frame(db, editor);
     TSearchDogForm dialog(db);
-    BenchResult r;
-    r.oursMs = medianMs(Runs, [&] {
+    // In turns, as the searches are short: a busy moment of the machine falls on both sides.
+    return interleaved(Runs, [&] {
         for (const Search& s : searches) {
             frame.SearchHund(false, s.name, QString(), s.sznr, QString(), s.chip, QString(), 0);
             for (int row = 0; row < std::min(ScreenRows, frame.model()->rowCount()); ++row)
@@ -172,8 +172,7 @@ BenchResult dogBrowserAndDialog(TdbForm& db, DbConnection& raw)
             dialog.setSearch(s.name, s.sznr, QString(), s.chip, QString(), QString());
             dialog.Prepare();
         }
-    });
-    r.baseMs = medianMs(Runs, [&] {
+    }, [&] {
         for (const Search& s : searches) {
             // The browser's statement, then the dialog's own.
             readRawFirstScreen(raw, DogStore::SearchHundStatement(false, s.name, QString(), s.sznr, QString(), s.chip, QString(), 0));
@@ -181,7 +180,6 @@ BenchResult dogBrowserAndDialog(TdbForm& db, DbConnection& raw)
                                         .add(QStringLiteral(" order by Name")));
         }
     });
-    return r;
 }
 
 struct Bench {

@@ -162,6 +162,7 @@ void SqlGridModel::open()
     m_fields = m_query->record();
     m_rows.clear();
     m_blocks.clear();
+    m_recordRow = -1;
     m_titles.clear();
     m_atEnd = false;
     m_rows = readBlock(FirstBlockSize);
@@ -176,6 +177,7 @@ void SqlGridModel::close()
     m_query.reset();
     m_rows.clear();
     m_blocks.clear();
+    m_recordRow = -1;
     m_fields = QSqlRecord();
     m_atEnd = true;
     endResetModel();
@@ -297,7 +299,13 @@ QVariant SqlGridModel::data(const QModelIndex& index, int role) const
         return v;
     }
     const int calc = index.column() - base;
-    return calc < m_calculated.size() ? m_calculated.at(calc).second(record(index.row())) : QVariant();
+    if (calc >= m_calculated.size())
+        return {};
+    if (m_recordRow != index.row()) {
+        m_record = record(index.row());
+        m_recordRow = index.row();
+    }
+    return m_calculated.at(calc).second(m_record);
 }
 
 QVariant SqlGridModel::headerData(int section, Qt::Orientation orientation, int role) const

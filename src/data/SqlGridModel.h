@@ -89,4 +89,8 @@ private:
     bool m_atEnd = true;
     bool m_fetching = false;
     QMap<int, QString> m_titles;
+    // The record of the row whose calculated columns were asked last: a view asks for them
+    // cell by cell along a row, and each record is built from the packed row.
+    mutable int m_recordRow = -1;
+    mutable QSqlRecord m_record;
 };

@@ -4,6 +4,7 @@
 #include "platform/Prompter.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -59,6 +61,37 @@ void ConfigureGrid(QTableView* grid)
     grid->setAlternatingRowColors(true);
 }
 
+namespace {
+
+// The width of a cell's text. Text of letters below the combining marks (all that a German
+// register holds) is the sum of its letters' advances, each asked of the font once: shaping
+// every cell of a screenful costs more than the search itself. Kerning only ever narrows
+// such text, so a column is never too narrow for it; anything else is shaped in full.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font) : m_metrics(font), m_full(font) {}
+    int width(const QString& text)
+    {
+        qreal sum = 0;
+        for (const QChar ch : text) {
+            if (ch.unicode() >= 0x300)
+                return m_full.horizontalAdvance(text);
+            auto it = m_advances.constFind(ch.unicode());
+            if (it == m_advances.cend())
+                it = m_advances.insert(ch.unicode(), m_metrics.horizontalAdvance(ch));
+            sum += *it;
+        }
+        return int(std::ceil(sum));
+    }
+
+private:
+    QFontMetricsF m_metrics;
+    QFontMetrics m_full;
+    QHash<char16_t, qreal> m_advances;
+};
+
+} // namespace
+
 void FitColumns(QTableView* grid, int maxWidth)
 {
     // Without rows the widths set for the titles stay.
@@ -70,21 +103,24 @@ void FitColumns(QTableView* grid, int maxWidth)
     // a text layout each, half the time of a search with a screenful of rows.
     QHeaderView* header = grid->horizontalHeader();
     const auto* delegate = qobject_cast<const QStyledItemDelegate*>(grid->itemDelegate());
-    const QFontMetrics metrics(grid->font());
+    TextWidths widths(grid->font());
+    const QLocale locale = grid->locale();
     const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + (grid->showGrid() ? 1 : 0);
     const int rows = std::min(model->rowCount(), 200);
+    // Row by row, as a view paints: the model builds what a row's calculated columns need once.
+    QList<int> content(header->count(), 0);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < header->count(); ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            const QVariant value = model->data(model->index(r, c));
+            if (value.isValid())
+                content[c] = std::max(content.at(c), widths.width(delegate ? delegate->displayText(value, locale) : value.toString()));
+        }
     for (int c = 0; c < header->count(); ++c) {
         if (grid->isColumnHidden(c))
             continue;
-        int content = 0;
-        for (int r = 0; r < rows; ++r) {
-            const QVariant value = model->data(model->index(r, c));
-            if (!value.isValid())
-                continue;
-            const QString text = delegate ? delegate->displayText(value, grid->locale()) : value.toString();
-            content = std::max(content, metrics.horizontalAdvance(text));
-        }
-        const int width = std::max(rows > 0 ? content + margin : 0, header->isHidden() ? 0 : header->sectionSizeHint(c));
+        const int width = std::max(content.at(c) + margin, header->isHidden() ? 0 : header->sectionSizeHint(c));
         grid->setColumnWidth(c, std::min(width, maxWidth));
     }
 }

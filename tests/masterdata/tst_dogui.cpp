@@ -41,14 +41,15 @@ private Q_SLOTS:
     }
 
     // The columns are sized by the font alone; the widths must be those the view itself would
-    // measure, whatever the text (long, short, numbers shown with separators, empty).
+    // measure, whatever the text (long, short, numbers shown with separators, empty, a letter
+    // with a combining mark).
     void fittedColumnsMatchTheView()
     {
         QStandardItemModel model(3, 4);
         model.setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("ZB-Nr."), QStringLiteral("Wurfdatum"), QStringLiteral("Züchter")});
         const QList<QList<QVariant>> rows = {{QStringLiteral("Aron vom Lindenhof und vom Weißen Haus"), QStringLiteral("SZ 2231456"), QStringLiteral("01.02.2019"), QString()},
                                              {QStringLiteral("Kira"), 1823456, QStringLiteral("31.12.2020"), QStringLiteral("Müller")},
-                                             {QStringLiteral("Ätna"), QVariant(), QString(), QStringLiteral("Weißgerber-Schulze, Hannelore")}};
+                                             {QStringLiteral("A\u0308tna"), QVariant(), QString(), QStringLiteral("Weißgerber-Schulze, Hannelore")}};
         for (int r = 0; r < rows.size(); ++r)
             for (int c = 0; c < 4; ++c)
                 model.setData(model.index(r, c), rows.at(r).at(c));
@@ -58,7 +59,9 @@ private Q_SLOTS:
         FitColumns(&view);
         for (int c = 0; c < 4; ++c) {
             const int measured = std::max(static_cast<QAbstractItemView&>(view).sizeHintForColumn(c), view.horizontalHeader()->sectionSizeHint(c));
-            QVERIFY2(std::abs(view.columnWidth(c) - measured) <= 2, qPrintable(QStringLiteral("column %1: %2 against %3").arg(c).arg(view.columnWidth(c)).arg(measured)));
+            // Never narrower (the text would be cut), at most a few pixels wider.
+            QVERIFY2(view.columnWidth(c) >= measured - 1 && view.columnWidth(c) <= measured + 3,
+                     qPrintable(QStringLiteral("column %1: %2 against %3").arg(c).arg(view.columnWidth(c)).arg(measured)));
         }
         // None wider than asked.
         FitColumns(&view, 60);
