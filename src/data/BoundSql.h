@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class DbConnection;
@@ -26,6 +27,17 @@ struct BoundSql {
     BoundSql& add(const BoundSql& part)
     {
         return add(part.sql, part.values);
+    }
+    // Appends "(?, ?, …)" with one value each: the list of an "in".
+    BoundSql& addList(const QStringList& list)
+    {
+        sql += QLatin1Char('(');
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+            values.append(list.at(i));
+        }
+        sql += QLatin1Char(')');
+        return *this;
     }
 };
 

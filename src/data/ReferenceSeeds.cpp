@@ -69,12 +69,7 @@ const struct {
 
 KnownLevels::KnownLevels(DbConnection& db, const QStringList& levels) : m_asked(levels)
 {
-    BoundSql in;
-    in.add(QStringLiteral("select distinct KLASSE from VPLAUS where KLASSE in ("));
-    for (const QString& level : levels)
-        in.add(&level == &levels.first() ? QStringLiteral("?") : QStringLiteral(", ?"), {level});
-    in.add(QStringLiteral(")"));
-    QSqlQuery q = execBound(db, in);
+    QSqlQuery q = execBound(db, BoundSql().add(QStringLiteral("select distinct KLASSE from VPLAUS where KLASSE in ")).addList(levels));
     while (q.next())
         m_present.insert(TrimRight(q.value(0).toString()));
 }
@@ -195,11 +190,12 @@ int MinAges(DbConnection& db)
         {"P", "IGP2", "mina", "m19", "01.01.2019", nullptr},  {"P", "IGP3", "mina", "m20", "01.01.2019", nullptr},
     };
     // The levels of the table present, each with whether it has a minimum age, in one question.
-    BoundSql levels;
-    levels.add(QStringLiteral("select KLASSE, max(iif(TYP = 'P' and KEYS = 'mina', 1, 0)) from VPLAUS where KLASSE in ("));
+    QStringList names;
     for (const RuleRow& r : rows)
-        levels.add(&r == rows ? QStringLiteral("?") : QStringLiteral(", ?"), {QString::fromLatin1(r.klasse)});
-    levels.add(QStringLiteral(") group by KLASSE"));
+        names << QString::fromLatin1(r.klasse);
+    BoundSql levels;
+    levels.add(QStringLiteral("select KLASSE, max(iif(TYP = 'P' and KEYS = 'mina', 1, 0)) from VPLAUS where KLASSE in ")).addList(names);
+    levels.add(QStringLiteral(" group by KLASSE"));
     QHash<QString, bool> hasMinimum;
     QSqlQuery q = execBound(db, levels);
     while (q.next())

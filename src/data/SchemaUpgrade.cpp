@@ -50,56 +50,34 @@ const IndexDefinition kEventIndices[] = {{"VPLAUS", "TYPKLASSEKEYSI", "typ,klass
                                          {"MELDERG", "PRUEFIDHUNDIDI", "veranid,hundid"}};
 
 // What the steps ask of the file's layout (tables, columns with their width, primary keys,
-// indices), read in one question before the first step rather than one a step: each costs the
-// engine a statement, and a start asks some thirty. No step changes what a later one asks.
+// indices), read in four questions before the first step rather than one a step: each costs
+// the engine a statement, and a start asks some thirty. No step changes what a later one asks.
 class Layout {
 public:
     explicit Layout(DbConnection& db)
     {
         const QStringList tables = {QStringLiteral("SACHKUNDE"), QStringLiteral("KLASSENBEZ"), QStringLiteral("HAARART")};
-        const QList<std::pair<const char*, const char*>> columns = {{"VERANST", "PRSK"},  {"VERANST", "VERSTECKP"},
-                                                                    {"MELDERG", "RH1ART"}, {"HUND", "HAAR"},
-                                                                    {"SCHAU", "VERANBEZ"}, {"SCHAUKLASSE", "VPLAUSTEXT"}};
+        // Every table's columns of these names; the steps ask for them by table.
+        const QStringList columns = {QStringLiteral("PRSK"), QStringLiteral("VERSTECKP"), QStringLiteral("RH1ART"),
+                                     QStringLiteral("HAAR"), QStringLiteral("VERANBEZ"),  QStringLiteral("VPLAUSTEXT")};
         const QStringList keyed = {QStringLiteral("SACHKUNDE"), QStringLiteral("HAARART")};
-        const auto list = [](BoundSql& s, const QStringList& values) {
-            for (qsizetype i = 0; i < values.size(); ++i)
-                s.add(i == 0 ? QStringLiteral("?") : QStringLiteral(", ?"), {values.at(i)});
-        };
-        BoundSql q;
-        q.add(QStringLiteral("select 'T', rdb$relation_name, rdb$relation_name, cast(null as integer) from rdb$relations "
-                             "where rdb$system_flag = 0 and rdb$relation_name in ("));
-        list(q, tables);
-        q.add(QStringLiteral(") union all select 'C', rf.rdb$relation_name, rf.rdb$field_name, cast(f.rdb$character_length as integer) "
-                             "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source where "));
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            q.add(QStringLiteral("%1(rf.rdb$relation_name = ? and rf.rdb$field_name = ?)").arg(i == 0 ? QString() : QStringLiteral(" or ")),
-                  {QString::fromLatin1(columns.at(i).first), QString::fromLatin1(columns.at(i).second)});
-        q.add(QStringLiteral(" union all select 'K', rdb$relation_name, rdb$relation_name, cast(null as integer) from rdb$relation_constraints "
-                             "where rdb$constraint_type = 'PRIMARY KEY' and rdb$relation_name in ("));
-        list(q, keyed);
-        q.add(QStringLiteral(") union all select 'I', rdb$relation_name, rdb$index_name, cast(null as integer) from rdb$indices "
-                             "where rdb$index_name in ("));
-        QStringList indices;
-        for (const IndexDefinition& d : kRegisterIndices)
-            indices << QString::fromLatin1(d.index);
-        for (const IndexDefinition& d : kEventIndices)
-            indices << QString::fromLatin1(d.index);
-        list(q, indices);
-        q.add(QStringLiteral(")"));
-        QSqlQuery r = execBound(db, q);
-        while (r.next()) {
-            const QString kind = TrimRight(r.value(0).toString());
-            const QString table = TrimRight(r.value(1).toString());
-            const QString name = table + QLatin1Char('.') + TrimRight(r.value(2).toString());
-            if (kind == QLatin1String("T"))
-                m_tables.insert(table);
-            else if (kind == QLatin1String("C"))
-                m_widths.insert(name, r.value(3).isNull() ? -1 : r.value(3).toInt());
-            else if (kind == QLatin1String("K"))
-                m_keyed.insert(table);
-            else
-                m_indices.insert(name);
-        }
+        QSqlQuery t = execBound(db, BoundSql().add(QStringLiteral("select rdb$relation_name from rdb$relations where rdb$system_flag = 0 "
+                                                                  "and rdb$relation_name in ")).addList(tables));
+        while (t.next())
+            m_tables.insert(TrimRight(t.value(0).toString()));
+        QSqlQuery f = execBound(db, BoundSql().add(QStringLiteral("select rf.rdb$relation_name, rf.rdb$field_name, f.rdb$character_length "
+                                                                  "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = "
+                                                                  "rf.rdb$field_source where rf.rdb$field_name in ")).addList(columns));
+        while (f.next())
+            m_widths.insert(TrimRight(f.value(0).toString()) + QLatin1Char('.') + TrimRight(f.value(1).toString()), f.value(2).isNull() ? -1 : f.value(2).toInt());
+        QSqlQuery k = execBound(db, BoundSql().add(QStringLiteral("select rdb$relation_name from rdb$relation_constraints where "
+                                                                  "rdb$constraint_type = 'PRIMARY KEY' and rdb$relation_name in ")).addList(keyed));
+        while (k.next())
+            m_keyed.insert(TrimRight(k.value(0).toString()));
+        // All of them: a list of the twenty names costs the engine more to plan than the hundred rows.
+        QSqlQuery x = db.exec(QStringLiteral("select rdb$relation_name, rdb$index_name from rdb$indices"));
+        while (x.next())
+            m_indices.insert(TrimRight(x.value(0).toString()) + QLatin1Char('.') + TrimRight(x.value(1).toString()));
     }
     bool table(const QString& t) const { return m_tables.contains(t); }
     bool column(const QString& t, const QString& c) const { return m_widths.contains(t + QLatin1Char('.') + c); }
