@@ -231,6 +231,28 @@ int DocumentControl::Find(const QString& findWhat, int start, int options)
     return found.selectionStart();
 }
 
+void DocumentControl::Select(int start, int length)
+{
+    closeAppendBlock();
+    QTextCursor c(m_active);
+    c.setPosition(std::clamp(start, 0, TextLength()));
+    c.setPosition(std::clamp(start + length, 0, TextLength()), QTextCursor::KeepAnchor);
+    m_sel = c;
+}
+
+QString DocumentControl::RawText(int start, int length) const
+{
+    closeAppendBlock();
+    if (start <= 0 && length < 0)
+        return m_active->toRawText();
+    const int end = length < 0 ? TextLength() : std::min(start + length, TextLength());
+    QString text;
+    text.reserve(std::max(0, end - start));
+    for (int i = std::max(0, start); i < end; ++i)
+        text.append(m_active->characterAt(i));
+    return text;
+}
+
 void DocumentControl::FieldInsert(const QString& fieldText)
 {
     QTextCharFormat f;

@@ -52,6 +52,12 @@ public:
     // Position of the first occurrence of findWhat at or after start (case-sensitive, also
     // when the text is split into differently formatted pieces), or -1. Selects what it found.
     int Find(const QString& findWhat, int start = 0, int options = 20);
+    // Selects length characters from start, as Find selects what it found.
+    void Select(int start, int length);
+    // The area's characters as positions count them (a paragraph end, a picture, a table's
+    // edge: one each), length of them from start (-1: to the end). For finding many markers
+    // in one copy of the text rather than asking the document for each.
+    QString RawText(int start = 0, int length = -1) const;
     // Replaces the selection by a field with that text, in the format of the selection's
     // first character.
     void FieldInsert(const QString& fieldText);

@@ -250,13 +250,21 @@ void TPrintForm::SetFormularFields(int from)
     const QString unchecked = m_programDir + QStringLiteral("UnChecked.jpg");
     const QString checkedBig = m_programDir + QStringLiteral("Checked_Big.jpg");
     const QString uncheckedBig = m_programDir + QStringLiteral("UnChecked_Big.jpg");
+    // The markers are looked for in a copy of the text kept in step with the document: asking
+    // the document for each of a long list's thousands of markers searched it from its start
+    // every time. Found as Find finds them: the first at or after from, a no-break space
+    // counting as a space, the values filled in before taking part.
+    const auto searchable = [](QString text) { return text.replace(QChar::Nbsp, QLatin1Char(' ')); };
+    QString text = searchable(TX.RawText());
     for (int i = 1; i <= iIndx; ++i) {
         TFormularVar& v = arr[i];
         if (v.sVar.isEmpty())
             continue;
-        const int p = TX.Find(v.sVar, from, 20);
+        const int p = int(text.indexOf(v.sVar, std::max(0, from)));
         if (p < 0)
             continue;
+        const int lengthBefore = TX.TextLength();
+        TX.Select(p, int(v.sVar.size()));
         v.bSet = 1;
         TX.FieldInsert(QString::number(i));
         switch (v.art) {
@@ -275,6 +283,9 @@ void TPrintForm::SetFormularFields(int from)
         default:
             break;
         }
+        // What took the marker's place, as the document holds it now.
+        const int filled = int(v.sVar.size()) + TX.TextLength() - lengthBefore;
+        text.replace(p, v.sVar.size(), searchable(TX.RawText(p, filled)));
     }
 }
 

@@ -113,6 +113,7 @@ private Q_SLOTS:
     void init();
     void prefixMarkersFillTheFirstOccurrence();
     void twoVariablesOfOneNameFillTwoMarkers();
+    void markersAfterLineBreaksPicturesAndNoBreakSpaces();
     void checkMarks_data();
     void checkMarks();
     void missingTemplateWarns();
@@ -168,6 +169,7 @@ void TestPrintForm::initTestCase()
     makeTemplate(QStringLiteral("Kaesten"), QStringLiteral("A [1 B [10 C [11 D"));
     makeTemplate(QStringLiteral("Doppelt"), QStringLiteral("&3& und &3& und &4&"));
     makeTemplate(QStringLiteral("Marke"), QStringLiteral("Feld:[5;"));
+    makeTemplate(QStringLiteral("Zeilen"), QStringLiteral("Ort: &1&, Datum: &2&\nHalter: &Name\u00A0Halter&\nBox [7 Ende &2&"));
     makeTemplate(QStringLiteral("Blatt"), QStringLiteral("Name &1& Eigentümer &2&"));
     makeTemplate(QStringLiteral("Deckblatt"), QStringLiteral("DECKBLATT"));
     makeTemplate(QStringLiteral("Liste"), QStringLiteral("LISTE"));
@@ -219,6 +221,26 @@ void TestPrintForm::twoVariablesOfOneNameFillTwoMarkers()
     QCOMPARE(pf.TX.Text(), QStringLiteral("erste und zweite und &4&"));
     QCOMPARE(pf.arr[3].bSet, quint8(0)); // no third marker: skipped silently
     QVERIFY(m_prompter.log().isEmpty());
+}
+
+// Every marker is found where the one before it left the text: after a value that breaks the
+// line, after a check box's picture, and written with a no-break space where the variable has a
+// plain one.
+void TestPrintForm::markersAfterLineBreaksPicturesAndNoBreakSpaces()
+{
+    TPrintForm pf(m_program);
+    pf.setSettings(m_settings.get());
+    QVERIFY(pf.SetFormular(QStringLiteral("Zeilen")));
+    QVERIFY(pf.SetFormularVar(1, QStringLiteral("1"), QStringLiteral("Zeile eins\r\nZeile zwei")));
+    QVERIFY(pf.SetFormularVar(1, QStringLiteral("2"), QStringLiteral("12.06.2027")));
+    QVERIFY(pf.SetFormularVar(1, QStringLiteral("Name Halter"), QStringLiteral("O'Brien")));
+    QVERIFY(pf.SetFormularVar(2, QStringLiteral("[7"), QStringLiteral("FALSE")));
+    QVERIFY(pf.SetFormularVar(1, QStringLiteral("2"), QStringLiteral("zweites Datum")));
+    QVERIFY(pf.FormularPreView(true, false, false, 0, QString()));
+    QCOMPARE(pf.TX.Text(), QStringLiteral("Ort: Zeile eins\nZeile zwei, Datum: 12.06.2027\nHalter: O'Brien\nBox \uFFFC Ende zweites Datum"));
+    QCOMPARE(picturesOf(pf, m_program), QStringList{QStringLiteral("UnChecked.jpg")});
+    for (int i = 1; i <= 5; ++i)
+        QCOMPARE(pf.arr[i].bSet, quint8(1));
 }
 
 void TestPrintForm::checkMarks_data()
