@@ -31,6 +31,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
@@ -120,6 +122,44 @@ BenchResult startupToMainWindow(TdbForm& db, DbConnection& raw)
     return r;
 }
 
+// The start as a user has it: from launching the program to its window ready for input
+// (libraries, the start, the main window, its first activation), against launching a plain
+// window that opens the same database and runs one query. Both offscreen, in turns.
+BenchResult startupLaunchToWindow(TdbForm& db, DbConnection& raw)
+{
+    const QString file = db.db1().databaseFile();
+    const ConnectionParams params = ConnectionParams::fromSettings(Settings(), file);
+    db.disconnect();
+    raw.close();
+    const QString bin = QCoreApplication::applicationDirPath();
+    const QString velto = bin + QStringLiteral("/../src/app/velto");
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("velto.ini"));
+    {
+        Settings settings(ini);
+        settings.setValue(Settings::Install_Dir, QFileInfo(velto).absolutePath());
+        settings.setValue(Settings::DBPath, QFileInfo(file).absolutePath());
+        settings.setFlag(Settings::TipsOnStartup, false);
+        settings.setFlag(Settings::VersionNoticeOnStartup, false);
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELTO_SETTINGS"), ini);
+    env.insert(QStringLiteral("VELTO_EXIT_WHEN_READY"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const auto launch = [&](const QString& program, const QStringList& arguments) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, arguments);
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            qFatal("%s did not start and leave: %s", qPrintable(program), p.readAllStandardError().constData());
+    };
+    const BenchResult r = interleaved(9, [&] { launch(velto, {}); },
+                                      [&] { launch(bin + QStringLiteral("/velto-plain-window"), {file}); });
+    db.connectTo(params);
+    raw.open(params);
+    return r;
+}
+
 // The address area's search: surname prefixes, and the whole register in name order, through
 // the browser (statement, grid model, first screen, count), against the same statement read raw
 // and counted plainly.
@@ -192,6 +232,7 @@ const Bench kBenches[] = {
     {"address_browser_search", addressBrowserSearch},
     {"dog_browser_and_dialog", dogBrowserAndDialog},
     {"startup_to_main_window", startupToMainWindow},
+    {"startup_launch_to_window", startupLaunchToWindow},
     {"document_build_200_page_list", documentBuildList},
     {"document_render_page_100pct", documentRenderPage},
     {"document_export_pdf", documentExportPdf},

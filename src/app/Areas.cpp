@@ -29,3 +29,29 @@ PlaceholderEventArea::PlaceholderEventArea(const QString& title, QWidget* parent
     : m_frame(new TPlaceholderFrame(title, parent))
 {
 }
+
+LazyEventArea::LazyEventArea(std::function<EventArea*()> build) : m_build(std::move(build)), m_frame(new QWidget)
+{
+    m_frame->setObjectName(QStringLiteral("LazyEventFrame"));
+    auto* layout = new QVBoxLayout(m_frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+LazyEventArea::~LazyEventArea()
+{
+    // Placed in a main window, the frame is the window's to delete.
+    if (!m_frame->parent())
+        delete m_frame;
+}
+
+EventArea* LazyEventArea::area() const
+{
+    if (!m_area) {
+        m_area = m_build();
+        QWidget* window = m_area->widget();
+        m_frame->layout()->addWidget(window);
+        m_frame->setFocusProxy(window);
+        window->show();
+    }
+    return m_area;
+}

@@ -1,4 +1,5 @@
 #include "app/MainForm.h"
+#include "app/Areas.h"
 #include "app/ImportHooks.h"
 #include "app/ProgramInfo.h"
 #include "app/QuitOnSignal.h"
@@ -19,6 +20,9 @@
 #include "trials/PruefForm.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -92,19 +96,32 @@ int main(int argc, char* argv[])
         prompter.message(Prompter::Kind::Error, QStringLiteral("Achtung"), e.message());
         return 1;
     }
-    // The trial area lives as long as the data module it reads through.
-    TPruefForm pruefForm(db);
-    // The registration page takes its place in the trial window, which owns it.
-    auto* meldungen = new TMeldungenPage(db, pruefForm);
-    new TErgebnissePage(db, pruefForm);
-    mainForm.setPruefArea(&pruefForm);
-    QObject::connect(&pruefForm, &TPruefForm::beendenRequested, &mainForm, &TMainForm::PruefungBtnClick);
-    TSchauForm schauForm(db);
-    WireImportHook(schauForm, db.db1());
-    mainForm.setSchauArea(&schauForm);
-    mainForm.listHost().sachkunde = [meldungen] { meldungen->SachkundeMeldeliste(); };
-    pruefForm.setUnterlagenHandler([&mainForm] { mainForm.UnterlagenClick(TMainForm::AreaPruefung); });
-    schauForm.setUnterlagenHandler([&mainForm] { mainForm.UnterlagenClick(TMainForm::AreaSchau); });
+    // The trial and show windows are built when first used. They live as long as the data
+    // module they read through (declared after it, gone before it).
+    std::unique_ptr<TPruefForm> pruefForm;
+    TMeldungenPage* meldungen = nullptr;
+    LazyEventArea pruefArea([&]() -> EventArea* {
+        pruefForm = std::make_unique<TPruefForm>(db);
+        // The registration page takes its place in the trial window, which owns it.
+        meldungen = new TMeldungenPage(db, *pruefForm);
+        new TErgebnissePage(db, *pruefForm);
+        QObject::connect(pruefForm.get(), &TPruefForm::beendenRequested, &mainForm, &TMainForm::PruefungBtnClick);
+        pruefForm->setUnterlagenHandler([&mainForm] { mainForm.UnterlagenClick(TMainForm::AreaPruefung); });
+        return pruefForm.get();
+    });
+    mainForm.setPruefArea(&pruefArea);
+    std::unique_ptr<TSchauForm> schauForm;
+    LazyEventArea schauArea([&]() -> EventArea* {
+        schauForm = std::make_unique<TSchauForm>(db);
+        WireImportHook(*schauForm, db.db1());
+        schauForm->setUnterlagenHandler([&mainForm] { mainForm.UnterlagenClick(TMainForm::AreaSchau); });
+        return schauForm.get();
+    });
+    mainForm.setSchauArea(&schauArea);
+    mainForm.listHost().sachkunde = [&pruefArea, &meldungen] {
+        pruefArea.area();
+        meldungen->SachkundeMeldeliste();
+    };
     // The version page arrives in the background; a newer announced version shows the notice.
     VersionCheck versionCheck(settings, ProgramInfo::version());
     mainForm.setVersionCheck(&versionCheck);
@@ -112,5 +129,15 @@ int main(int argc, char* argv[])
                      [&mainForm](const QString& header, const QString& text) { mainForm.tipsForm()->ShowNotice(header, text); });
     versionCheck.start();
     mainForm.show();
+    // For timing a start from launch to a window ready for input (bench/run): the program
+    // leaves as soon as its first activation is done.
+    if (qEnvironmentVariableIsSet("VELTO_EXIT_WHEN_READY")) {
+        auto* ready = new QTimer(&mainForm);
+        QObject::connect(ready, &QTimer::timeout, &mainForm, [&mainForm] {
+            if (!mainForm.firstActivationPending())
+                QCoreApplication::exit(0);
+        });
+        ready->start(0);
+    }
     return app.exec();
 }

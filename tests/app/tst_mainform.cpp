@@ -137,6 +137,42 @@ private Q_SLOTS:
         QCOMPARE(form.activeArea(), TMainForm::AreaHunde);
     }
 
+    // The trial window is built when the area is first opened; until then leaving asks
+    // nothing and closing the program needs no window at all.
+    void eventAreaBuiltWhenFirstOpened()
+    {
+        TMainForm form(*m_settings, false);
+        std::unique_ptr<FakeArea> built;
+        int builds = 0;
+        LazyEventArea trial([&]() -> EventArea* {
+            ++builds;
+            built = std::make_unique<FakeArea>(nullptr);
+            return built.get();
+        });
+        form.setPruefArea(&trial);
+        form.show();
+        form.HundeBtnClick();
+        form.HundeBtnClick();
+        QVERIFY(trial.CheckLeave(true));
+        QCOMPARE(builds, 0);
+
+        form.PruefungBtnClick();
+        QCOMPARE(builds, 1);
+        QCOMPARE(built->lastPage, -1);
+        QVERIFY(built->widget()->isVisible());
+        QCOMPARE(built->widget()->parentWidget(), trial.widget());
+        // Once built, the window is asked as before, and built only once.
+        built->allowLeave = false;
+        form.HundeBtnClick();
+        QCOMPARE(form.activeArea(), TMainForm::AreaPruefung);
+        QCOMPARE(built->asked, 1);
+        built->allowLeave = true;
+        form.PruefungBtnClick();
+        form.PruefungBtnClick();
+        QCOMPARE(builds, 1);
+        built.reset();
+    }
+
     void announcements()
     {
         TMainForm form(*m_settings, false);
