@@ -268,7 +268,15 @@ ListHost& TMainForm::listHost()
     h.showPlace = [this] { return m_schau->EventPlace(); };
     h.activateTrial = [this] { m_pruef->ActivateEventData(); };
     h.activateShow = [this] { m_schau->ActivateEventData(); };
+    h.sachkunde = m_sachkunde;
     return h;
+}
+
+void TMainForm::setSachkundeHandler(std::function<void()> handler)
+{
+    m_sachkunde = std::move(handler);
+    if (m_listHost)
+        m_listHost->sachkunde = m_sachkunde;
 }
 
 void TMainForm::UnterlagenClick(Area area)

@@ -91,6 +91,9 @@ public:
     // What the document panels need: the fill engine, the preview and the checks of this
     // window; made on first use and shared by the area "Formulare" and the documents windows.
     ListHost& listHost();
+    // The expert-knowledge registration list of the trial window, for its panel button; kept
+    // until the panels are built (building them at start would cost the start).
+    void setSachkundeHandler(std::function<void()> handler);
     // The documents window of the trial or show window ("Unterlagen"), shown modally.
     void UnterlagenClick(Area area);
     // The address editor, made once and reused by every screen.
@@ -147,6 +150,7 @@ private:
     std::unique_ptr<TPrintForm> m_printForm;
     TfrmPrintPreview* m_preview = nullptr;
     std::unique_ptr<ListHost> m_listHost;
+    std::function<void()> m_sachkunde;
     bool m_firstActivationPending = true;
     bool m_countShown = false;
     bool m_inFirstActivation = false;

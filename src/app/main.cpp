@@ -118,10 +118,10 @@ int main(int argc, char* argv[])
         return schauForm.get();
     });
     mainForm.setSchauArea(&schauArea);
-    mainForm.listHost().sachkunde = [&pruefArea, &meldungen] {
+    mainForm.setSachkundeHandler([&pruefArea, &meldungen] {
         pruefArea.area();
         meldungen->SachkundeMeldeliste();
-    };
+    });
     // The version page arrives in the background; a newer announced version shows the notice.
     VersionCheck versionCheck(settings, ProgramInfo::version());
     mainForm.setVersionCheck(&versionCheck);
