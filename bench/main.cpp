@@ -55,8 +55,8 @@ BenchResult dogNamePrefixSearch(TdbForm& db, DbConnection& raw)
     auto statement = [](const QString& prefix) {
         return Statements::q2 + QStringLiteral(" and ") + SqlLikeCondition(QStringLiteral("h.name"), prefix, false);
     };
-    BenchResult r;
-    r.oursMs = medianMs(Runs, [&] {
+    // In turns, as the searches are short: a busy moment of the machine falls on both sides.
+    return interleaved(Runs, [&] {
         for (const QString& prefix : kPrefixes) {
             SqlGridModel model(db, QStringLiteral("q2"));
             model.setStatement(statement(prefix));
@@ -66,8 +66,7 @@ BenchResult dogNamePrefixSearch(TdbForm& db, DbConnection& raw)
                     model.data(model.index(row, col));
             db.db1().commit();
         }
-    });
-    r.baseMs = medianMs(Runs, [&] {
+    }, [&] {
         for (const QString& prefix : kPrefixes) {
             QSqlQuery q(raw.database());
             q.setForwardOnly(true);
@@ -78,7 +77,6 @@ BenchResult dogNamePrefixSearch(TdbForm& db, DbConnection& raw)
                     q.value(col);
         }
     });
-    return r;
 }
 
 // From the first start-up step to the main window ready for input (schema upgrade and seeds
