@@ -123,8 +123,10 @@ void DocumentControl::adopt(Document&& doc)
     applyPageLayout();
     // Rows of header and footer tables take their heights before the text gives way to them.
     for (auto& area : m_doc.areas)
-        if (area)
+        if (area) {
             fitRowHeights(area.get());
+            spaceBelowTables(area.get());
+        }
     applyPageLayout();
     m_rowsDirty = true;
 }
@@ -661,6 +663,7 @@ void DocumentControl::fitRows() const
     if (!m_rowsDirty)
         return;
     m_rowsDirty = false;
+    spaceBelowTables(m_doc.body.get());
     fitRowHeights(m_doc.body.get());
 }
 

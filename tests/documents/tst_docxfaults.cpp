@@ -6,6 +6,7 @@
 #include "documents/docx/XmlTree.h"
 #include "platform/Clock.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextTable>
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipfileinfo.h>
@@ -185,6 +187,7 @@ private Q_SLOTS:
     void pictureInCompatibilityFormKeepsItsSize();
     void tabLeadersAreDrawn();
     void tableStyleAndRowHeights();
+    void spaceBeforeAfterATable();
     void listsAndFieldsKeepTheirNumbersAndCodes();
     void anchoredPictureFloatsBesideTheText();
     void wordFormSurvivesOurSaveAndLibreOffice();
@@ -377,6 +380,41 @@ void TestDocxFaults::tableStyleAndRowHeights()
             QVERIFY(xml.contains("<w:tblStyle w:val=\"TableGrid\"/>"));
             QVERIFY(xml.contains("<w:trHeight w:val=\"1134\" w:hRule=\"exact\"/>"));
             QVERIFY(xml.contains("<w:trHeight w:val=\"851\" w:hRule=\"atLeast\"/>"));
+        }
+    }
+}
+
+// Qt drops a paragraph's space before when a table stands right above it; Word and LibreOffice
+// keep it, for a paragraph with text and for an empty one that only makes room (whose own line
+// Qt still lays into that room).
+void TestDocxFaults::spaceBeforeAfterATable()
+{
+    const QString table = QStringLiteral("<w:tbl><w:tblPr><w:tblW w:w=\"4000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"4000\"/></w:tblGrid>"
+                                         "<w:tr><w:tc><w:p><w:r><w:t>%1</w:t></w:r></w:p></w:tc></w:tr></w:tbl>");
+    const QString body = table.arg(QStringLiteral("eins")) + DocxFixture::para(QStringLiteral("direkt"), QString(), QStringLiteral("<w:spacing w:before=\"1440\" w:after=\"0\"/>"))
+                       + table.arg(QStringLiteral("zwei")) + QStringLiteral("<w:p><w:pPr><w:spacing w:before=\"720\" w:after=\"0\"/></w:pPr></w:p>")
+                       + DocxFixture::para(QStringLiteral("danach"), QString(), QStringLiteral("<w:spacing w:before=\"0\" w:after=\"0\"/>"));
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("space.docx")), body);
+    const QString saved = m_dir.filePath(QStringLiteral("space-saved.docx"));
+    for (int round = 0; round < 2; ++round) {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(round == 0 ? file : saved), 1);
+        QCOMPARE(tx.CurrentPages(), 1);
+        QAbstractTextDocumentLayout* layout = tx.document()->documentLayout();
+        // From the bottom of the text in the table's cell (its padding and line lie below it)
+        // to the top of the paragraph that follows.
+        const auto gapBelow = [&](const QString& cellText, const QString& next) {
+            const QRectF cell = layout->blockBoundingRect(tx.document()->findBlock(tx.Find(cellText, 0, 20)));
+            return layout->blockBoundingRect(tx.document()->findBlock(tx.Find(next, 0, 20))).top() - cell.bottom();
+        };
+        const double direct = gapBelow(QStringLiteral("eins"), QStringLiteral("direkt"));
+        QVERIFY2(direct >= twipsToLayout(1440) && direct < twipsToLayout(1440) + 10, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(direct)));
+        const double viaEmpty = gapBelow(QStringLiteral("zwei"), QStringLiteral("danach"));
+        QVERIFY2(viaEmpty >= twipsToLayout(720) && viaEmpty < twipsToLayout(720) + 10, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(viaEmpty)));
+        if (round == 0) {
+            const QByteArray xml = savedDocumentXml(tx, saved);
+            QVERIFY(xml.contains("w:before=\"1440\""));
+            QVERIFY(xml.contains("w:before=\"720\""));
         }
     }
 }

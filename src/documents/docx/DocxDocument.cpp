@@ -182,4 +182,24 @@ void fitRowHeights(QTextDocument* doc)
     }
 }
 
+void spaceBelowTables(QTextDocument* doc)
+{
+    QList<QTextTable*> tables;
+    collectTables(doc->rootFrame(), tables);
+    for (QTextTable* table : std::as_const(tables)) {
+        QTextTableFormat tf = table->format();
+        const double own = tf.hasProperty(TableBottomMargin) ? tf.doubleProperty(TableBottomMargin) : tf.bottomMargin();
+        const int after = table->lastPosition() + 1;
+        const QTextBlock next = doc->findBlock(after);
+        if (!next.isValid() || next.position() != after)
+            continue;
+        const double wanted = std::max(own, next.blockFormat().topMargin());
+        if (qAbs(tf.bottomMargin() - wanted) < 0.01)
+            continue;
+        tf.setProperty(TableBottomMargin, own);
+        tf.setBottomMargin(wanted);
+        table->setFormat(tf);
+    }
+}
+
 } // namespace Docx

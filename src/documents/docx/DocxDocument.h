@@ -74,6 +74,9 @@ QString imageExtension(const QString& name);
 // Gives every table row with a height of its own (RowHeight) at least that height, for the
 // content the cells hold now; run again after the content changed.
 void fitRowHeights(QTextDocument* doc);
+// Qt lays a paragraph out right below a table without its space before; Word keeps it. Gives
+// each table a bottom margin of at least that space; run again after the text changed.
+void spaceBelowTables(QTextDocument* doc);
 // A copy of a text with its pictures.
 std::unique_ptr<QTextDocument> cloneText(const QTextDocument* doc);
 // Copies the pictures a fragment of `from` uses into `to` (same names).

@@ -44,6 +44,9 @@ enum Property {
     // the cells' content, on top of the cell's own bottom margin, kept in CellBottomMargin.
     RowHeights,
     CellBottomMargin,
+    // Table: its own bottom margin, below which spaceBelowTables puts the space before of the
+    // paragraph that follows it (Qt drops that space after a table; Word keeps it).
+    TableBottomMargin,
     // Table: the table style the file named (written back; its formatting is written out in
     // full on the cells).
     TableStyleId,
