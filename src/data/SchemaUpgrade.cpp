@@ -110,52 +110,49 @@ void createMissingIndices(DbConnection& db, const Layout& layout, const IndexDef
 // reading every address at every start: the lookup's few keys are read first and the rows
 // outside them are found through the column's index, as ranges between the keys. Returns the
 // number of rows set to 0 (none written when the probe finds none).
-int resetUnknownCodes(DbConnection& db, const QString& column, const QString& lookup)
+int resetUnknownCodes(DbConnection& db, QLatin1String column, const QString& keysStatement)
 {
     QList<int> keys;
-    QSqlQuery k = db.exec(QStringLiteral("select distinct %1 from %2 where %1 is not null order by 1").arg(column, lookup));
+    QSqlQuery k = db.exec(keysStatement);
     while (k.next())
         keys.append(k.value(0).toInt());
+    // The column is one of the callers' constant names (a name cannot be bound); the codes are.
     // A null code is "not in" nothing: the engine leaves it, and so does the condition.
     BoundSql outside;
     if (keys.isEmpty()) {
-        outside.add(column + QStringLiteral(" is not null"));
+        outside.add(column + QLatin1String(" is not null"));
     } else {
-        outside.add(QStringLiteral("%1 < ? or %1 > ?").arg(column), {keys.first(), keys.last()});
+        outside.add(column + QLatin1String(" < ? or ") + column + QLatin1String(" > ?"), {keys.first(), keys.last()});
         for (qsizetype i = 1; i < keys.size(); ++i)
             if (keys.at(i) > keys.at(i - 1) + 1)
-                outside.add(QStringLiteral(" or (%1 > ? and %1 < ?)").arg(column), {keys.at(i - 1), keys.at(i)});
+                outside.add(QLatin1String(" or (") + column + QLatin1String(" > ? and ") + column + QLatin1String(" < ?)"),
+                            {keys.at(i - 1), keys.at(i)});
     }
     if (!existsBound(db, QStringLiteral("select first 1 1 from ADR where ") + outside.sql, outside.values))
         return 0;
-    return execBound(db, QStringLiteral("update ADR set %1 = 0 where ").arg(column) + outside.sql, outside.values).numRowsAffected();
+    return execBound(db, QLatin1String("update ADR set ") + column + QLatin1String(" = 0 where ") + outside.sql, outside.values)
+        .numRowsAffected();
 }
 
 } // namespace
 
 bool TableExists(DbConnection& db, const QString& table)
 {
-    return db.exists(QStringLiteral("select * from rdb$relations where rdb$system_flag = 0 and rdb$relation_name = ")
-                     + SqlText(table.toUpper()));
+    return existsBound(db, QStringLiteral("select * from rdb$relations where rdb$system_flag = 0 and rdb$relation_name = ?"),
+                       {table.toUpper()});
 }
 
 bool ColumnExists(DbConnection& db, const QString& table, const QString& column)
 {
-    return db.exists(QStringLiteral("select * from rdb$relation_fields where rdb$relation_name = %1 and rdb$field_name = %2")
-                         .arg(SqlText(table.toUpper()), SqlText(column.toUpper())));
+    return existsBound(db, QStringLiteral("select * from rdb$relation_fields where rdb$relation_name = ? and rdb$field_name = ?"),
+                       {table.toUpper(), column.toUpper()});
 }
 
 bool PrimaryKeyExists(DbConnection& db, const QString& table)
 {
-    return db.exists(QStringLiteral("select * from rdb$relation_constraints where rdb$relation_name = %1 "
-                                    "and rdb$constraint_type = 'PRIMARY KEY'")
-                         .arg(SqlText(table.toUpper())));
-}
-
-bool IndexExists(DbConnection& db, const QString& table, const QString& index)
-{
-    return db.exists(QStringLiteral("select * from rdb$indices where rdb$relation_name = %1 and rdb$index_name = %2")
-                         .arg(SqlText(table.toUpper()), SqlText(index.toUpper())));
+    return existsBound(db, QStringLiteral("select * from rdb$relation_constraints where rdb$relation_name = ? "
+                                          "and rdb$constraint_type = 'PRIMARY KEY'"),
+                       {table.toUpper()});
 }
 
 void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
@@ -163,10 +160,10 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
     const Layout layout(db);
 
     // 1. Salutations and titles that no longer exist, and the empty address.
-    if (const int n = resetUnknownCodes(db, QStringLiteral("annr"), QStringLiteral("Anr")))
+    if (const int n = resetUnknownCodes(db, QLatin1String("annr"), QStringLiteral("select distinct annr from Anr where annr is not null order by 1")))
         note(log, QStringLiteral("ADR: %1 Anreden auf 0 gesetzt").arg(n));
     db.commitWork();
-    if (const int n = resetUnknownCodes(db, QStringLiteral("tinr"), QStringLiteral("Tit")))
+    if (const int n = resetUnknownCodes(db, QLatin1String("tinr"), QStringLiteral("select distinct tinr from Tit where tinr is not null order by 1")))
         note(log, QStringLiteral("ADR: %1 Titel auf 0 gesetzt").arg(n));
     db.commitWork();
     if (ReferenceSeeds::EmptyAddress(db))

@@ -12,7 +12,6 @@ class Prompter;
 // Catalog questions.
 bool TableExists(DbConnection& db, const QString& table);
 bool ColumnExists(DbConnection& db, const QString& table, const QString& column);
-bool IndexExists(DbConnection& db, const QString& table, const QString& index);
 // Whether the table has a primary key, whatever its name.
 bool PrimaryKeyExists(DbConnection& db, const QString& table);
 

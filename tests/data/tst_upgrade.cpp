@@ -159,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(indexColumns(db, QStringLiteral("TATOI")), QStringLiteral("TATO,SEX"));
         QCOMPARE(indexColumns(db, QStringLiteral("SCHIDKLASSEI")), QStringLiteral("VERANID,KLASSE"));
         for (const char* index : {"HUNDWUDTI", "HUNDSTATI", "ADRSTATI", "HUNDZBNRUI", "ADRORTUI", "ADRINSTUI", "VPLAUSKLASSEI", "AMTSTRSTATI"})
-            QVERIFY2(count(db, QStringLiteral("select count(*) from rdb$indices where rdb$index_name = '%1'").arg(QLatin1String(index))) == 1, index);
+            QVERIFY2(scalarBound(db, QStringLiteral("select count(*) from rdb$indices where rdb$index_name = ?"), {QString::fromLatin1(index)}).toInt() == 1, index);
         QCOMPARE(DatabaseVersion(db), QStringLiteral("2026.01"));
         // The longest class name fits a class row of the widened file.
         db.exec(QStringLiteral("insert into SCHAUKLASSE (SKID, VPLAUSTEXT) values (999, 'L-NWK(9-12)-Hündinnen')"));
