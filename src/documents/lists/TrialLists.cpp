@@ -411,11 +411,10 @@ bool bestList(TPrintForm& f, DbConnection& db, const Event& e, int kind, bool to
         BoundSql s;
         s.add(QStringLiteral("select (case m.NOTETOT when 'V' then '9' when 'SG' then '8' when 'G' then '7' when 'B' then '6'"
                              " when 'M' then '5' when 'EZ' then '4' else '0' end) \"BESTSORT\", ")
-              + rowColumns() + rowTables() + QStringLiteral(" where (m.VERANID = ?) and m.ANWES = 'J' and m.PRSTUFE in ("),
+              + rowColumns() + rowTables() + QStringLiteral(" where (m.VERANID = ?) and m.ANWES = 'J' and m.PRSTUFE in "),
               {e.id});
-        for (int i = 0; i < levels.size(); ++i)
-            s.add(i ? QStringLiteral(", ?") : QStringLiteral("?"), {levels[i]});
-        s.add(QStringLiteral(")") + order);
+        s.addList(levels);
+        s.add(order);
         QVector<TRecInh> rows;
         QSqlQuery q = execBound(db, s);
         while (q.next())
