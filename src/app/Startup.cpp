@@ -32,7 +32,6 @@ StartupSequence::StartupSequence(Settings& settings, Status status, Transfer tra
 
 StartupSequence::~StartupSequence() = default;
 
-
 QString StartupSequence::timestamp()
 {
     return Clock::now().toString(QStringLiteral("ddMMyyyy_hhmmss"));
