@@ -76,14 +76,14 @@ void checkTrialResults(DbConnection& db, QHash<QString, bool>& levelHasRules, Tr
         if (!p)
             continue;
         sum += *p;
-        const int whole = TrialScoring::WholePoints(*p);
-        if (*p > 0 && scoring.PunkteZuHoch(sections[s], whole)) {
+        // The page's own rules: the maximum as typed, the rating from whole points.
+        if (*p > 0 && scoring.PunkteZuHoch(sections[s], *p)) {
             out << prefix + QStringLiteral("Punkte Abt. %1 über der Höchstpunktzahl").arg(QLatin1String(names[s]));
             continue;
         }
         if (note.isEmpty() || isSpecialRating(note) || hasAusfall)
             continue;
-        const QString expected = scoring.GetNote(QString(QLatin1Char("abc"[s])), whole);
+        const QString expected = scoring.GetNote(QString(QLatin1Char("abc"[s])), *p);
         if (!expected.isEmpty() && expected != note)
             out << prefix + QStringLiteral("Abt. %1: %2 Punkte ergeben \"%3\", eingetragen ist \"%4\"")
                                 .arg(QLatin1String(names[s]), *e[3 + 2 * s], expected, note);

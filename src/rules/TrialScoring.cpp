@@ -113,6 +113,7 @@ QString TrialScoring::GetNote(const QString& key, double points)
 {
     if (level == QLatin1String("Pokal"))
         return {};
+    const int whole = WholePoints(points);
     QString remembered;
     for (const QString& row : rules(key)) {
         if (row.size() < 4)
@@ -123,7 +124,7 @@ QString TrialScoring::GetNote(const QString& key, double points)
             attention(QStringLiteral("VPLAUS Fehler 001"));
             return {};
         }
-        if (points < bound)
+        if (whole < bound)
             return remembered;
         remembered = row.mid(3);
     }
@@ -170,8 +171,6 @@ void TrialScoring::CalcErgebnis(Section section)
         return;
     }
     RatingBox& r = note[section];
-    // Rated as typed, so that the rating and the pass check (which uses the unrounded points)
-    // agree for the two-decimal levels.
     const double p = pkt[section];
     if (!kSpecial.contains(r.shown())) {
         // Only a derived rating is replaced; a box without choices (a closed one) must not grow.
@@ -222,45 +221,70 @@ void TrialScoring::CalcErgebnis(Section section)
     CheckBestanden();
 }
 
-bool TrialScoring::CheckBestanden()
+TrialScoring::PassRules TrialScoring::evaluatePass()
 {
-    bool passed = true;
+    PassRules r;
+    const char* const sectionName[] = {"Abt. A", "Abt. B", "Abt. C"};
     for (const QString& row : rules(QStringLiteral("best"))) {
         if (row.size() < 2)
             continue;
         const QChar letter = row.at(0);
         if (letter == QLatin1Char('k')) {
-            if (row == QLatin1String("kJ") && passed)
-                passed = bestandenVisible && bestanden.shown() == QLatin1String("bestanden");
+            if (row == QLatin1String("kJ"))
+                r.needsJudge = true;
             continue;
         }
         double value = 0;
-        if (letter == QLatin1Char('a'))
-            value = pkt[A];
-        else if (letter == QLatin1Char('b'))
-            value = pkt[B];
-        else if (letter == QLatin1Char('c'))
-            value = pkt[C];
-        else if (letter == QLatin1Char('g'))
+        QString what;
+        if (letter == QLatin1Char('a') || letter == QLatin1Char('b') || letter == QLatin1Char('c')) {
+            const int s = letter.unicode() - 'a';
+            value = pkt[s];
+            what = QLatin1String(sectionName[s]);
+        } else if (letter == QLatin1Char('g')) {
             value = pkt[A] + pkt[B] + pkt[C];
-        else
+            what = QStringLiteral("Die Gesamtpunktzahl");
+        } else {
             continue;
+        }
         bool ok = false;
         const int n = row.mid(1).toInt(&ok);
         if (!ok) {
             attention(QStringLiteral("VPLAUS Fehler 004"));
-            return false;
+            r.broken = true;
+            r.ok = false;
+            return r;
         }
-        if (passed)
-            passed = value >= n;
+        if (r.ok && value < n) {
+            r.ok = false;
+            r.reason = what + QStringLiteral(" hat weniger als ") + QString::number(n) + QStringLiteral(" Punkte.");
+        }
     }
     const QString tsbValue = tsb.shown().left(2).trimmed();
-    if (passed && (tsbValue == QLatin1String("ng") || tsbValue.startsWith(QLatin1Char('-'))))
-        passed = false;
-    if (!ausfall.shown().isEmpty())
-        passed = false;
+    if (r.ok && (tsbValue == QLatin1String("ng") || tsbValue.startsWith(QLatin1Char('-')))) {
+        r.ok = false;
+        r.reason = QStringLiteral("Der TSB ist mit \"") + tsbValue + QStringLiteral("\" bewertet.");
+    }
+    if (r.ok && !ausfall.shown().isEmpty()) {
+        r.ok = false;
+        r.reason = QStringLiteral("Ein Ausfallgrund ist gewählt.");
+    }
+    return r;
+}
+
+bool TrialScoring::CheckBestanden()
+{
+    const PassRules r = evaluatePass();
+    if (r.broken)
+        return false;
+    const bool passed = r.ok && (!r.needsJudge || (bestandenVisible && bestanden.shown() == QLatin1String("bestanden")));
     bestanden.select(passed ? QStringLiteral("bestanden") : QStringLiteral("nicht bestanden"));
     return passed;
+}
+
+QString TrialScoring::PassRefusal()
+{
+    const PassRules r = evaluatePass();
+    return r.broken ? QString() : r.reason;
 }
 
 void TrialScoring::AusfallChanged()

@@ -68,13 +68,17 @@ public:
     // Whole points: halves go to the even neighbour (94.5 -> 94, 95.5 -> 96).
     static int WholePoints(double points);
 
-    // Points are compared as typed: 69.5 is below a bound of 70, 100.5 above a maximum of 100.
+    // Ratings take whole points (95.5 is rated as 96), so that the page, the certificate and
+    // the check before an export agree. The maximum is checked as typed: 100.5 is above 100.
     QString GetNote(const QString& key, double points);
     bool PunkteZuHoch(Section section, double points);
     void LoadNotenListe(Section section);
     // After the points or the rating of a section changed.
     void CalcErgebnis(Section section);
     bool CheckBestanden();
+    // Why the pass conditions of the level (points, TSB, drop-out) do not hold, in German;
+    // empty when they hold. The judge's own decision ("kJ") is not among them.
+    QString PassRefusal();
     // After the drop-out choice changed (CheckBestanden has run).
     void AusfallChanged();
     QString MakePlatzSort() const;
@@ -89,6 +93,14 @@ public:
     bool keepsDecimals() const;
 
 private:
+    // The level's pass conditions without the judge's choice.
+    struct PassRules {
+        bool ok = true;
+        bool needsJudge = false;
+        bool broken = false; // a condition with a bad number (reported)
+        QString reason;
+    };
+    PassRules evaluatePass();
     QStringList rules(const QString& key) const;
     void attention(const QString& text) const;
 

@@ -10,6 +10,7 @@
 #include "trials/MeldungStore.h"
 #include "trials/MeldungenPage.h"
 #include "trials/PruefForm.h"
+#include "trials/TrialWidgets.h"
 #include "trials/VeranstStore.h"
 
 #include <QApplication>
@@ -70,9 +71,24 @@ TErgebnissePage::TErgebnissePage(TdbForm& db, TPruefForm& pruef) : QWidget(&prue
     m_model = new SqlGridModel(db, QStringLiteral("VerMeldQu"), this);
     m_model->addCalculatedColumn(QStringLiteral("best."), [](const QSqlRecord& r) {
         const int b = r.value(QStringLiteral("BESTAND")).toInt();
-        return QVariant(b == 2 ? QStringLiteral("ja") : b == 1 ? QStringLiteral("nein") : QString());
+        return QVariant(b == 2 ? QStringLiteral("Ja") : b == 1 ? QStringLiteral("Nein") : QString());
     });
     m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new TrialGridDelegate(m_grid, 0));
+    m_grid->setTabKeyNavigation(false);
+    // Sorted by the database, one column at a time; the loaded registration stays chosen.
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        try {
+            m_model->sort(column);
+            while (m_model->canFetchMore())
+                m_model->fetchMore();
+        } catch (const DbError& e) {
+            showError(e.message());
+        }
+        const int row = rowOf(iActiveMeldung);
+        if (row >= 0)
+            m_grid->selectRow(row);
+    });
     (new QVBoxLayout(gridBox))->addWidget(m_grid);
 
     auto* filterBox = new QGroupBox(QStringLiteral("P&rf.Ziel"), this);
@@ -166,6 +182,7 @@ TErgebnissePage::TErgebnissePage(TdbForm& db, TPruefForm& pruef) : QWidget(&prue
     g->addWidget(m_note[3], 8, 2);
     g->addWidget(m_best, 8, 3, 1, 2);
     connect(m_tsb, &QComboBox::activated, this, [this] { ergChange(TsbBox); });
+    connect(m_best, &QComboBox::activated, this, [this] { checkPassChoice(); });
     connect(m_ausfall, &QComboBox::activated, this, [this] { ergChange(AusfallBox); });
     connect(m_unbef, &QComboBox::activated, this, [this] { ergChange(UnbefBox); });
     connect(leeren, &QPushButton::clicked, this, &TErgebnissePage::FelderLeeren);
@@ -250,8 +267,9 @@ bool TErgebnissePage::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (watched == m_grid) {
+        // Arrow keys move to another registration: typed values are asked about, as on a click.
         if (event->type() == QEvent::KeyRelease && !enter && key->key() != Qt::Key_Tab)
-            GridRowChosen(false);
+            GridRowChosen(true);
         return false;
     }
     if (event->type() != QEvent::KeyPress || !enter)
@@ -270,6 +288,14 @@ bool TErgebnissePage::eventFilter(QObject* watched, QEvent* event)
     }
     focusNextPrevChild(true);
     return true;
+}
+
+int TErgebnissePage::rowOf(int meid) const
+{
+    for (int r = 0; meid != 0 && r < m_model->rowCount(); ++r)
+        if (m_model->value(r, QStringLiteral("MEID")).toInt() == meid)
+            return r;
+    return -1;
 }
 
 int TErgebnissePage::currentRow() const
@@ -357,10 +383,9 @@ void TErgebnissePage::reloadList(int selectMeid)
         m_grid->setColumnWidth(c, tw.second);
     }
     m_grid->setColumnWidth(m_model->columnCount() - 1, 34);
-    int row = m_model->rowCount() > 0 ? 0 : -1;
-    for (int r = 0; r < m_model->rowCount(); ++r)
-        if (selectMeid && m_model->value(r, QStringLiteral("MEID")).toInt() == selectMeid)
-            row = r;
+    int row = rowOf(selectMeid);
+    if (row < 0)
+        row = m_model->rowCount() > 0 ? 0 : -1;
     if (row >= 0)
         m_grid->selectRow(row);
 }
@@ -376,14 +401,31 @@ void TErgebnissePage::loadRow(int row)
     FillErgFlds();
 }
 
+bool TErgebnissePage::mayLeave()
+{
+    // "Nein" discards the typed values and the clerk still moves on; only a save that was
+    // refused keeps the registration (its values and the message stay on screen).
+    CheckErgebnisse();
+    return bSaved || iActiveMeldung == 0;
+}
+
 void TErgebnissePage::GridRowChosen(bool withCheck)
 {
     const int row = currentRow();
-    if (row < 0 || m_model->value(row, QStringLiteral("MEID")).toInt() == iActiveMeldung)
+    if (row < 0)
         return;
-    if (withCheck && !CheckErgebnisse())
+    const int meid = m_model->value(row, QStringLiteral("MEID")).toInt();
+    if (meid == iActiveMeldung)
         return;
-    loadRow(row);
+    if (withCheck && !mayLeave()) {
+        // The grid shows the registration the page still holds.
+        const int active = rowOf(iActiveMeldung);
+        if (active >= 0)
+            m_grid->selectRow(active);
+        return;
+    }
+    // The leave check may have reloaded the list: find the chosen registration again.
+    loadRow(rowOf(meid));
 }
 
 void TErgebnissePage::SearchKatNr()
@@ -393,9 +435,10 @@ void TErgebnissePage::SearchKatNr()
         return;
     for (int r = 0; r < m_model->rowCount(); ++r) {
         if (m_model->value(r, QStringLiteral("KATNR")).toInt() == nr) {
-            if (!CheckErgebnisse())
+            const int meid = m_model->value(r, QStringLiteral("MEID")).toInt();
+            if (meid != iActiveMeldung && !mayLeave())
                 return;
-            loadRow(r);
+            loadRow(rowOf(meid));
             focusFirstInput();
             return;
         }
@@ -458,8 +501,9 @@ void TErgebnissePage::showBox(QComboBox* combo, const RatingBox& box)
 void TErgebnissePage::FillErgFlds()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int row = currentRow();
-    if (iActiveMeldung == 0 || row < 0) {
+    // The registration the page holds, wherever the grid's cursor is.
+    const int row = rowOf(iActiveMeldung);
+    if (row < 0) {
         ClearErgFlds();
     } else {
         auto v = [&](const char* c) { return m_model->value(row, QLatin1String(c)); };
@@ -527,6 +571,8 @@ void TErgebnissePage::FillErgFlds()
             m_zeit[i]->setText(z.isNull() ? QString() : z.toTime().toString(QStringLiteral("HH:mm")));
         }
         showScoring();
+        for (int i = 0; i < 3; ++i)
+            m_scored[i] = m_sc->pkt[i];
     }
     takeSnapshot();
     bSaved = false;
@@ -575,6 +621,8 @@ bool TErgebnissePage::PointsDone(int section)
     readInto();
     m_sc->CalcErgebnis(TrialScoring::Section(section));
     const bool refused = m_sc->pointsRefused;
+    if (!refused)
+        m_scored[section] = m_sc->pkt[section];
     if (refused) {
         // The derived rating was removed; show the box as it is and keep the typed points.
         showBox(m_note[section], m_sc->note[section]);
@@ -594,6 +642,9 @@ void TErgebnissePage::ergChange(Box box, int section)
 {
     if (iActiveMeldung == 0)
         return;
+    // Points typed before the box was chosen count first.
+    if (!scoreTypedPoints())
+        return;
     readInto();
     m_sc->CheckBestanden();
     if (box == AusfallBox)
@@ -601,6 +652,40 @@ void TErgebnissePage::ergChange(Box box, int section)
     if (box == NoteBox && section >= 0)
         m_sc->CalcErgebnis(TrialScoring::Section(section));
     showScoring();
+    for (int i = 0; i < 3; ++i)
+        if (box != NoteBox || i == section)
+            m_scored[i] = m_sc->pkt[i];
+}
+
+bool TErgebnissePage::scoreTypedPoints()
+{
+    for (int i = 0; i < 3; ++i) {
+        if (!m_pkt[i]->isEnabled())
+            continue;
+        const double typed = pointsOf(i);
+        const bool tooHigh = typed > 0 && m_sc->PunkteZuHoch(TrialScoring::Section(i), typed);
+        if ((typed != m_scored[i] || tooHigh) && !PointsDone(i))
+            return false;
+    }
+    return true;
+}
+
+bool TErgebnissePage::checkPassChoice()
+{
+    if (iActiveMeldung == 0)
+        return true;
+    readInto();
+    if (m_sc->bestanden.shown() != QLatin1String("bestanden"))
+        return true;
+    const QString why = m_sc->PassRefusal();
+    if (why.isEmpty())
+        return true;
+    Prompter::current().message(Prompter::Kind::Warning, kAchtung,
+                                QStringLiteral("\"bestanden\" ist mit diesen Ergebnissen nicht möglich: ") + why);
+    m_sc->CheckBestanden();
+    showBox(m_best, m_sc->bestanden);
+    m_best->setFocus();
+    return false;
 }
 
 void TErgebnissePage::FelderLeeren()
@@ -638,7 +723,7 @@ bool TErgebnissePage::SaveErgebnis()
 {
     if (iActiveMeldung == 0)
         return true;
-    static const QStringList tsbLevels = {"IPO1", "IPO2", "IPO3", "IPOV", "APr1", "APr2", "APr3", "SPr1", "SPr2", "SPr3", "IP1", "IP2", "IP3"};
+    static const QStringList tsbLevels = {"IPO1", "IPO2", "IPO3", "IPO V", "APr1", "APr2", "APr3", "SPr1", "SPr2", "SPr3", "IP1", "IP2", "IP3"};
     // A time the engine could not read would be lost: refuse it at its field.
     QTime zeiten[3];
     for (int i = 0; i < 3; ++i) {
@@ -653,7 +738,13 @@ bool TErgebnissePage::SaveErgebnis()
             return false;
         }
     }
+    // Whatever way the save came (Alt+S straight from a points field, a button, the leave
+    // check), the values written are the ones the rules give for what is on screen.
+    if (!scoreTypedPoints() || !checkPassChoice())
+        return false;
     readInto();
+    m_sc->CheckBestanden();
+    showBox(m_best, m_sc->bestanden);
     if (m_tsb->isEnabled() && tsbLevels.contains(m_level) && m_tsb->currentIndex() <= 0)
         Prompter::current().message(Prompter::Kind::Warning, QStringLiteral("Warnung"),
                                     QStringLiteral("Achtung - Sie haben kein TSB-Ergebnis ausgewählt. Bitte korrigieren!"));

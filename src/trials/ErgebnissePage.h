@@ -61,6 +61,14 @@ protected:
 private:
     enum Box { NoteBox, TsbBox, AusfallBox, UnbefBox };
     void ergChange(Box box, int section = -1);
+    // Rates every open section whose typed points were not rated yet (Alt+S straight from a
+    // points field) or are above the maximum; false when points were refused.
+    bool scoreTypedPoints();
+    // The pass box chosen by hand: "bestanden" against the level's conditions is refused.
+    bool checkPassChoice();
+    // The leave check before moving to another registration: true unless a save was refused.
+    bool mayLeave();
+    int rowOf(int meid) const;
     void readInto();
     void showScoring();
     void showBox(QComboBox* combo, const RatingBox& box);
@@ -78,6 +86,8 @@ private:
     TMaskBuffer mOrgBuff;
     QString m_level;
     bool m_busy = false;
+    // The section points the shown ratings were derived from.
+    double m_scored[3] = {0, 0, 0};
 
     QLabel* m_title = nullptr;
     QTableView* m_grid = nullptr;

@@ -79,30 +79,6 @@ QToolButton* sideButton(QWidget* parent, const QString& name, const QString& tex
     return b;
 }
 
-// Catalog numbers in the chosen form, times as hours and minutes.
-class GridDelegate : public QStyledItemDelegate {
-public:
-    GridDelegate(QObject* parent, int katNrColumn) : QStyledItemDelegate(parent), m_katNr(katNrColumn) {}
-    QString displayText(const QVariant& value, const QLocale& locale) const override
-    {
-        if (value.typeId() == QMetaType::QTime)
-            return value.toTime().toString(QStringLiteral("HH:mm"));
-        return QStyledItemDelegate::displayText(value, locale);
-    }
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (index.column() == m_katNr && !index.data().isNull())
-            option->text = FormatKatNr(index.data().toInt());
-        // No lot number is shown as none, not as 0.
-        if (index.column() == m_katNr + 1 && m_katNr >= 0 && index.data().toInt() == 0)
-            option->text.clear();
-    }
-
-private:
-    int m_katNr;
-};
-
 const char* const kPersonFields[] = {"Anrede", "Titel", "Vorname", "Nachname", "Mitgl.Nr.", "Strasse", "Hausnr.",
                                      "Land/Plz/Ort", "Tel.privat", "Mobil", "eMail"};
 
@@ -177,7 +153,7 @@ QWidget* TPruefForm::buildOverview()
     label->setBuddy(m_veranstGrid);
     m_veranstModel = new SqlGridModel(m_db, QStringLiteral("VeranQu"), this);
     m_veranstGrid->setModel(m_veranstModel);
-    m_veranstGrid->setItemDelegate(new GridDelegate(m_veranstGrid, -1));
+    m_veranstGrid->setItemDelegate(new TrialGridDelegate(m_veranstGrid, -1));
     m_veranstGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_veranstGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_veranstGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -224,7 +200,7 @@ QWidget* TPruefForm::buildOverview()
     m_meldModel = new SqlGridModel(m_db, QStringLiteral("VerMeldQu"), this);
     m_meldModel->setSortColumn(GridSort{QStringLiteral("KATNR"), false});
     m_meldGrid->setModel(m_meldModel);
-    m_meldGrid->setItemDelegate(new GridDelegate(m_meldGrid, 0));
+    m_meldGrid->setItemDelegate(new TrialGridDelegate(m_meldGrid, 0));
     m_meldGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_meldGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_meldGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);

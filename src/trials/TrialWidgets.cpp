@@ -1,8 +1,11 @@
 #include "trials/TrialWidgets.h"
 
+#include "rules/KatNrFormat.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTime>
 
 namespace {
 
@@ -42,4 +45,22 @@ QLineEdit* TrialLineEdit(QWidget* parent, const QString& name, int maxLength, bo
 void OnEnter(QWidget* widget, std::function<void()> action)
 {
     widget->installEventFilter(new EnterFilter(widget, std::move(action)));
+}
+
+QString TrialGridDelegate::displayText(const QVariant& value, const QLocale& locale) const
+{
+    if (value.typeId() == QMetaType::QTime)
+        return value.toTime().toString(QStringLiteral("HH:mm"));
+    return QStyledItemDelegate::displayText(value, locale);
+}
+
+void TrialGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (m_katNr < 0)
+        return;
+    if (index.column() == m_katNr && !index.data().isNull())
+        option->text = FormatKatNr(index.data().toInt());
+    if (index.column() == m_katNr + 1 && index.data().toInt() == 0)
+        option->text.clear();
 }

@@ -99,7 +99,8 @@ private Q_SLOTS:
         QCOMPARE(s->note[S::A].shown(), rating);
     }
 
-    // Two-decimal points are checked and rated as typed, so that rating and pass decision agree.
+    // Two-decimal points: the maximum and the pass marks take them as typed, the rating takes
+    // whole points (69.5 is rated as 70, but 70 points are not reached).
     void twoDecimalPoints_data()
     {
         QTest::addColumn<double>("points");
@@ -108,7 +109,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pass");
         QTest::newRow("100.5 is above the maximum") << 100.5 << true << "" << "";
         QTest::newRow("100 is the maximum") << 100.0 << false << "B" << "bestanden";
-        QTest::newRow("69.5 is below 70") << 69.5 << false << "M" << "nicht bestanden";
+        QTest::newRow("69.5 is rated as 70, not passed") << 69.5 << false << "B" << "nicht bestanden";
+        QTest::newRow("68.5 is rated as 68") << 68.5 << false << "M" << "nicht bestanden";
         QTest::newRow("70") << 70.0 << false << "B" << "bestanden";
     }
     void twoDecimalPoints()
@@ -333,7 +335,11 @@ private Q_SLOTS:
         QCOMPARE(s->pktTot, 95.5);
         QCOMPARE(s->StoredPoints(S::A), QStringLiteral("' 95.50'"));
         QCOMPARE(s->StoredTotal(), QStringLiteral("' 95.50'"));
-        // The rating takes the points as typed: 95.5 is below the bound of 96.
+        // The rating takes whole points: 95.5 is rated as 96, as on the certificate and in the
+        // check before an export.
+        QCOMPARE(s->note[S::A].shown(), QStringLiteral("V"));
+        QCOMPARE(s->note[S::Total].shown(), QStringLiteral("V"));
+        enter(*s, S::A, 95.4);
         QCOMPARE(s->note[S::A].shown(), QStringLiteral("M"));
         enter(*s, S::A, 96);
         QCOMPARE(s->note[S::A].shown(), QStringLiteral("V"));

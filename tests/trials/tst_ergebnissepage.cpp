@@ -1,18 +1,23 @@
 #include "app/MainForm.h"
 #include "data/ProgramState.h"
 #include "data/SqlGridModel.h"
+#include "exchange/ExportCheck.h"
+#include "exchange/ResultsExport.h"
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
+#include "rules/KatNrFormat.h"
 #include "DemoSeason.h"
 #include "support/KeyboardCheck.h"
 #include "support/TestDatabase.h"
 #include "trials/ErgebnissePage.h"
 #include "trials/MeldungenPage.h"
 #include "trials/PruefForm.h"
+#include "trials/TrialWidgets.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -143,6 +148,10 @@ private Q_SLOTS:
                 QCOMPARE(page->model()->value(page->grid()->currentIndex().row(), QStringLiteral("KATNR")).toInt(), page->model()->value(i + 1, QStringLiteral("KATNR")).toInt());
         }
         QVERIFY(m_prompter.texts().isEmpty());
+        // The check before an export rates as the page did (FH2 95,5 is V in both).
+        const QStringList findings = CheckBeforeExport(m_db->db1(), ExportArt::Pruefung, 3).filter(QStringLiteral("ergeben"));
+        QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QLatin1Char('\n'))));
+        QCOMPARE(scalar(QStringLiteral("select NOTEA || NOTETOT from MELDERG where VERANID = 3 and PRSTUFE = 'FH2'")).toString(), QStringLiteral("VV"));
         page->FertigBtnClick();
         QCOMPARE(f->pages()->currentIndex(), int(TPruefForm::PageUebersicht));
         QCOMPARE(scalar(QStringLiteral("select count(*) from MELDERG where VERANID = 3 and PKTA > 0")).toInt(), n);
@@ -220,6 +229,159 @@ private Q_SLOTS:
         search(igp);
         QVERIFY(m_prompter.texts().contains(QStringLiteral("Katalognummer nicht in Liste - evntl. anderes Prüfungsziel wählen")));
         QCOMPARE(edit(QStringLiteral("ErgSuchKatalognr"))->text(), QStringLiteral("0"));
+    }
+
+    // The page driven as a clerk drives it: what is stored is what the rules give for what is
+    // on screen, for the registration on screen. Each row is a key sequence on the judged event.
+    void keySequences_data()
+    {
+        QTest::addColumn<QString>("sequence");
+        QTest::newRow("IGP1: 55 in A, Alt+S straight after typing") << "altSave55";
+        QTest::newRow("IGP1: 150 in A, Alt+S straight after typing") << "altSave150";
+        QTest::newRow("IGP1: 55 in A, other row clicked, Nein, 60 saved there") << "clickNein";
+        QTest::newRow("IGP1: 55 in A, arrow down, Nein") << "arrowNein";
+        QTest::newRow("BH: 40 points, bestanden chosen, Alt+S") << "bh40";
+    }
+    void keySequences()
+    {
+        QFETCH(QString, sequence);
+        enterEvent(2);
+        auto katOf = [this](const QString& level, int nth = 0) {
+            return scalar(QStringLiteral("select KATNR from MELDERG where VERANID = 2 and PRSTUFE = '%1' order by KATNR rows %2 to %2")
+                              .arg(level)
+                              .arg(nth + 1))
+                .toInt();
+        };
+        auto typeInto = [](QWidget* w, const QString& text) {
+            w->setFocus();
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                e->selectAll();
+            QTest::keyClicks(w, text);
+        };
+        auto altS = [] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+            QTest::qWait(250); // the button's click follows its mnemonic
+        };
+        auto rowOfKat = [this](int katNr) {
+            for (int r = 0; r < page->model()->rowCount(); ++r)
+                if (page->model()->value(r, QStringLiteral("KATNR")).toInt() == katNr)
+                    return r;
+            return -1;
+        };
+        QLineEdit* a = edit(QStringLiteral("ErgPktA"));
+        const int igp = katOf(QStringLiteral("IGP1"));
+        const QString igpBefore = stored(igp, 2, QStringLiteral("cast(PKTA as integer) || NOTEA || NOTETOT || BESTAND"));
+        m_prompter.defaultAnswer = false;
+        if (sequence == QLatin1String("altSave55")) {
+            search(igp);
+            typeInto(a, QStringLiteral("55"));
+            altS();
+            QCOMPARE(stored(igp, 2, QStringLiteral("cast(PKTA as integer) || NOTEA || NOTETOT || BESTAND")), QStringLiteral("55MM1"));
+            QVERIFY(!stored(igp, 2, QStringLiteral("PLATZSORT")).isEmpty());
+        } else if (sequence == QLatin1String("altSave150")) {
+            search(igp);
+            typeInto(a, QStringLiteral("150"));
+            altS();
+            QVERIFY(m_prompter.texts().contains(QStringLiteral("Maximale Punktzahl überschritten")));
+            QCOMPARE(stored(igp, 2, QStringLiteral("cast(PKTA as integer) || NOTEA || NOTETOT || BESTAND")), igpBefore);
+            QTRY_COMPARE(QApplication::focusWidget(), a);
+        } else if (sequence == QLatin1String("clickNein") || sequence == QLatin1String("arrowNein")) {
+            search(igp);
+            typeInto(a, QStringLiteral("55"));
+            QTest::keyClick(a, Qt::Key_Return);
+            const int other = katOf(QStringLiteral("IGP1"), 1);
+            const QString otherBefore = stored(other, 2, QStringLiteral("PKTA"));
+            const int row = rowOfKat(other);
+            QVERIFY(row >= 0);
+            if (sequence == QLatin1String("clickNein")) {
+                QTableView* g = page->grid();
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(page->model()->index(row, 2)).center());
+            } else {
+                QCOMPARE(rowOfKat(igp) + 1, row); // the next registration of the list
+                page->grid()->setFocus();
+                QTest::keyClick(page->grid(), Qt::Key_Down);
+            }
+            QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Änderungen speichern ?")});
+            // The page is on the chosen dog for display and for saving; the typed 55 is gone.
+            QCOMPARE(edit(QStringLiteral("ErgSuchKatalognr"))->text(), QString::number(other));
+            QCOMPARE(a->text(), otherBefore);
+            typeInto(a, QStringLiteral("60"));
+            altS();
+            QCOMPARE(stored(other, 2, QStringLiteral("cast(PKTA as integer) || NOTEA")), QStringLiteral("60M"));
+            QCOMPARE(stored(igp, 2, QStringLiteral("cast(PKTA as integer) || NOTEA || NOTETOT || BESTAND")), igpBefore);
+        } else if (sequence == QLatin1String("bh40")) {
+            const int bh = katOf(QStringLiteral("BH"));
+            search(bh);
+            typeInto(a, QStringLiteral("40"));
+            QTest::keyClick(a, Qt::Key_Return);
+            QComboBox* best = box(QStringLiteral("BestCB"));
+            best->setFocus();
+            best->setCurrentIndex(2);
+            Q_EMIT best->activated(2);
+            QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("\"bestanden\" ist mit diesen Ergebnissen nicht möglich: Abt. A hat weniger als 42 Punkte.")});
+            QCOMPARE(best->currentText(), QStringLiteral("nicht bestanden"));
+            QCOMPARE(QApplication::focusWidget(), best);
+            // Chosen again without the box's own signal, and saved at once: the save refuses
+            // it too and writes nothing; the next save stores the decision the rules give.
+            const QString bhBefore = stored(bh, 2, QStringLiteral("cast(PKTA as integer) || BESTAND"));
+            best->setCurrentIndex(2);
+            m_prompter.clear();
+            altS();
+            QCOMPARE(m_prompter.texts().size(), 1);
+            QCOMPARE(stored(bh, 2, QStringLiteral("cast(PKTA as integer) || BESTAND")), bhBefore);
+            QCOMPARE(best->currentText(), QStringLiteral("nicht bestanden"));
+            altS();
+            QCOMPARE(stored(bh, 2, QStringLiteral("cast(PKTA as integer) || BESTAND")), QStringLiteral("401"));
+            // 42 points pass with the judge's "bestanden" (the save moved on to the next sheet).
+            search(bh);
+            typeInto(a, QStringLiteral("42"));
+            QTest::keyClick(a, Qt::Key_Return);
+            best->setCurrentIndex(2);
+            Q_EMIT best->activated(2);
+            altS();
+            QCOMPARE(stored(bh, 2, QStringLiteral("cast(PKTA as integer) || BESTAND")), QStringLiteral("422"));
+        }
+    }
+
+    // The grid sorts by a column's title and shows catalog numbers in the chosen form.
+    void gridSortsAndFormats()
+    {
+        enterEvent(2);
+        const int first = page->model()->value(0, QStringLiteral("KATNR")).toInt();
+        search(first + 1);
+        const int active = page->iActiveMeldung;
+        QHeaderView* header = page->grid()->horizontalHeader();
+        const int hundCol = page->model()->record().indexOf(QStringLiteral("HUNDNAME"));
+        QVERIFY(hundCol >= 0);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(hundCol) + 5, header->height() / 2));
+        QStringList names;
+        for (int r = 0; r < page->model()->rowCount(); ++r)
+            names << page->model()->value(r, QStringLiteral("HUNDNAME")).toString();
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end(), [](const QString& x, const QString& y) { return x.toUpper() < y.toUpper(); });
+        QCOMPARE(names, sorted);
+        // The loaded registration stays chosen.
+        QCOMPARE(page->iActiveMeldung, active);
+        QCOMPARE(page->model()->value(page->grid()->currentIndex().row(), QStringLiteral("MEID")).toInt(), active);
+        // "Ja"/"Nein" in the pass column.
+        const int last = page->model()->columnCount() - 1;
+        QStringList passTexts;
+        for (int r = 0; r < page->model()->rowCount(); ++r)
+            passTexts << page->model()->index(r, last).data().toString();
+        QVERIFY(passTexts.contains(QStringLiteral("Ja")));
+        QVERIFY(passTexts.contains(QStringLiteral("Nein")));
+        // Catalog numbers in the XX-XX form when it is chosen.
+        const int previous = KatNr::activeFormat();
+        KatNr::setActiveFormat(KatNr::LgLfdNr);
+        const QModelIndex katIndex = page->model()->index(0, page->model()->record().indexOf(QStringLiteral("KATNR")));
+        auto* delegate = dynamic_cast<TrialGridDelegate*>(page->grid()->itemDelegate());
+        QVERIFY(delegate);
+        QStyleOptionViewItem option;
+        option.initFrom(page->grid());
+        delegate->initStyleOption(&option, katIndex);
+        const QString shown = option.text;
+        KatNr::setActiveFormat(previous);
+        QCOMPARE(shown, FormatKatNr(katIndex.data().toInt(), 2));
     }
 
     // Unsaved values: the leave check asks; No reloads the stored values.
