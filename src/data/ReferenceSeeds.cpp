@@ -455,4 +455,46 @@ void HaarArt(DbConnection& db)
     }
 }
 
+int TrialRatingBands(DbConnection& db)
+{
+    // The IPO and IGP regulations rate 0-35 points of a section of 100 and 0-109 of a total of
+    // 300 "U" (ungenügend). Earlier deliveries folded that band into "M"; their lowest band
+    // ("000M" below the usual scale) is split where the scale is exactly ours.
+    static const QStringList levels = {"IPO1", "IPO2", "IPO3", "IPO V", "IGP1", "IGP2", "IGP3", "IGP-V", "IGP-ZTP", "IFH1", "IFH2", "IFH-V"};
+    BoundSql bands;
+    bands.add(QStringLiteral("select KLASSE, KEYS, VON, BIS, (select max(trim(v.TEXT)) from VPLAUS v where v.TYP = 'P' and v.KLASSE = r.KLASSE"
+                             " and v.KEYS = r.KEYS and v.VON is not distinct from r.VON and v.BIS is not distinct from r.BIS"
+                             " and trim(v.TEXT) in ('096V', '286V'))"
+                             " from VPLAUS r where r.TYP = 'P' and r.KEYS in ('a', 'b', 'c', 'g') and trim(r.TEXT) = '000M' and r.KLASSE in "))
+        .addList(levels);
+    struct Band {
+        QString klasse, keys;
+        QVariant von, bis;
+        QString mBound;
+    };
+    QList<Band> split;
+    QSqlQuery q = execBound(db, bands);
+    while (q.next()) {
+        const QString top = q.value(4).toString();
+        if (top.isEmpty())
+            continue; // another scale: not ours to split
+        split.append({TrimRight(q.value(0).toString()), TrimRight(q.value(1).toString()), q.value(2), q.value(3),
+                      top == QLatin1String("286V") ? QStringLiteral("110M") : QStringLiteral("036M")});
+    }
+    for (const Band& b : split) {
+        const QString same = QStringLiteral(" where TYP = 'P' and KLASSE = ? and KEYS = ? and VON is not distinct from ? and BIS is not distinct from ?");
+        execBound(db, QStringLiteral("update VPLAUS set TEXT = ?") + same + QStringLiteral(" and trim(TEXT) = '000M'"),
+                  {b.mBound, b.klasse, b.keys, b.von, b.bis});
+        execBound(db, QStringLiteral("insert into VPLAUS (TYP, KLASSE, KEYS, TEXT, VON, BIS) values ('P', ?, ?, '000U', ?, ?)"),
+                  {b.klasse, b.keys, b.von, b.bis});
+    }
+    // The companion-dog test with traffic part has no TSB assessment.
+    QSqlQuery bh = db.exec(QStringLiteral("update VPLAUS set TEXT = '01100000000' where TYP = 'P' and KLASSE = 'BH' and KEYS = 'efelder'"
+                                          " and trim(TEXT) = '01100000001'"));
+    const int changed = int(split.size()) + bh.numRowsAffected();
+    if (changed > 0)
+        db.commitWork();
+    return changed;
+}
+
 } // namespace ReferenceSeeds

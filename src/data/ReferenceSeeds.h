@@ -55,6 +55,9 @@ void SkTheorieSort(DbConnection& db);
 // The minimum ages of BH, IPO and IGP for databases delivered without them: a level that
 // exists and has no mina row gets ours. Returns the rows written.
 int MinAges(DbConnection& db);
+// The band "U" of the IPO and IGP levels and the closed TSB of the BH, for databases delivered
+// before them (only where the rows are as we delivered them). Returns the rows changed.
+int TrialRatingBands(DbConnection& db);
 bool VerArt(DbConnection& db);
 bool RegionalShowClasses(DbConnection& db, const KnownLevels* known = nullptr);
 bool Rsv(DbConnection& db);

@@ -252,6 +252,8 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
         note(log, QStringLiteral("VPLAUS: %1 Mindestalter angelegt").arg(n));
     if (ReferenceSeeds::RegionalShowClasses(db, &levels))
         note(log, QStringLiteral("VPLAUS: Regeln der Landesgruppen-Schauklassen angelegt"));
+    if (const int n = ReferenceSeeds::TrialRatingBands(db))
+        note(log, QStringLiteral("VPLAUS: %1 Bewertungsregeln der Prüfungsstufen erneuert").arg(n));
 
     // 13., 14. Columns of newer trial data.
     if (!layout.column(QStringLiteral("MELDERG"), QStringLiteral("RH1ART"))) {

@@ -308,6 +308,42 @@ private Q_SLOTS:
         QCOMPARE(count(db, QStringLiteral("select count(*) from KLASSENBEZ")), 68);
     }
 
+    // A file delivered with the lowest band folded into "M" and the BH's TSB open: the start
+    // splits off "U" and closes the box; rows a club changed stay; a second start changes nothing.
+    void ratingBandsOfOlderDeliveries()
+    {
+        TestDatabase current;
+        DbConnection db(QStringLiteral("current"));
+        db.open(current.params());
+        auto rows = [&db](const QString& klasse, const QString& keys) {
+            QStringList out;
+            QSqlQuery q = execBound(db, QStringLiteral("select trim(TEXT) from VPLAUS where TYP = 'P' and KLASSE = ? and KEYS = ? order by TEXT"),
+                                    {klasse, keys});
+            while (q.next())
+                out << q.value(0).toString();
+            return out;
+        };
+        const QStringList igpA = {"000U", "036M", "070B", "080G", "090SG", "096V"};
+        const QStringList igpG = {"000U", "110M", "210B", "240G", "270SG", "286V"};
+        QCOMPARE(rows(QStringLiteral("IGP1"), QStringLiteral("a")), igpA);
+        QCOMPARE(rows(QStringLiteral("IGP1"), QStringLiteral("g")), igpG);
+        QCOMPARE(rows(QStringLiteral("BH"), QStringLiteral("efelder")), QStringList{QStringLiteral("01100000000")});
+        // As earlier deliveries had them; IGP2's section A changed by the club (its own bands).
+        db.exec(QStringLiteral("delete from VPLAUS where TYP = 'P' and trim(TEXT) = '000U'"));
+        db.exec(QStringLiteral("update VPLAUS set TEXT = '000M' where TYP = 'P' and trim(TEXT) in ('036M', '110M')"));
+        db.exec(QStringLiteral("update VPLAUS set TEXT = '095V' where TYP = 'P' and KLASSE = 'IGP2' and KEYS = 'a' and trim(TEXT) = '096V'"));
+        db.exec(QStringLiteral("update VPLAUS set TEXT = '01100000001' where KLASSE = 'BH' and KEYS = 'efelder'"));
+        db.commit();
+        QCOMPARE(ReferenceSeeds::TrialRatingBands(db), 41 + 1); // the bands but IGP2's A, and the BH
+        QCOMPARE(rows(QStringLiteral("IGP1"), QStringLiteral("a")), igpA);
+        QCOMPARE(rows(QStringLiteral("IGP1"), QStringLiteral("g")), igpG);
+        QCOMPARE(rows(QStringLiteral("IFH2"), QStringLiteral("g")), (QStringList{"000U", "036M", "070B", "080G", "090SG", "096V"}));
+        QCOMPARE(rows(QStringLiteral("IGP2"), QStringLiteral("a")), (QStringList{"000M", "070B", "080G", "090SG", "095V"}));
+        QCOMPARE(rows(QStringLiteral("FH2"), QStringLiteral("a")).first(), QStringLiteral("000M"));
+        QCOMPARE(rows(QStringLiteral("BH"), QStringLiteral("efelder")), QStringList{QStringLiteral("01100000000")});
+        QCOMPARE(ReferenceSeeds::TrialRatingBands(db), 0);
+    }
+
     // A crash right after any commit of the upgrade: the next run finishes the work, and the
     // file ends up as if the first run had gone through.
     void interruptedUpgradeIsFinishedByTheNextRun()

@@ -362,6 +362,12 @@ private Q_SLOTS:
         QTest::newRow("failed in protection") << 92.0 << 88.0 << 69.0 << QStringList{"SG", "G", "M", "M"} << false;
         QTest::newRow("very good total") << 95.0 << 90.0 << 85.0 << QStringList{"SG", "SG", "G", "SG"} << true;
         QTest::newRow("half points to even") << 88.5 << 90.0 << 90.0 << QStringList{"G", "SG", "SG", "G"} << true;
+        // The regulations' lowest band: 0-35 of a section and 0-109 of the total are "U"; a "U"
+        // section makes a higher total "M".
+        QTest::newRow("ungenügend in tracking") << 30.0 << 90.0 << 90.0 << QStringList{"U", "SG", "SG", "M"} << false;
+        QTest::newRow("35 and 36") << 35.0 << 36.0 << 100.0 << QStringList{"U", "M", "V", "M"} << false;
+        QTest::newRow("ungenügend all round") << 30.0 << 30.0 << 35.0 << QStringList{"U", "U", "U", "U"} << false;
+        QTest::newRow("total 110") << 36.0 << 37.0 << 37.0 << QStringList{"M", "M", "M", "M"} << false;
     }
     void igp1ScoreSheets()
     {

@@ -137,7 +137,7 @@ bool resultsList(TPrintForm& f, DbConnection& db, const Event& e, bool byKat)
         const QString a = di ? QStringLiteral("-") : r.sPkteA;
         const QString b = di ? QStringLiteral("-") : r.sPkteB;
         const QString c = di ? QStringLiteral("-") : r.sPkteC;
-        static const QStringList noTotal = {QStringLiteral("M"), QStringLiteral("DI"), QStringLiteral("EZ"), QStringLiteral("UZ")};
+        static const QStringList noTotal = {QStringLiteral("M"), QStringLiteral("U"), QStringLiteral("DI"), QStringLiteral("EZ"), QStringLiteral("UZ")};
         const QString total = noTotal.contains(r.sNote) && !r.sPrstufeRaw.contains(QLatin1String("FH")) ? QStringLiteral("-") : r.sPkteGes;
         QString note = r.sNote;
         if (isPassFailLevel(r.sPrstufeRaw, e.start))
@@ -247,7 +247,7 @@ QStringList winnerGroups(DbConnection& db, const QString& level, const QDate& st
                             {level, DateValue(start), DateValue(start)});
     while (q.next()) {
         const QString code = q.value(0).toString().trimmed().mid(3);
-        if (isIn(code, {"V", "SG", "G", "B", "M", "UZ", "EZ"}))
+        if (isIn(code, {"V", "SG", "G", "B", "M", "U", "UZ", "EZ"}))
             add(code);
     }
     add(QStringLiteral("2"));
