@@ -19,6 +19,8 @@ namespace {
 const QString kInsertError = QStringLiteral("Insert Error");
 const QString kUpdateError = QStringLiteral("Update Error");
 constexpr int kFirstOwnKey = 1000000000;
+// Addresses 1 to 10 are reserved (2 holds the club's own local group): they keep their keys.
+constexpr int kLastReservedAdr = 10;
 constexpr int kNoSire = 9999999;
 constexpr int kNoDam = 8888888;
 
@@ -124,6 +126,14 @@ public:
             m_firstOwnAdr = maxAdr + 1 >= kFirstOwnKey ? maxAdr + 1 : kFirstOwnKey;
             const int maxDog = SelectMax(m_target, QStringLiteral("HUND"), QStringLiteral("LFNR"));
             m_firstOwnDog = maxDog + 1 >= kFirstOwnKey ? maxDog + 1 : kFirstOwnKey;
+            // In characters, as the catalog counts them (the driver reports bytes).
+            const int memoLength = m_target
+                                       .scalar(QStringLiteral("select f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS r join RDB$FIELDS f"
+                                                              " on f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE"
+                                                              " where r.RDB$RELATION_NAME = 'ADR' and r.RDB$FIELD_NAME = 'MEMO'"))
+                                       .toInt();
+            if (memoLength > 1)
+                m_memoLength = memoLength;
             m_logKey = m_target.prepare(QStringLiteral(
                 "insert into ABGLEICH (ID, TN, KEYNAME, KEYALT, KEYNEU, STAT, FEHLER) values (?, ?, ?, ?, ?, ?, ?)"));
 
@@ -142,9 +152,11 @@ public:
             copyTable({QStringLiteral("Meldungen werden übernommen..."), QStringLiteral("MELDERG"),
                        {QStringLiteral("MEID"), QStringLiteral("VERANID")}, QStringLiteral("MEID"),
                        {{QStringLiteral("HUNDID"), QStringLiteral("HUND"), QStringLiteral("LFNR")},
+                        {QStringLiteral("BEIHID"), QStringLiteral("HUND"), QStringLiteral("LFNR")},
                         {QStringLiteral("EIGENTID"), QStringLiteral("ADR"), QStringLiteral("ADNR")},
                         {QStringLiteral("MITEIGID"), QStringLiteral("ADR"), QStringLiteral("ADNR")},
                         {QStringLiteral("HFUEHRID"), QStringLiteral("ADR"), QStringLiteral("ADNR")},
+                        {QStringLiteral("LPRRICHT"), QStringLiteral("ADR"), QStringLiteral("ADNR")},
                         {QStringLiteral("HFUEHROG"), QStringLiteral("OG"), QStringLiteral("OG")}}});
             copyTable({QStringLiteral("Zuchtschau werden übernommen..."), QStringLiteral("SCHAU"), {QStringLiteral("VERANSTID")}, QStringLiteral("VERANSTID"),
                        {{QStringLiteral("OGNR"), QStringLiteral("OG"), QStringLiteral("OG")},
@@ -168,7 +180,8 @@ public:
             m_target.commit();
         } catch (const DbError& e) {
             m_target.rollback();
-            QString where = QStringLiteral("Die Übernahme ist im Schritt \"") + m_step + QStringLiteral("\" abgebrochen");
+            QString where = m_step.isEmpty() ? QStringLiteral("Die Übernahme ist vor ihrem ersten Schritt abgebrochen")
+                                             : QStringLiteral("Die Übernahme ist im Schritt \"") + m_step + QStringLiteral("\" abgebrochen");
             if (!m_row.isEmpty())
                 where += QStringLiteral(" (") + m_row + QStringLiteral(")");
             m_report.failure = where + QStringLiteral(":\n") + e.message();
@@ -212,11 +225,31 @@ private:
     {
         if (old.isNull())
             return old;
+        if (const auto refused = m_refusedTo.constFind(table); refused != m_refusedTo.constEnd())
+            if (const auto to = refused->constFind(old.toInt()); to != refused->constEnd())
+                return *to;
         const auto map = m_map.constFind(table + QLatin1Char('.') + keyName);
         if (map == m_map.constEnd())
             return old;
         const auto hit = map->constFind(old.toInt());
         return hit == map->constEnd() ? old : QVariant(*hit);
+    }
+
+    // The next free key, passing over the keys of refused rows: the references to such a row
+    // keep its old key, and no other row may take it and receive them.
+    static int allocate(int& next, const QSet<int>& refused)
+    {
+        while (refused.contains(next))
+            ++next;
+        return next++;
+    }
+
+    // A refused address or dog: its key is never given to another row, and references to it
+    // go nowhere (0) where the new database holds another row under that key.
+    void refuse(const QString& table, QSet<int>& refused, int oldKey)
+    {
+        refused.insert(oldKey);
+        m_refusedTo[table].insert(oldKey, targetHas(table, oldKey) ? 0 : oldKey);
     }
 
     void remember(const QString& table, const QString& keyName, int oldKey, int newKey)
@@ -294,16 +327,22 @@ private:
         QSqlQuery insert = m_target.prepare(QStringLiteral(
             "insert into ADR (ADNR, ANNR, TINR, INST, NNAM, VNAM, LKZ, PLZ, ORT, STR, HNR, MEMO, STAT) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         QSqlQuery takeOver = m_target.prepare(QStringLiteral("update ADR set MEMO = ?, STAT = 5 where ADNR = ?"));
+        // Own addresses whose status was never set are the club's too.
         const QString sql = m_reduced ? QStringLiteral("select distinct * from ADR where adnr > 1 order by adnr")
-                                      : QStringLiteral("select * from ADR where stat=2 or stat=4 or stat=5 or stat=6 order by adnr");
+                                      : QStringLiteral("select * from ADR where stat=2 or stat=4 or stat=5 or stat=6"
+                                                       " or (stat is null and (adnr >= 1000000000 or adnr between 1 and 10)) order by adnr");
         for (const QSqlRecord& r : readAll(m_source, sql)) {
             const int k = key(r, "ADNR");
-            int s = key(r, "STAT");
+            int s = r.value(QStringLiteral("STAT")).isNull() ? 2 : key(r, "STAT");
             at(QStringLiteral("ADR"), k);
+            if (k >= 1 && k <= kLastReservedAdr) {
+                carryReserved(step, r, k, s);
+                continue;
+            }
             auto asNewOwn = [&] {
                 if (s != 2 && s != 6)
                     s = 2;
-                return next++;
+                return allocate(next, m_refusedAdr);
             };
             int newKey = 0;
             bool matched = false;
@@ -322,7 +361,7 @@ private:
             } else if (k < next) {
                 newKey = existsBound(m_target, QStringLiteral("select 1 from ADR where adnr = ?"), {k}) ? asNewOwn() : k;
             } else {
-                newKey = next++;
+                newKey = allocate(next, m_refusedAdr);
             }
 
             QString error;
@@ -338,6 +377,7 @@ private:
                 } catch (const DbError& e) {
                     error = kInsertError;
                     skip(step, QStringLiteral("ADR"), k, e);
+                    refuse(QStringLiteral("ADR"), m_refusedAdr, k);
                 }
             }
             if (newKey != k) {
@@ -346,12 +386,35 @@ private:
                 if (error.isEmpty())
                     remember(QStringLiteral("ADR"), QStringLiteral("ADNR"), k, newKey);
             }
-            if (!matched && error.isEmpty()) {
-                copyMembership(k, newKey);
-                copyOffices(k, newKey);
-                copyCommunication(k, newKey);
-            }
+            if (!matched && error.isEmpty())
+                copyDependents(step, k, newKey);
         }
+    }
+
+    // The reserved addresses (2: the club's own local group) are the club's rows under fixed
+    // keys: they keep their keys and replace what the delivery holds there.
+    void carryReserved(TransferStepReport& step, const QSqlRecord& r, int k, int s)
+    {
+        QVariantList values;
+        for (const char* c : {"ANNR", "TINR", "INST", "NNAM", "VNAM", "LKZ", "PLZ", "ORT", "STR", "HNR", "MEMO"})
+            values << r.value(QLatin1String(c));
+        values << s << k;
+        const bool there = existsBound(m_target, QStringLiteral("select 1 from ADR where adnr = ?"), {k});
+        try {
+            execBound(m_target,
+                      there ? QStringLiteral("update ADR set ANNR = ?, TINR = ?, INST = ?, NNAM = ?, VNAM = ?, LKZ = ?, PLZ = ?, ORT = ?, STR = ?,"
+                                             " HNR = ?, MEMO = ?, STAT = ? where ADNR = ?")
+                            : QStringLiteral("insert into ADR (ANNR, TINR, INST, NNAM, VNAM, LKZ, PLZ, ORT, STR, HNR, MEMO, STAT, ADNR)"
+                                             " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      values);
+            ++step.copied;
+        } catch (const DbError& e) {
+            skip(step, QStringLiteral("ADR"), k, e);
+            return;
+        }
+        execBound(m_target, QStringLiteral("delete from MTG where adnr = ?"), {k});
+        execBound(m_target, QStringLiteral("delete from AMTSTR where adnr = ?"), {k});
+        copyDependents(step, k, k);
     }
 
     // A register address the user changed: the user's memo, memberships, offices and
@@ -368,6 +431,10 @@ private:
         QString memo = text(r, "MEMO");
         if (!registerMemo.isEmpty() && registerMemo != memo)
             memo += QLatin1Char('\r') + registerMemo;
+        // Both memos together may be longer than the column: the club's text comes first and is
+        // kept; the register's is cut, with a mark, rather than losing the whole address.
+        if (memo.size() > m_memoLength)
+            memo = memo.left(m_memoLength - 1) + QChar(0x2026);
         QString error;
         try {
             m_target.execPrepared(takeOver, {memo.isEmpty() ? QVariant() : QVariant(memo), k});
@@ -378,52 +445,76 @@ private:
         logKey(QStringLiteral("ADR"), QStringLiteral("MEMO"), 5, k, k, error);
         execBound(m_target, QStringLiteral("delete from MTG where adnr = ?"), {k});
         execBound(m_target, QStringLiteral("delete from AMTSTR where adnr = ?"), {k});
-        copyMembership(k, k);
-        copyOffices(k, k);
-        copyCommunication(k, k);
+        copyDependents(step, k, k);
     }
 
-    void copyMembership(int oldKey, int newKey)
+    // A dependent row the new database refuses is skipped and listed; the address and the
+    // rest of the takeover go on (the engine undoes the one statement only).
+    bool insertDependent(TransferStepReport& step, const char* table, int oldKey, const QString& sql, const QVariantList& values)
+    {
+        try {
+            execBound(m_target, sql, values);
+            return true;
+        } catch (const DbError& e) {
+            skip(step, QLatin1String(table), oldKey, e);
+            return false;
+        }
+    }
+
+    void copyMembership(TransferStepReport& step, int oldKey, int newKey)
     {
         const auto rows = readAll(m_source, QStringLiteral("select * from MTG where adnr = ?"), {oldKey});
         for (const QSqlRecord& m : rows) {
             QVariant number = m.value(QStringLiteral("MTNR"));
             if (number.isNull())
                 number = QString::number(newKey);
-            execBound(m_target,
-                      QStringLiteral("insert into MTG (ADNR, VERB, MTNR, VON, BIS, GEBDAT, OGNR, LGNR, STAT) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {newKey, m.value(QStringLiteral("VERB")), number, m.value(QStringLiteral("VON")), m.value(QStringLiteral("BIS")),
-                       m.value(QStringLiteral("GEBDAT")), mapKey(QStringLiteral("OG"), QStringLiteral("OG"), m.value(QStringLiteral("OGNR"))),
-                       m.value(QStringLiteral("LGNR")), m.value(QStringLiteral("STAT"))});
-            logKey(QStringLiteral("MTG"), QStringLiteral("ADNR"), m.value(QStringLiteral("STAT")).toInt(), newKey, oldKey);
+            const bool ok = insertDependent(
+                step, "MTG", oldKey,
+                QStringLiteral("insert into MTG (ADNR, VERB, MTNR, VON, BIS, GEBDAT, OGNR, LGNR, STAT) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {newKey, m.value(QStringLiteral("VERB")), number, m.value(QStringLiteral("VON")), m.value(QStringLiteral("BIS")),
+                 m.value(QStringLiteral("GEBDAT")), mapKey(QStringLiteral("OG"), QStringLiteral("OG"), m.value(QStringLiteral("OGNR"))),
+                 m.value(QStringLiteral("LGNR")), m.value(QStringLiteral("STAT"))});
+            logKey(QStringLiteral("MTG"), QStringLiteral("ADNR"), m.value(QStringLiteral("STAT")).toInt(), newKey, oldKey,
+                   ok ? QString() : kInsertError);
         }
     }
 
-    void copyOffices(int oldKey, int newKey)
+    void copyOffices(TransferStepReport& step, int oldKey, int newKey)
     {
         const auto rows = readAll(m_source, QStringLiteral("select * from AMTSTR where adnr = ?"), {oldKey});
         for (const QSqlRecord& a : rows) {
-            execBound(m_target, QStringLiteral("insert into AMTSTR (ADNR, AMT, BER, VON, BIS, STAT) values (?, ?, ?, ?, ?, ?)"),
-                      {newKey, a.value(QStringLiteral("AMT")), a.value(QStringLiteral("BER")), a.value(QStringLiteral("VON")),
-                       a.value(QStringLiteral("BIS")), a.value(QStringLiteral("STAT"))});
-            logKey(QStringLiteral("AMTSTR"), QStringLiteral("ADNR"), a.value(QStringLiteral("STAT")).toInt(), newKey, oldKey);
+            const bool ok = insertDependent(step, "AMTSTR", oldKey,
+                                            QStringLiteral("insert into AMTSTR (ADNR, AMT, BER, VON, BIS, STAT) values (?, ?, ?, ?, ?, ?)"),
+                                            {newKey, a.value(QStringLiteral("AMT")), a.value(QStringLiteral("BER")), a.value(QStringLiteral("VON")),
+                                             a.value(QStringLiteral("BIS")), a.value(QStringLiteral("STAT"))});
+            logKey(QStringLiteral("AMTSTR"), QStringLiteral("ADNR"), a.value(QStringLiteral("STAT")).toInt(), newKey, oldKey,
+                   ok ? QString() : kInsertError);
         }
     }
 
-    void copyCommunication(int oldKey, int newKey)
+    void copyCommunication(TransferStepReport& step, int oldKey, int newKey)
     {
         const auto rows = readAll(m_source, QStringLiteral("select * from COM where adnr = ?"), {oldKey});
         if (rows.isEmpty())
             return;
         execBound(m_target, QStringLiteral("delete from COM where adnr = ?"), {newKey});
         int status = 0;
+        bool allIn = true;
         for (const QSqlRecord& c : rows) {
-            execBound(m_target, QStringLiteral("insert into COM (ADNR, TYP, LFN, TXT, PUB, STAT) values (?, ?, ?, ?, ?, ?)"),
-                      {newKey, c.value(QStringLiteral("TYP")), c.value(QStringLiteral("LFN")), c.value(QStringLiteral("TXT")),
-                       c.value(QStringLiteral("PUB")), c.value(QStringLiteral("STAT"))});
+            allIn = insertDependent(step, "COM", oldKey, QStringLiteral("insert into COM (ADNR, TYP, LFN, TXT, PUB, STAT) values (?, ?, ?, ?, ?, ?)"),
+                                    {newKey, c.value(QStringLiteral("TYP")), c.value(QStringLiteral("LFN")), c.value(QStringLiteral("TXT")),
+                                     c.value(QStringLiteral("PUB")), c.value(QStringLiteral("STAT"))})
+                    && allIn;
             status = c.value(QStringLiteral("STAT")).toInt();
         }
-        logKey(QStringLiteral("COM"), QStringLiteral("ADNR"), status, newKey, oldKey);
+        logKey(QStringLiteral("COM"), QStringLiteral("ADNR"), status, newKey, oldKey, allIn ? QString() : kInsertError);
+    }
+
+    void copyDependents(TransferStepReport& step, int oldKey, int newKey)
+    {
+        copyMembership(step, oldKey, newKey);
+        copyOffices(step, oldKey, newKey);
+        copyCommunication(step, oldKey, newKey);
     }
 
     // Step 3.
@@ -507,9 +598,9 @@ private:
                     found = true;
                     newKey = existing;
                 } else if (k < next) {
-                    newKey = hit(byKey, {k}) ? next++ : k;
+                    newKey = hit(byKey, {k}) ? allocate(next, m_refusedDog) : k;
                 } else {
-                    newKey = next++;
+                    newKey = allocate(next, m_refusedDog);
                 }
             }
             QString error;
@@ -530,6 +621,7 @@ private:
                 } catch (const DbError& e) {
                     error = kInsertError;
                     skip(step, QStringLiteral("HUND"), k, e);
+                    refuse(QStringLiteral("HUND"), m_refusedDog, k);
                 }
             }
             if (newKey != k) {
@@ -600,6 +692,7 @@ private:
                 continue;
             }
             QVariantList values;
+            QStringList refusedRefs;
             bool changed = false;
             for (const QString& c : columns) {
                 const QSqlField field = targetLayout.field(c);
@@ -613,6 +706,8 @@ private:
                         v = 0; // a level not offered
                     const auto ref = refs.constFind(c);
                     if (ref != refs.constEnd()) {
+                        if (!v.isNull() && m_refusedTo.value(ref->table).contains(v.toInt()))
+                            refusedRefs << c + QLatin1Char(' ') + v.toString();
                         const QVariant mapped = mapKey(ref->table, ref->keyName, v);
                         changed = changed || mapped != v;
                         v = mapped;
@@ -627,8 +722,44 @@ private:
                     ++step.remapped;
             } catch (const DbError& e) {
                 skip(step, spec.table, rowKey, e);
+                continue;
+            }
+            for (const QString& what : refusedRefs) {
+                ++step.dangling;
+                m_report.danglingRows << step.status + QLatin1Char(' ') + spec.table + QLatin1Char(' ') + rowKey.toString()
+                                             + QStringLiteral(": ") + what + QStringLiteral(" wurde nicht übernommen");
+            }
+            for (int i = 0; i < columns.size(); ++i) {
+                const auto ref = refs.constFind(columns.at(i));
+                if (ref != refs.constEnd() && !refusedRefs.contains(columns.at(i) + QLatin1Char(' ') + values.at(i).toString())
+                    && !targetHas(ref->table, values.at(i))) {
+                    ++step.dangling;
+                    m_report.danglingRows << step.status + QLatin1Char(' ') + spec.table + QLatin1Char(' ') + rowKey.toString()
+                                                 + QStringLiteral(": ") + columns.at(i) + QLatin1Char(' ') + values.at(i).toString()
+                                                 + QStringLiteral(" fehlt in der neuen Datenbank");
+                }
             }
         }
+    }
+
+    // Whether an address or dog a copied row refers to is in the new database; "none" always is.
+    bool targetHas(const QString& table, const QVariant& v)
+    {
+        if (v.isNull() || (table != QLatin1String("ADR") && table != QLatin1String("HUND")))
+            return true;
+        const int k = v.toInt();
+        if (k <= 0 || (table == QLatin1String("HUND") && (k == kNoSire || k == kNoDam)))
+            return true;
+        auto& known = m_present[table];
+        const auto hit = known.constFind(k);
+        if (hit != known.constEnd())
+            return *hit;
+        const bool has = existsBound(m_target,
+                                     table == QLatin1String("ADR") ? QStringLiteral("select 1 from ADR where ADNR = ?")
+                                                                   : QStringLiteral("select 1 from HUND where LFNR = ?"),
+                                     {k});
+        known.insert(k, has);
+        return has;
     }
 
     DbConnection& m_target;
@@ -641,6 +772,11 @@ private:
     int m_firstOwnDog = kFirstOwnKey;
     QSqlQuery m_logKey;
     QHash<QString, QHash<int, int>> m_map;
+    QSet<int> m_refusedAdr;
+    QSet<int> m_refusedDog;
+    QHash<QString, QHash<int, bool>> m_present;
+    QHash<QString, QHash<int, int>> m_refusedTo;
+    int m_memoLength = 250;
     QString m_step;
     QString m_row;
 };
@@ -659,14 +795,19 @@ QStringList TransferReport::lines() const
     QStringList out;
     for (const TransferStepReport& s : steps)
         out << QStringLiteral("%1 %2: %3 übernommen, %4 vorhanden, %5 mit neuem Schlüssel oder Verweis, %6 abgelehnt")
-                   .arg(s.status, s.table)
-                   .arg(s.copied)
-                   .arg(s.matched)
-                   .arg(s.remapped)
-                   .arg(s.skipped);
+                       .arg(s.status, s.table)
+                       .arg(s.copied)
+                       .arg(s.matched)
+                       .arg(s.remapped)
+                       .arg(s.skipped)
+                   + (s.dangling ? QStringLiteral(", %1 Verweis(e) ohne Ziel").arg(s.dangling) : QString());
     if (!skippedRows.isEmpty()) {
         out << QStringLiteral("Nicht übernommene Zeilen:");
         out += skippedRows;
+    }
+    if (!danglingRows.isEmpty()) {
+        out << QStringLiteral("Übernommene Zeilen mit Verweisen ohne Ziel:");
+        out += danglingRows;
     }
     if (!failure.isEmpty())
         out << failure;

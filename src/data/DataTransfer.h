@@ -20,12 +20,15 @@ struct TransferStepReport {
     int matched = 0;  // rows found in the new database and not inserted
     int remapped = 0; // rows whose key or a reference changed on the way
     int skipped = 0;  // rows the new database refused
+    int dangling = 0; // references of copied rows to an address or dog the new database lacks
 };
 
 struct TransferReport {
     QList<TransferStepReport> steps;
     // One line per refused row: step, table, key and the engine's reason.
     QStringList skippedRows;
+    // One line per reference of a copied row that finds no address or dog in the new database.
+    QStringList danglingRows;
     // Empty on success; else the step and the row where the transfer stopped, and why.
     QString failure;
     int nextAbgleichId = 0; // the ID the next key-map row takes

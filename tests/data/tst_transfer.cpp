@@ -232,7 +232,8 @@ private Q_SLOTS:
 
         const QString person = QStringLiteral(" left join ADR %1 on %1.ADNR = %2 ");
         const QStringList checks = {
-            QStringLiteral("select NNAM, VNAM, ORT, STR, MEMO, STAT from ADR where STAT in (2, 6) order by NNAM, VNAM"),
+            // Keys too: the own local group (address 2) and the own addresses keep theirs.
+            QStringLiteral("select ADNR, NNAM, VNAM, ORT, STR, MEMO, STAT from ADR where STAT in (2, 6) order by ADNR"),
             QStringLiteral("select h.NAME, h.ZBNR, h.STAT, p.NAME, m.NAME, z.NNAM from HUND h left join HUND p on p.LFNR = h.PAPA "
                            "left join HUND m on m.LFNR = h.MAMA left join ADR z on z.ADNR = h.ZADR where h.STAT in (2, 6) order by h.NAME"),
             QStringLiteral("select OG, BEZ from OG where STAT in (2, 6) order by BEZ"),
@@ -259,6 +260,73 @@ private Q_SLOTS:
             QVERIFY2(!before.isEmpty() || !sql.contains(QLatin1String("VERAN")), qPrintable(sql));
             QCOMPARE(rowsOf(target, sql), before);
         }
+    }
+
+    // Rows the new database refuses or that earlier deliveries mishandled: every own row is kept
+    // or listed, none lands on another row's key, and the takeover still goes through.
+    void refusedAndReservedRows()
+    {
+        Takeover takeover;
+        DbConnection& earlier = takeover.earlier;
+        DbConnection& target = takeover.target;
+        // The club's own local group under its reserved key, with a membership.
+        run(earlier, QStringLiteral("update or insert into ADR (ADNR, ANNR, TINR, INST, NNAM, VNAM, LKZ, PLZ, ORT, STR, HNR, MEMO, STAT) "
+                                    "values (2, 0, 0, '', 'OG Lindenhof', '', '', '', '', '', '', 'OG Lindenhof', 2) matching (ADNR)"));
+        // The delivery refuses a membership, and an address by its name.
+        target.exec(QStringLiteral("alter table MTG add constraint CK_TEST_VERB check (VERB <> 'XX')"));
+        target.exec(QStringLiteral("alter table ADR add constraint CK_TEST_NNAM check (NNAM <> 'Abgelehnt')"));
+        target.commit();
+        insertAddress(earlier, 1000000001, QStringLiteral("Abgelehnt"), QStringLiteral("Am Anger"), 2);
+        insertAddress(earlier, 1000000003, QStringLiteral("Später"), QStringLiteral("Am Anger"), 2);
+        insertAddress(earlier, 1000000004, QStringLiteral("Ohnestatus"), QStringLiteral("Am Anger"), 2);
+        run(earlier, QStringLiteral("update ADR set STAT = null where ADNR = 1000000004"));
+        run(earlier, QStringLiteral("insert into MTG (ADNR, VERB, MTNR, OGNR, LGNR, STAT) values (1000000003, 'XX', '1', 0, 3, 2)"));
+        run(earlier, QStringLiteral("insert into MTG (ADNR, VERB, MTNR, OGNR, LGNR, STAT) values (1000000003, 'SV', '2', 0, 3, 2)"));
+        // A register address the club changed, whose memo and the register's are too long together.
+        const int r1 = plainRegisterAddress(target, 10);
+        const QString clubMemo(200, QLatin1Char('c'));
+        run(earlier, QStringLiteral("update ADR set MEMO = ?, STAT = 5 where ADNR = ?"), {clubMemo, r1});
+        run(target, QStringLiteral("update ADR set MEMO = ? where ADNR = ?"), {QString(100, QLatin1Char('r')), r1});
+        // Own dogs: one the registration takes part with, one as its companion dog.
+        run(earlier, QStringLiteral("insert into HUND (LFNR, ZBNR, NAME, SEX, PAPA, MAMA, ZADR, STAT) values (1000000007, '', 'Arko vom Eigenhof', 'R', 9999999, 8888888, 0, 2)"));
+        run(earlier, QStringLiteral("insert into HUND (LFNR, ZBNR, NAME, SEX, PAPA, MAMA, ZADR, STAT) values (1000000009, '', 'Bella vom Eigenhof', 'H', 9999999, 8888888, 0, 2)"));
+        // Registrations: one of the refused person, one whose companion dog and previous judge
+        // have new keys.
+        const QString meld = QStringLiteral("insert into MELDERG (MEID, VERANID, HUNDID, PRSTUFE, KATNR, HFUEHRID, EIGENTID, BEIHID, LPRRICHT, LPRNOTE, TSB) "
+                                            "values (?, 1, 1000000007, 'BH', ?, ?, ?, ?, ?, '', '')");
+        run(earlier, meld, {9001, 1, 1000000001, 1000000001, 0, 0});
+        run(earlier, meld, {9002, 2, 1000000003, 1000000003, 1000000009, 1000000004});
+        earlier.commit();
+
+        TransferReport report;
+        QVERIFY2(TransferOwnData(target, earlier, 0, [](const QString&) {}, report), qPrintable(report.failure));
+        const QString lines = report.lines().join(QLatin1Char('\n'));
+        // Address 2 keeps its key and is the club's.
+        QCOMPARE(one(target, QStringLiteral("select MEMO || '/' || STAT from ADR where ADNR = 2")).toString(), QStringLiteral("OG Lindenhof/2"));
+        // The refused address and membership are listed, the other membership is there.
+        QVERIFY2(lines.contains(QStringLiteral("ADR 1000000001")), qPrintable(lines));
+        QVERIFY2(lines.contains(QStringLiteral("MTG 1000000003")), qPrintable(lines));
+        const int later = one(target, QStringLiteral("select ADNR from ADR where NNAM = 'Später'")).toInt();
+        QVERIFY(later >= 1000000000);
+        QVERIFY(later != 1000000001); // the refused key is given to nobody
+        QCOMPARE(one(target, QStringLiteral("select list(VERB) from MTG where ADNR = ?"), {later}).toString(), QStringLiteral("SV"));
+        // The registration of the refused person points at nobody else, and says so.
+        QVERIFY(one(target, QStringLiteral("select count(*) from ADR where ADNR = (select HFUEHRID from MELDERG where MEID = 9001)")).toInt() == 0);
+        QVERIFY2(lines.contains(QStringLiteral("MELDERG 9001: HFUEHRID 1000000001")), qPrintable(lines));
+        QVERIFY2(!lines.contains(QStringLiteral("Meldungen werden übernommen... MELDERG: 2 übernommen, 0 vorhanden, 2 mit neuem Schlüssel oder Verweis, 0 abgelehnt\n")),
+                 qPrintable(lines));
+        // The address without status is carried; companion dog and previous judge follow the map.
+        const int noStatus = one(target, QStringLiteral("select ADNR from ADR where NNAM = 'Ohnestatus'")).toInt();
+        QVERIFY(noStatus >= 1000000000);
+        const int bella = one(target, QStringLiteral("select LFNR from HUND where NAME = 'Bella vom Eigenhof'")).toInt();
+        QCOMPARE(one(target, QStringLiteral("select BEIHID || '/' || LPRRICHT || '/' || HFUEHRID from MELDERG where MEID = 9002")).toString(),
+                 QStringLiteral("%1/%2/%3").arg(bella).arg(noStatus).arg(later));
+        // The joined memo is cut to the column, the club's text first, and the address is the club's.
+        const QString memo = one(target, QStringLiteral("select MEMO from ADR where ADNR = ?"), {r1}).toString();
+        QCOMPARE(memo.size(), 250);
+        QVERIFY(memo.startsWith(clubMemo + QLatin1Char('\r') + QLatin1Char('r')));
+        QCOMPARE(memo.right(1), QString(QChar(0x2026)));
+        QCOMPARE(one(target, QStringLiteral("select STAT from ADR where ADNR = ?"), {r1}).toInt(), 5);
     }
 
     // An earlier year's layout: no coat, no expert test, no newer event columns.
