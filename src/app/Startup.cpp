@@ -170,6 +170,7 @@ bool StartupSequence::openDatabase()
     std::unique_ptr<DbConnection> earlier;
     const bool takingOver = QFileInfo::exists(dir + kEarlier);
     bool ok = true;
+    bool earlierOpened = false;
     bool versionRowNext = false;
     try {
         database->open(ConnectionParams::fromSettings(m_settings, m_out.databaseFile));
@@ -185,6 +186,7 @@ bool StartupSequence::openDatabase()
             earlier = std::make_unique<DbConnection>(QStringLiteral("earlier"));
             earlier->open(ConnectionParams::fromSettings(m_settings, dir + kEarlier));
             ReferenceRepair(*earlier);
+            earlierOpened = true;
         }
 
         m_status(QStringLiteral("Update-Script läuft..."));
@@ -215,6 +217,17 @@ bool StartupSequence::openDatabase()
             database->close();
             if (!QFile::rename(dir + kEarlier, dir + QStringLiteral("VELTOOG_") + timestamp() + QStringLiteral(".FDB")))
                 return fail(QStringLiteral("Die Datei ") + dir + QStringLiteral("VELTOOG.FDB kann nicht umbenannrt werden"));
+        } else if (earlierOpened) {
+            // The user's own file is fine; the delivery is what failed. It is set aside (never
+            // deleted) and the start goes on with the user's database, instead of failing the
+            // same way at every start.
+            database.reset();
+            if (!setAsideDelivered())
+                return false;
+            database = std::make_unique<DbConnection>(QStringLiteral("startup"));
+            versionRowNext = false;
+            ok = true;
+            m_out.failure.clear();
         } else {
             database.reset();
             return restoreAfterFailedTakeover();
@@ -278,6 +291,32 @@ void StartupSequence::runUpdateScript(DbConnection& database)
         m_out.notices << QStringLiteral("Das Update-Script ") + path + QStringLiteral(" wurde nicht ausgeführt:\n") + problem
                              + QStringLiteral("\n\nDie Datei bleibt erhalten; bitte ersetzen Sie sie durch eine "
                                               "berichtigte Fassung.");
+}
+
+bool StartupSequence::setAsideDelivered()
+{
+    const QString dir = m_out.dataDir;
+    QString aside = QStringLiteral("VELTOU_fehlerhaft_") + Clock::now().toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".FDB");
+    if (QFileInfo::exists(dir + aside))
+        aside = QStringLiteral("VELTOU_fehlerhaft_") + timestamp() + QStringLiteral(".FDB");
+    if (!QFile::rename(dir + kVelto, dir + aside))
+        return fail(QStringLiteral("Die Datei - ") + dir + QStringLiteral("VELTO.FDB konnte nicht in ") + dir + aside
+                    + QStringLiteral(" umbenannt werden !"));
+    if (!QFile::rename(dir + kEarlier, dir + kVelto))
+        return fail(QStringLiteral("Die Datei - ") + dir + QStringLiteral("VELTOOG.FDB konnte nicht in ") + dir
+                    + QStringLiteral("VELTO.FDB umbenannt werden !"));
+    QString text = QStringLiteral("Die neu gelieferte Datenbank konnte nicht übernommen werden.");
+    if (!m_transferStatus.isEmpty())
+        text += QStringLiteral("\n") + m_transferStatus;
+    else if (!m_out.failure.isEmpty())
+        text += QStringLiteral("\n") + m_out.failure;
+    text += QStringLiteral("\n\nSie wurde als ") + dir + aside
+            + QStringLiteral(" zur Seite gelegt (nicht gelöscht). Velto arbeitet mit Ihrer bisherigen Datenbank weiter. "
+                             "Bitte fordern Sie eine neue Lieferung an und legen Sie sie als ")
+            + kDelivered + QStringLiteral(" in den Datenordner ") + dir + QStringLiteral("; die Übernahme läuft dann beim nächsten Start.");
+    m_out.notices << text;
+    m_status(text);
+    return true;
 }
 
 bool StartupSequence::restoreAfterFailedTakeover()

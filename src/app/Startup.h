@@ -53,6 +53,9 @@ private:
     bool takeOverDeliveredDatabase();
     bool openDatabase();
     bool restoreAfterFailedTakeover();
+    // After a transfer that failed: the delivery as VELTOU_fehlerhaft_<date>.FDB, the user's
+    // file back under its name, and a notice that says so.
+    bool setAsideDelivered();
     void runUpdateScript(DbConnection& database);
     QString updateScriptPath() const;
 

@@ -256,6 +256,12 @@ int transfer(const QStringList& args)
         ReferenceRepair(db);
         if (!written.isEmpty())
             out() << "Bericht: " << written << Qt::endl;
+        // The takeover is committed, but a batch that lost a row says so in its exit code.
+        if (!report.skippedRows.isEmpty() || !report.danglingRows.isEmpty()) {
+            err() << "Achtung: " << report.skippedRows.size() << " Zeile(n) wurden nicht übernommen, " << report.danglingRows.size()
+                  << " übernommene Zeile(n) verweisen auf Fehlendes (siehe oben)." << Qt::endl;
+            return 3;
+        }
     } catch (const DbError& e) {
         err() << "Fehler: " << e.message() << Qt::endl;
         return 1;

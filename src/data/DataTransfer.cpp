@@ -121,6 +121,17 @@ public:
     {
         try {
             m_target.ensureTransaction();
+            // A takeover stopped after its commit and before the renames of the start is run
+            // again at the next start: the new database knows the earlier one it took over.
+            const QString identity = SourceIdentity(m_source);
+            if (!identity.isEmpty()
+                && existsBound(m_target, QStringLiteral("select 1 from VPLAUS where TYP = 'A' and KLASSE = 'UEBERNAHME' and TEXT = ?"),
+                               {identity})) {
+                m_report.alreadyDone = true;
+                m_status(QStringLiteral("Die Daten dieser Datenbank wurden schon übernommen."));
+                m_report.nextAbgleichId = m_nextId;
+                return true;
+            }
             m_reduced = IsReducedDatabase(m_target);
             const int maxAdr = SelectMax(m_target, QStringLiteral("ADR"), QStringLiteral("ADNR"));
             m_firstOwnAdr = maxAdr + 1 >= kFirstOwnKey ? maxAdr + 1 : kFirstOwnKey;
@@ -177,6 +188,9 @@ public:
                        {{QStringLiteral("HFUEHRID"), QStringLiteral("ADR"), QStringLiteral("ADNR")},
                         {QStringLiteral("HFUEHROG"), QStringLiteral("OG"), QStringLiteral("OG")}}});
             m_row.clear();
+            if (!identity.isEmpty())
+                execBound(m_target, QStringLiteral("insert into VPLAUS (TYP, KLASSE, KEYS, TEXT) values ('A', 'UEBERNAHME', 'quelle', ?)"),
+                          {identity});
             m_target.commit();
         } catch (const DbError& e) {
             m_target.rollback();
@@ -790,9 +804,19 @@ int AddressTextDistance(const QString& a, const QString& b)
     return std::min(scan(x, y, true), scan(x, y, false));
 }
 
+QString SourceIdentity(DbConnection& db)
+{
+    // The engine stamps a database when it is created (a restore creates anew); the stamp to the
+    // millisecond tells the yearly files apart.
+    const QVariant created = db.scalar(QStringLiteral("select MON$CREATION_DATE from MON$DATABASE"));
+    return created.isNull() ? QString() : QStringLiteral("angelegt ") + created.toDateTime().toString(Qt::ISODateWithMs);
+}
+
 QStringList TransferReport::lines() const
 {
     QStringList out;
+    if (alreadyDone)
+        return {QStringLiteral("Die Daten dieser Datenbank wurden schon übernommen; es wurde nichts geändert.")};
     for (const TransferStepReport& s : steps)
         out << QStringLiteral("%1 %2: %3 übernommen, %4 vorhanden, %5 mit neuem Schlüssel oder Verweis, %6 abgelehnt")
                        .arg(s.status, s.table)

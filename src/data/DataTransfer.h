@@ -32,6 +32,8 @@ struct TransferReport {
     // Empty on success; else the step and the row where the transfer stopped, and why.
     QString failure;
     int nextAbgleichId = 0; // the ID the next key-map row takes
+    // The new database had taken over this earlier one before: nothing was written.
+    bool alreadyDone = false;
 
     // The report as the user reads it, one line per step and per refused row.
     QStringList lines() const;
@@ -47,6 +49,9 @@ bool TransferOwnData(DbConnection& target, DbConnection& source, int firstAbglei
 // Writes the report as "Uebernahme_<ddMMyyyy>.txt" into dir (with trailing "/"); returns the
 // file's path, empty when it could not be written.
 QString WriteTransferReport(const QString& dir, const TransferReport& report, const QString& earlierFile);
+
+// What the new database remembers of an earlier one it took over (the engine's creation stamp).
+QString SourceIdentity(DbConnection& db);
 
 // The distance of two texts used to decide whether an address of the earlier database is the
 // same as one of the register (trimmed, case-blind, the smaller of a forward and a backward scan).

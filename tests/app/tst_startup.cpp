@@ -308,13 +308,15 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from ABGLEICH where TN = 'VERSION'")).toInt(), 1);
     }
 
-    void failedTakeoverRestoresTheFileNames_data()
+    // A delivery the transfer fails on is set aside (never deleted) and the start goes on with
+    // the user's database; a user's file the engine cannot open leaves the names as they were.
+    void failedTakeover_data()
     {
         QTest::addColumn<bool>("brokenEarlierFile");
         QTest::newRow("transfer fails") << false;
         QTest::newRow("earlier file cannot be opened") << true;
     }
-    void failedTakeoverRestoresTheFileNames()
+    void failedTakeover()
     {
         QFETCH(bool, brokenEarlierFile);
         TestDatabase copy;
@@ -330,20 +332,71 @@ private Q_SLOTS:
         Settings settings;
         installedOn(settings, copy);
 
-        StartupSequence s(settings, recorder(), [](DbConnection&, DbConnection&, const StartupSequence::Status&, QStringList&) { return false; });
+        StartupSequence s(settings, recorder(), [](DbConnection&, DbConnection&, const StartupSequence::Status& status, QStringList&) {
+            status(QStringLiteral("Die Übernahme ist im Schritt \"Adressen werden übernommen...\" abgebrochen"));
+            return false;
+        });
         const auto out = s.run();
-        QVERIFY(!out.ok);
-        QCOMPARE(fdbFiles(copy.dataDir()), (QStringList{QStringLiteral("VELTO.FDB"), QStringLiteral("VELTOU.FDB")}));
-        QCOMPARE(markerOf(copy.dataDir() + QStringLiteral("VELTOU.FDB")), QStringLiteral("neu"));
-        if (!brokenEarlierFile)
-            QCOMPARE(markerOf(copy.databaseFile()), QStringLiteral("alt"));
-
-        // The next start tries the takeover again, and this time it succeeds.
-        if (!brokenEarlierFile) {
-            StartupSequence again(settings, recorder(), TransferData);
-            QVERIFY(again.run().ok);
-            QCOMPARE(markerOf(copy.databaseFile()), QStringLiteral("neu"));
+        if (brokenEarlierFile) {
+            QVERIFY(!out.ok);
+            QCOMPARE(fdbFiles(copy.dataDir()), (QStringList{QStringLiteral("VELTO.FDB"), QStringLiteral("VELTOU.FDB")}));
+            QCOMPARE(markerOf(copy.dataDir() + QStringLiteral("VELTOU.FDB")), QStringLiteral("neu"));
+            return;
         }
+        QVERIFY2(out.ok, qPrintable(out.failure));
+        const QString aside = QStringLiteral("VELTOU_fehlerhaft_12122026.FDB");
+        QCOMPARE(fdbFiles(copy.dataDir()), (QStringList{QStringLiteral("VELTO.FDB"), aside}));
+        QCOMPARE(markerOf(copy.databaseFile()), QStringLiteral("alt"));
+        QCOMPARE(markerOf(copy.dataDir() + aside), QStringLiteral("neu"));
+        QCOMPARE(out.notices.size(), 1);
+        QVERIFY2(out.notices.first().contains(copy.dataDir() + aside + QStringLiteral(" zur Seite gelegt")), qPrintable(out.notices.first()));
+        QVERIFY2(out.notices.first().contains(QStringLiteral("Adressen werden übernommen...")), qPrintable(out.notices.first()));
+        // The next start is an ordinary one on the user's database.
+        m_status.clear();
+        StartupSequence again(settings, recorder(), TransferData);
+        const auto next = again.run();
+        QVERIFY2(next.ok, qPrintable(next.failure));
+        QVERIFY(next.notices.isEmpty());
+        QCOMPARE(markerOf(copy.databaseFile()), QStringLiteral("alt"));
+    }
+
+    // A start stopped after the transfer's commit and before its renames: the next start finds
+    // the takeover done, changes nothing and finishes the renames.
+    void takeoverStoppedBeforeItsRenamesIsNotRunTwice()
+    {
+        TestDatabase copy;
+        mark(copy.databaseFile(), QStringLiteral("alt"));
+        {
+            DbConnection earlier(QStringLiteral("earlier"));
+            earlier.open(copy.params());
+            earlier.exec(QStringLiteral("insert into ADR (ADNR, ANNR, TINR, INST, NNAM, VNAM, LKZ, PLZ, ORT, STR, HNR, MEMO, STAT) "
+                                        "values (1000000005, 1, 0, '', 'Eigenbrodt', 'Vera', 'D', '34117', 'Kassel', 'Am Anger', '3', '', 2)"));
+            earlier.commit();
+        }
+        QVERIFY(deliver(copy));
+        const QString dir = copy.dataDir();
+        {
+            DbConnection earlier(QStringLiteral("earlier"));
+            earlier.open(copy.params());
+            DbConnection delivered(QStringLiteral("delivered"));
+            delivered.open(ConnectionParams{dir + QStringLiteral("VELTOU.FDB"), {}, QStringLiteral("sysdba"), QStringLiteral("plumbtide")});
+            QStringList notices;
+            QVERIFY(TransferData(delivered, earlier, [](const QString&) {}, notices));
+        }
+        // As the kill left the files: the transfer committed, the earlier file not yet renamed.
+        QVERIFY(QFile::rename(dir + QStringLiteral("VELTO.FDB"), dir + QStringLiteral("VELTOOG.FDB")));
+        QVERIFY(QFile::rename(dir + QStringLiteral("VELTOU.FDB"), dir + QStringLiteral("VELTO.FDB")));
+        Settings settings;
+        installedOn(settings, copy);
+        StartupSequence s(settings, recorder(), TransferData);
+        const auto out = s.run();
+        QVERIFY2(out.ok, qPrintable(out.failure));
+        QVERIFY(m_status.contains(QStringLiteral("Die Daten dieser Datenbank wurden schon übernommen.")));
+        QCOMPARE(fdbFiles(dir), (QStringList{QStringLiteral("VELTO.FDB"), QStringLiteral("VELTOOG_12122026_170509.FDB")}));
+        DbConnection db(QStringLiteral("check"));
+        db.open(copy.params());
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from ADR where NNAM = 'Eigenbrodt'")).toInt(), 1);
+        QCOMPARE(markerOf(copy.databaseFile()), QStringLiteral("neu"));
     }
 
     void leftoverEarlierDatabaseIsKept()

@@ -327,6 +327,16 @@ private Q_SLOTS:
         QVERIFY(memo.startsWith(clubMemo + QLatin1Char('\r') + QLatin1Char('r')));
         QCOMPARE(memo.right(1), QString(QChar(0x2026)));
         QCOMPARE(one(target, QStringLiteral("select STAT from ADR where ADNR = ?"), {r1}).toInt(), 5);
+
+        // The same earlier file a second time: said, and nothing written.
+        const int addresses = one(target, QStringLiteral("select count(*) from ADR")).toInt();
+        const int memberships = one(target, QStringLiteral("select count(*) from MTG")).toInt();
+        TransferReport again;
+        QVERIFY(TransferOwnData(target, earlier, 0, [](const QString&) {}, again));
+        QVERIFY(again.alreadyDone);
+        QVERIFY(again.lines().join(QLatin1Char(' ')).contains(QStringLiteral("schon übernommen")));
+        QCOMPARE(one(target, QStringLiteral("select count(*) from ADR")).toInt(), addresses);
+        QCOMPARE(one(target, QStringLiteral("select count(*) from MTG")).toInt(), memberships);
     }
 
     // An earlier year's layout: no coat, no expert test, no newer event columns.
