@@ -9,14 +9,18 @@
 #include "shows/SchauForm.h"
 #include "shows/SchauMeldPage.h"
 #include "shows/SchauMeldStore.h"
+#include "rules/ShowClasses.h"
 #include "support/KeyboardCheck.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -93,6 +97,39 @@ private:
     static void chooseKlasse(TSchauMeldPage& p, const QString& klasse)
     {
         p.klasse()->setCurrentIndex(p.klasse()->findText(klasse));
+    }
+    // What a person at the keyboard does: type into the focused widget, press Alt+letter or Tab.
+    static QWidget* focus() { return QApplication::focusWidget(); }
+    static void type(const QString& text) { QTest::keyClicks(focus(), text); }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), k, m); }
+    // Alt+letter. A button so pressed is shown down and clicks a moment later, as on the screen:
+    // false when none came up again.
+    static bool alt(Qt::Key k)
+    {
+        QWidget* window = focus() ? focus()->window() : nullptr;
+        key(k, Qt::AltModifier);
+        if (!window)
+            return false;
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->isDown()) {
+                QSignalSpy released(b, &QAbstractButton::released);
+                return released.wait();
+            }
+        return true;
+    }
+    // keyClicks types ASCII only; the part of a class name up to its first umlaut chooses it.
+    static QString typeable(const QString& text)
+    {
+        qsizetype n = 0;
+        while (n < text.size() && text.at(n).unicode() < 128)
+            ++n;
+        return text.left(n);
+    }
+    static bool tabTo(QWidget* target)
+    {
+        for (int i = 0; i < 30 && focus() && focus() != target; ++i)
+            key(Qt::Key_Tab);
+        return focus() == target;
     }
 
 private Q_SLOTS:
@@ -306,6 +343,61 @@ private Q_SLOTS:
         dialog.neueKlasse()->setCurrentIndex(0);
         QVERIFY(dialog.SpeichernBtnClick());
         QCOMPARE(value(QStringLiteral("select KLASSE || '/' || KATNR from SCHAUMELD where SMID = ?"), {smid}).toString(), QStringLiteral("GHK-Rüden/77"));
+    }
+
+    // "Nächste freie Katalognummer" by class: the class's next number, past the numbers other
+    // classes of the show hold. The first class holds 1 to 4.
+    void nextFreeNumberOfTheShow_data()
+    {
+        QTest::addColumn<QList<int>>("elsewhere"); // numbers a second class holds
+        QTest::addColumn<bool>("otherShow");       // ... of the other show
+        QTest::addColumn<int>("proposed");
+        QTest::newRow("another class holds the next") << QList<int>{5} << false << 6;
+        QTest::newRow("and the one after") << QList<int>{5, 6} << false << 7;
+        QTest::newRow("a gap above is taken") << QList<int>{5, 7} << false << 6;
+        QTest::newRow("another show holds it") << QList<int>{5} << true << 5;
+    }
+    void nextFreeNumberOfTheShow()
+    {
+        QFETCH(QList<int>, elsewhere);
+        QFETCH(bool, otherShow);
+        QFETCH(int, proposed);
+        exec(QStringLiteral("delete from SCHAUMELD where VERANID = ?"), {m_coming});
+        auto f = openForm(m_coming);
+        QVERIFY(f->klassen().size() > 1);
+        const QString first = f->klassen().at(0).klasse;
+        const QString second = f->klassen().at(1).klasse;
+        for (int n = 1; n <= 4; ++n)
+            addEntry(m_coming, first, n);
+        for (int n : elsewhere)
+            addEntry(otherShow ? m_held : m_coming, second, n);
+        f->sSchauSort = QStringLiteral("KLASSE");
+        f->resize(1280, 760);
+        f->show();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        f->MeldNeuBtnClick();
+        TSchauMeldPage& p = *f->meldPage();
+
+        alt(Qt::Key_K);
+        QCOMPARE(focus(), static_cast<QWidget*>(p.klasse()));
+        type(typeable(first));
+        QCOMPARE(p.klasse()->currentText(), first);
+        QCOMPARE(p.katNr()->text().toInt(), proposed);
+        if (otherShow)
+            return;
+        // The number the other class holds, typed: refused; the button proposes a free one.
+        alt(Qt::Key_R);
+        type(QString::number(elsewhere.first()));
+        m_prompter.clear();
+        QVERIFY(alt(Qt::Key_S));
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Die gewählte Katalognummer ist bereits vergeben ")});
+        QCOMPARE(focus(), static_cast<QWidget*>(p.katNr()));
+        QVERIFY(tabTo(p.naechsteKatNrBtn()));
+        key(Qt::Key_Space);
+        QCOMPARE(p.katNr()->text().toInt(), proposed);
+        m_prompter.setNextAnswer(true);
+        p.FertigBtnClick();
     }
 
     void renumberingRuns()
