@@ -4,6 +4,8 @@
 #include "data/DbConnection.h"
 #include "data/SqlHelpers.h"
 #include "data/dbForm.h"
+#include "masterdata/DogStore.h"
+#include "shows/SchauStore.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -148,6 +150,35 @@ bool SchauMeldStore::MoveKlasse(int smid, int show, int hund, const QString& kla
     execBound(m_db, QStringLiteral("update SCHAUMELD set KLASSE = ? where VERANID = ? and HUNDID = ? and SMID = ?"), {k, show, hund, smid});
     tx.commit();
     return true;
+}
+
+ShowClassVerdict SchauMeldStore::KlasseWechseln(Prompter& prompter, int smid, int show, int hund, const QString& klasse)
+{
+    ShowClassVerdict v;
+    const QString k = klasse.trimmed();
+    if (k.isEmpty()) {
+        v.mayBeSaved = false;
+        return v;
+    }
+    if (const auto m = Load(smid); m && m->klasse == k)
+        return v;
+    // The dog as the registration page shows it, the show's dates as it reads them.
+    const DogStore::Dog d = DogStore::LoadDog(m_db, hund);
+    const std::optional<SchauDaten> s = SchauStore(m_db).Load(show);
+    ShowClassCheck c;
+    c.className = k;
+    c.sexField = d.female ? QStringLiteral("Hündin") : QStringLiteral("Rüde");
+    c.coat = d.haar;
+    c.whelpText = d.wurftag.isValid() ? d.wurftag.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    c.showStart = s ? s->start : QDate();
+    c.showEnd = s && s->ende.isValid() ? s->ende : c.showStart;
+    c.vdh = s && s->vdh;
+    c.newRegistration = false;
+    c.classChanged = true;
+    v = CheckShowClass(m_db, prompter, c);
+    if (v.mayBeSaved)
+        MoveKlasse(smid, show, hund, k);
+    return v;
 }
 
 std::optional<MeldeRollen> SchauMeldStore::LetzteRollen(int hund)

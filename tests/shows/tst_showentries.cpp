@@ -324,7 +324,8 @@ private Q_SLOTS:
     void movingToAnotherClass()
     {
         SchauMeldStore store(m_db->db1());
-        const int smid = addEntry(m_coming, QStringLiteral("JHK-Rüden"), 77);
+        // A dog that fits the class it goes to: the checks of the move have their own test.
+        const int smid = addEntry(m_coming, QStringLiteral("JHK-Rüden"), 77, fittingDog(QStringLiteral("GHK-Rüden"), m_coming, true, QStringLiteral("st")));
         const int hund = value(QStringLiteral("select HUNDID from SCHAUMELD where SMID = ?"), {smid}).toInt();
         TfrmChangeKlass dialog(store);
         dialog.FMeldungID = smid;
@@ -343,6 +344,81 @@ private Q_SLOTS:
         dialog.neueKlasse()->setCurrentIndex(0);
         QVERIFY(dialog.SpeichernBtnClick());
         QCOMPARE(value(QStringLiteral("select KLASSE || '/' || KATNR from SCHAUMELD where SMID = ?"), {smid}).toString(), QStringLiteral("GHK-Rüden/77"));
+    }
+
+    // "Hund in andere Klasse verschieben" checks the dog as a registration does: the class is
+    // typed into "Neue Klasse" and Alt+S pressed.
+    void movingChecksTheDog_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("male");
+        QTest::addColumn<int>("age"); // months at the show's last day; 0: no whelping date
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("message"); // the start of the one text shown or asked
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("bitch into a class for males") << "GHK-Hündinnen" << false << 30 << "GHK-Rüden" << false
+                                                      << "Klasse und Geschlecht passen nicht zueinander.\r\nMögliche Klassen: GHK-Hündinen" << false;
+        QTest::newRow("dog into a class for bitches") << "GHK-Rüden" << true << 30 << "GHK-Hündinnen" << false
+                                                      << "Klasse und Geschlecht passen nicht zueinander.\r\nMögliche Klassen: GHK-Rüden" << false;
+        QTest::newRow("stock coat into a long-coat class") << "GHK-Rüden" << true << 30 << "L-GHK-Rüden" << false
+                                                           << "Klasse und Haarart stimmen nicht überein.\r\nMögliche Klassen: " << false;
+        QTest::newRow("too old, Nein") << "GHK-Rüden" << true << 30 << "JHK-Rüden" << false
+                                       << "Der Hund ist zu alt für diese Klasse - Soll er trotzdem gespeichert werden ?\r\nMögliche Klassen: " << false;
+        QTest::newRow("too old, Ja") << "GHK-Rüden" << true << 30 << "JHK-Rüden" << true
+                                     << "Der Hund ist zu alt für diese Klasse - Soll er trotzdem gespeichert werden ?\r\nMögliche Klassen: " << true;
+        QTest::newRow("too young, Nein") << "JHK-Rüden" << true << 20 << "GHK-Rüden" << false
+                                         << "Der Hund ist zu jung für diese Klasse - Soll er trotzdem gespeichert werden ?\r\nMögliche Klassen: " << false;
+        QTest::newRow("fits") << "GHK-Rüden" << true << 20 << "JHK-Rüden" << false << "" << true;
+        QTest::newRow("no whelping date") << "GHK-Rüden" << true << 0 << "JHK-Rüden" << false << "Der Wurftag ist nicht angegeben " << true;
+    }
+    void movingChecksTheDog()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, male);
+        QFETCH(int, age);
+        QFETCH(QString, to);
+        QFETCH(bool, answer);
+        QFETCH(QString, message);
+        QFETCH(bool, moved);
+        const QDate start = value(QStringLiteral("select \"START\" from SCHAU where VERANSTID = ?"), {m_coming}).toDate();
+        const QDate end = value(QStringLiteral("select ENDE from SCHAU where VERANSTID = ?"), {m_coming}).toDate();
+        const int dog = fittingDog(from, m_coming, male, QStringLiteral("st"));
+        QVERIFY(dog > 0);
+        exec(QStringLiteral("update HUND set WUDT = ? where LFNR = ?"), {age ? QVariant(end.addMonths(-age).addDays(-3)) : QVariant(QMetaType(QMetaType::QDate)), dog});
+        const int smid = addEntry(m_coming, from, 77, dog);
+        QStringList names;
+        for (const KlassenEintrag& k : SchauKlassenListe(m_db->db1(), start, false))
+            names << k.klasse;
+        QVERIFY(names.contains(to));
+
+        SchauMeldStore store(m_db->db1());
+        TfrmChangeKlass dialog(store);
+        dialog.FMeldungID = smid;
+        dialog.FHundID = dog;
+        dialog.FShowID = m_coming;
+        dialog.setUp(QStringLiteral("Schau"), QStringLiteral("Hund"), from, names);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(focus(), static_cast<QWidget*>(dialog.neueKlasse()));
+        type(typeable(to));
+        QCOMPARE(dialog.neueKlasse()->currentText(), to);
+        m_prompter.clear();
+        m_prompter.setNextAnswer(answer);
+        QVERIFY(alt(Qt::Key_S));
+        if (message.isEmpty())
+            QCOMPARE(m_prompter.texts(), QStringList{});
+        else {
+            QCOMPARE(m_prompter.texts().size(), 1);
+            QVERIFY2(m_prompter.texts().first().startsWith(message), qPrintable(m_prompter.texts().first()));
+        }
+        QCOMPARE(value(QStringLiteral("select KLASSE || '/' || KATNR from SCHAUMELD where SMID = ?"), {smid}).toString(),
+                 (moved ? to : from) + QStringLiteral("/77"));
+        // A refused move keeps the dialog open on the choice.
+        QCOMPARE(dialog.isVisible(), !moved);
+        if (!moved)
+            QCOMPARE(focus(), static_cast<QWidget*>(dialog.neueKlasse()));
     }
 
     // "Nächste freie Katalognummer" by class: the class's next number, past the numbers other
