@@ -342,7 +342,21 @@ SchauMeldStore::ErgebnisStatus SchauMeldStore::SaveErgebnis(int smid, int show, 
                                                             const QString& memo)
 {
     // The rating a veteran class stores is the one the uniqueness is about.
-    const QString stored = IsVeteranKlasse(klasse) ? QStringLiteral("P") : note.trimmed();
+    QString stored = IsVeteranKlasse(klasse) ? QStringLiteral("P") : QStringLiteral("");
+    if (stored.isEmpty()) {
+        // A placing without its rating drops the dog from the winners list.
+        const QString typed = note.trimmed();
+        if (typed.isEmpty() && platz > 0)
+            return ErgebnisStatus::NoRating;
+        if (!typed.isEmpty()) {
+            const QDate start = scalarBound(m_db, QStringLiteral("select \"START\" from SCHAU where VERANSTID = ?"), {show}).toDate();
+            for (const QString& offered : Bewertungen(klasse, start))
+                if (!offered.isEmpty() && offered.compare(typed, Qt::CaseInsensitive) == 0)
+                    stored = offered;
+            if (stored.isEmpty())
+                return ErgebnisStatus::NotOffered;
+        }
+    }
     TransactionGuard tx(m_db);
     if (platz > 0
         && existsBound(m_db, QStringLiteral("select SMID from SCHAUMELD where VERANID = ? and PLATZ = ? and KLASSE = ? and NOTE = ? and SMID <> ?"),

@@ -114,9 +114,11 @@ public:
     // The ratings offered for a class at the show's first day: empty entry, the class's codes,
     // "DI".
     QStringList Bewertungen(const QString& klasse, const QDate& showStart);
-    enum class ErgebnisStatus { Saved, Clash };
+    enum class ErgebnisStatus { Saved, Clash, NotOffered, NoRating };
     // Writes placing, rating and remark and marks the dog present; a veteran class stores "P".
-    // Clash: another dog of the class has the same placing (above 0) and rating; nothing written.
+    // Nothing is written when another dog of the class has the same placing (above 0) and rating
+    // (Clash), when the rating is none the class offers at the show (NotOffered; small letters
+    // are read as capitals), or when a placing comes without a rating (NoRating).
     ErgebnisStatus SaveErgebnis(int smid, int show, const QString& klasse, int platz, const QString& note, const QString& memo);
 
 private:

@@ -346,6 +346,72 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("select KLASSE || '/' || KATNR from SCHAUMELD where SMID = ?"), {smid}).toString(), QStringLiteral("GHK-Rüden/77"));
     }
 
+    // The clerk types the rating and saves with Alt+S straight away, or goes on with Enter
+    // through placing and remark. What the class does not offer is refused and named.
+    void ratingsTypedOnTheResultsPage_data()
+    {
+        QTest::addColumn<QString>("klasse");
+        QTest::addColumn<QString>("platz");
+        QTest::addColumn<QString>("rating");
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<QString>("stored"); // NOTE/PLATZ/ANWES
+        QTest::addColumn<QString>("message");
+        const QString youth = QStringLiteral("\r\nMögliche Bewertungen: SG, G, A, U, EZ, DI");
+        const QString working = QStringLiteral("\r\nMögliche Bewertungen: V, SG, G, A, U, EZ, DI");
+        QTest::newRow("V in a class without V") << "JHK-Rüden" << "1" << "V" << false << "/0/N"
+                                                << QStringLiteral("Die Bewertung \"V\" gibt es in der Klasse \"JHK-Rüden\" nicht.") + youth;
+        QTest::newRow("no rating of a shown dog, by Enter")
+            << "GHK-Rüden" << "2" << "T4" << true << "/0/N" << QStringLiteral("Die Bewertung \"T4\" gibt es in der Klasse \"GHK-Rüden\" nicht.") + working;
+        QTest::newRow("placing without rating") << "GHK-Rüden" << "1" << "" << false << "/0/N"
+                                                << QStringLiteral("Ein Platz ohne Bewertung kann nicht gespeichert werden.") + working;
+        QTest::newRow("offered rating") << "JHK-Rüden" << "1" << "SG" << false << "SG/1/J" << "";
+        QTest::newRow("small letters, by Enter") << "GHK-Rüden" << "1" << "sg" << true << "SG/1/J" << "";
+        QTest::newRow("neither rating nor placing") << "GHK-Rüden" << "0" << "" << false << "/0/J" << "";
+        QTest::newRow("veterans store P") << "VK-Rüden" << "1" << "" << false << "P/1/J" << "";
+    }
+    void ratingsTypedOnTheResultsPage()
+    {
+        QFETCH(QString, klasse);
+        QFETCH(QString, platz);
+        QFETCH(QString, rating);
+        QFETCH(bool, byEnter);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        exec(QStringLiteral("delete from SCHAUMELD where VERANID = ? and KLASSE = ?"), {m_held, klasse});
+        const int smid = addEntry(m_held, klasse, 401);
+        auto f = openForm(m_held);
+        f->resize(1280, 760);
+        f->show();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        f->LocateMeldung(smid);
+        f->ErgebnisseBtnClick();
+        TSchauErgPage& e = *f->ergPage();
+        QCOMPARE(e.aktuelleMeldung(), smid);
+
+        alt(Qt::Key_L);
+        QCOMPARE(focus(), static_cast<QWidget*>(e.platz()));
+        type(platz);
+        alt(Qt::Key_B);
+        QCOMPARE(focus(), static_cast<QWidget*>(e.note()));
+        type(rating);
+        m_prompter.clear();
+        if (byEnter) {
+            for (int i = 0; i < 3; ++i)
+                key(Qt::Key_Return);
+        } else {
+            QVERIFY(alt(Qt::Key_S));
+        }
+        QCOMPARE(m_prompter.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(value(QStringLiteral("select NOTE || '/' || PLATZ || '/' || ANWES from SCHAUMELD where SMID = ?"), {smid}).toString(), stored);
+        if (!message.isEmpty()) {
+            // The dog stays with what was typed, the rating box ready for a correction.
+            QCOMPARE(e.aktuelleMeldung(), smid);
+            QCOMPARE(e.note()->currentText(), rating);
+            QCOMPARE(focus(), static_cast<QWidget*>(e.note()));
+        }
+    }
+
     // "Hund in andere Klasse verschieben" checks the dog as a registration does: the class is
     // typed into "Neue Klasse" and Alt+S pressed.
     void movingChecksTheDog_data()
