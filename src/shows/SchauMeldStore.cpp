@@ -342,8 +342,10 @@ SchauMeldStore::ErgebnisStatus SchauMeldStore::SaveErgebnis(int smid, int show, 
                                                             const QString& memo)
 {
     // The rating a veteran class stores is the one the uniqueness is about.
-    QString stored = IsVeteranKlasse(klasse) ? QStringLiteral("P") : QStringLiteral("");
-    if (stored.isEmpty()) {
+    const bool veteran = IsVeteranKlasse(klasse);
+    // Never null: a dog without a rating stores an empty one, as every other writer does.
+    QString stored = veteran ? QStringLiteral("P") : QStringLiteral("");
+    if (!veteran) {
         // A placing without its rating drops the dog from the winners list.
         const QString typed = note.trimmed();
         if (typed.isEmpty() && platz > 0)
