@@ -75,10 +75,16 @@ bool TfrmChangeKlass::SpeichernBtnClick()
         m_neu->setFocus();
         return false;
     }
+    ShowClassVerdict verdict;
     try {
-        m_store.MoveKlasse(FMeldungID, FShowID, FHundID, m_neu->currentText());
+        verdict = m_store.KlasseWechseln(p, FMeldungID, FShowID, FHundID, m_neu->currentText());
     } catch (const DbError& e) {
         p.message(Prompter::Kind::Error, QStringLiteral("Achtung"), e.message());
+        return false;
+    }
+    if (!verdict.mayBeSaved) {
+        // The dialog has no whelping date to correct: another class is the way out.
+        m_neu->setFocus();
         return false;
     }
     return true;

@@ -84,6 +84,11 @@ void TSchauErgPage::build()
     m_note = new QComboBox(erg);
     m_note->setObjectName(QStringLiteral("ErgNote"));
     m_note->setMinimumWidth(80);
+    // The steward's sheet is typed: what is typed is what the save checks and stores. No
+    // completion may turn "V" into "VV", and Enter never adds a code to the list.
+    m_note->setEditable(true);
+    m_note->setInsertPolicy(QComboBox::NoInsert);
+    m_note->setCompleter(nullptr);
     m_platz = new QLineEdit(erg);
     m_platz->setObjectName(QStringLiteral("ErgPlatz"));
     m_platz->setValidator(new QIntValidator(0, 9999, m_platz));
@@ -257,6 +262,9 @@ void TSchauErgPage::ZeigeErgebnis()
             if (m_note->itemText(i).startsWith(z.m.note))
                 index = i;
         m_note->setCurrentIndex(index);
+        // A stored code the class no longer offers stays visible rather than vanish on the next save.
+        if (index < 0)
+            m_note->setEditText(z.m.note);
         m_platz->setText(QString::number(z.m.platz));
         m_memo->setText(z.m.memo);
     }
@@ -328,6 +336,19 @@ bool TSchauErgPage::SpeichernBtnClick()
     if (status == SchauMeldStore::ErgebnisStatus::Clash) {
         Prompter::current().message(Prompter::Kind::Warning, kAchtung, QStringLiteral("Note und Platz muss in einer Schauklasse einmalig sein !"));
         m_platz->setFocus();
+        return false;
+    }
+    if (status == SchauMeldStore::ErgebnisStatus::NotOffered || status == SchauMeldStore::ErgebnisStatus::NoRating) {
+        QStringList offered;
+        for (int i = 0; i < m_note->count(); ++i)
+            if (!m_note->itemText(i).isEmpty())
+                offered << m_note->itemText(i);
+        const QString why = status == SchauMeldStore::ErgebnisStatus::NotOffered
+                                ? QStringLiteral("Die Bewertung \"") + m_note->currentText().trimmed() + QStringLiteral("\" gibt es in der Klasse \"")
+                                      + m_klasseAktuell + QStringLiteral("\" nicht.")
+                                : QStringLiteral("Ein Platz ohne Bewertung kann nicht gespeichert werden.");
+        Prompter::current().message(Prompter::Kind::Warning, kAchtung, why + QStringLiteral("\r\nMögliche Bewertungen: ") + offered.join(QStringLiteral(", ")));
+        m_note->setFocus();
         return false;
     }
     Q_EMIT AppEvents::instance().announce(QStringLiteral("Änderung wurde gespeichert !"));

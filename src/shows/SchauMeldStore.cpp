@@ -4,6 +4,8 @@
 #include "data/DbConnection.h"
 #include "data/SqlHelpers.h"
 #include "data/dbForm.h"
+#include "masterdata/DogStore.h"
+#include "shows/SchauStore.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -148,6 +150,35 @@ bool SchauMeldStore::MoveKlasse(int smid, int show, int hund, const QString& kla
     execBound(m_db, QStringLiteral("update SCHAUMELD set KLASSE = ? where VERANID = ? and HUNDID = ? and SMID = ?"), {k, show, hund, smid});
     tx.commit();
     return true;
+}
+
+ShowClassVerdict SchauMeldStore::KlasseWechseln(Prompter& prompter, int smid, int show, int hund, const QString& klasse)
+{
+    ShowClassVerdict v;
+    const QString k = klasse.trimmed();
+    if (k.isEmpty()) {
+        v.mayBeSaved = false;
+        return v;
+    }
+    if (const auto m = Load(smid); m && m->klasse == k)
+        return v;
+    // The dog as the registration page shows it, the show's dates as it reads them.
+    const DogStore::Dog d = DogStore::LoadDog(m_db, hund);
+    const std::optional<SchauDaten> s = SchauStore(m_db).Load(show);
+    ShowClassCheck c;
+    c.className = k;
+    c.sexField = d.female ? QStringLiteral("Hündin") : QStringLiteral("Rüde");
+    c.coat = d.haar;
+    c.whelpText = d.wurftag.isValid() ? d.wurftag.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    c.showStart = s ? s->start : QDate();
+    c.showEnd = s && s->ende.isValid() ? s->ende : c.showStart;
+    c.vdh = s && s->vdh;
+    c.newRegistration = false;
+    c.classChanged = true;
+    v = CheckShowClass(m_db, prompter, c);
+    if (v.mayBeSaved)
+        MoveKlasse(smid, show, hund, k);
+    return v;
 }
 
 std::optional<MeldeRollen> SchauMeldStore::LetzteRollen(int hund)
@@ -311,7 +342,23 @@ SchauMeldStore::ErgebnisStatus SchauMeldStore::SaveErgebnis(int smid, int show, 
                                                             const QString& memo)
 {
     // The rating a veteran class stores is the one the uniqueness is about.
-    const QString stored = IsVeteranKlasse(klasse) ? QStringLiteral("P") : note.trimmed();
+    const bool veteran = IsVeteranKlasse(klasse);
+    // Never null: a dog without a rating stores an empty one, as every other writer does.
+    QString stored = veteran ? QStringLiteral("P") : QStringLiteral("");
+    if (!veteran) {
+        // A placing without its rating drops the dog from the winners list.
+        const QString typed = note.trimmed();
+        if (typed.isEmpty() && platz > 0)
+            return ErgebnisStatus::NoRating;
+        if (!typed.isEmpty()) {
+            const QDate start = scalarBound(m_db, QStringLiteral("select \"START\" from SCHAU where VERANSTID = ?"), {show}).toDate();
+            for (const QString& offered : Bewertungen(klasse, start))
+                if (!offered.isEmpty() && offered.compare(typed, Qt::CaseInsensitive) == 0)
+                    stored = offered;
+            if (stored.isEmpty())
+                return ErgebnisStatus::NotOffered;
+        }
+    }
     TransactionGuard tx(m_db);
     if (platz > 0
         && existsBound(m_db, QStringLiteral("select SMID from SCHAUMELD where VERANID = ? and PLATZ = ? and KLASSE = ? and NOTE = ? and SMID <> ?"),

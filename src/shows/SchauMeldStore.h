@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/ShowClasses.h"
+#include "rules/ShowEligibility.h"
 
 #include <QDate>
 #include <QList>
@@ -9,6 +10,7 @@
 #include <optional>
 
 class DbConnection;
+class Prompter;
 
 // The registrations of a show (SCHAUMELD) and their results, without widgets. Every write is
 // one transaction: when the engine refuses a statement the database is as it was, and DbError
@@ -82,6 +84,10 @@ public:
     // Moves the registration to another class; number and fee stay. An empty class is refused
     // (false, nothing written).
     bool MoveKlasse(int smid, int show, int hund, const QString& klasse);
+    // "Hund in andere Klasse verschieben": the dog must fit the new class as a registration for
+    // it must (sex, coat, age at the show; the questions go to `prompter`); then the move. A
+    // refusal writes nothing. The class the registration already has is no move.
+    ShowClassVerdict KlasseWechseln(Prompter& prompter, int smid, int show, int hund, const QString& klasse);
     std::optional<MeldeRollen> LetzteRollen(int hund);
 
     // The classes of a show in list order with their first numbers and held flags: a class
@@ -108,9 +114,11 @@ public:
     // The ratings offered for a class at the show's first day: empty entry, the class's codes,
     // "DI".
     QStringList Bewertungen(const QString& klasse, const QDate& showStart);
-    enum class ErgebnisStatus { Saved, Clash };
+    enum class ErgebnisStatus { Saved, Clash, NotOffered, NoRating };
     // Writes placing, rating and remark and marks the dog present; a veteran class stores "P".
-    // Clash: another dog of the class has the same placing (above 0) and rating; nothing written.
+    // Nothing is written when another dog of the class has the same placing (above 0) and rating
+    // (Clash), when the rating is none the class offers at the show (NotOffered; small letters
+    // are read as capitals), or when a placing comes without a rating (NoRating).
     ErgebnisStatus SaveErgebnis(int smid, int show, const QString& klasse, int platz, const QString& note, const QString& memo);
 
 private:

@@ -37,15 +37,23 @@ int NextShowKatNr(DbConnection& db, const QString& mode, const QString& klasse, 
     }
     QSqlQuery q = db.prepare(QStringLiteral("select katnr from SCHAUMELD where veranid = ? and klasse = ? and katnr >= ? order by katnr"));
     db.execPrepared(q, {showKey, klasse, firstNumber});
-    if (!q.next())
-        return firstNumber;
-    int last = q.value(0).toInt();
-    while (q.next()) {
-        if (q.value(0).isNull() || q.value(0).toInt() == last)
-            break;
-        last = q.value(0).toInt();
+    int next = firstNumber;
+    if (q.next()) {
+        int last = q.value(0).toInt();
+        while (q.next()) {
+            if (q.value(0).isNull() || q.value(0).toInt() == last)
+                break;
+            last = q.value(0).toInt();
+        }
+        next = last + 1;
     }
-    return last + 1;
+    // A dog moved from another class keeps its number, and a number may be typed by hand: the
+    // class's next number can belong to another class, and the save would refuse it.
+    QSqlQuery taken = db.prepare(QStringLiteral("select distinct katnr from SCHAUMELD where veranid = ? and katnr >= ? order by katnr"));
+    db.execPrepared(taken, {showKey, next});
+    while (taken.next() && taken.value(0).toInt() == next)
+        ++next;
+    return next;
 }
 
 bool IsKatNrFree(DbConnection& db, int kind, int veranstKey, int number, int ownNumber)

@@ -21,8 +21,8 @@ QString inputMask(int format);
 // The next catalog number of a trial: the highest one + 1, 1 for the first registration.
 int NextTrialKatNr(DbConnection& db, int veranstKey);
 // The next catalog number of a show. Mode "KLASSE" numbers each class from its first number on
-// (the highest number of the class from there + 1; gaps are not reused); any other mode numbers
-// the whole show through.
+// (the highest number of the class from there + 1; gaps are not reused), past the numbers other
+// classes of the show hold; any other mode numbers the whole show through.
 int NextShowKatNr(DbConnection& db, const QString& mode, const QString& klasse, int showKey, int firstNumber);
 // Kind 1 trial, 2 show. A registration may always keep its own number (unless 0); otherwise the
 // number is free when no registration of the event carries it.

@@ -9,14 +9,18 @@
 #include "shows/SchauForm.h"
 #include "shows/SchauMeldPage.h"
 #include "shows/SchauMeldStore.h"
+#include "rules/ShowClasses.h"
 #include "support/KeyboardCheck.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -93,6 +97,39 @@ private:
     static void chooseKlasse(TSchauMeldPage& p, const QString& klasse)
     {
         p.klasse()->setCurrentIndex(p.klasse()->findText(klasse));
+    }
+    // What a person at the keyboard does: type into the focused widget, press Alt+letter or Tab.
+    static QWidget* focus() { return QApplication::focusWidget(); }
+    static void type(const QString& text) { QTest::keyClicks(focus(), text); }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), k, m); }
+    // Alt+letter. A button so pressed is shown down and clicks a moment later, as on the screen:
+    // false when none came up again.
+    static bool alt(Qt::Key k)
+    {
+        QWidget* window = focus() ? focus()->window() : nullptr;
+        key(k, Qt::AltModifier);
+        if (!window)
+            return false;
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->isDown()) {
+                QSignalSpy released(b, &QAbstractButton::released);
+                return released.wait();
+            }
+        return true;
+    }
+    // keyClicks types ASCII only; the part of a class name up to its first umlaut chooses it.
+    static QString typeable(const QString& text)
+    {
+        qsizetype n = 0;
+        while (n < text.size() && text.at(n).unicode() < 128)
+            ++n;
+        return text.left(n);
+    }
+    static bool tabTo(QWidget* target)
+    {
+        for (int i = 0; i < 30 && focus() && focus() != target; ++i)
+            key(Qt::Key_Tab);
+        return focus() == target;
     }
 
 private Q_SLOTS:
@@ -287,7 +324,8 @@ private Q_SLOTS:
     void movingToAnotherClass()
     {
         SchauMeldStore store(m_db->db1());
-        const int smid = addEntry(m_coming, QStringLiteral("JHK-Rüden"), 77);
+        // A dog that fits the class it goes to: the checks of the move have their own test.
+        const int smid = addEntry(m_coming, QStringLiteral("JHK-Rüden"), 77, fittingDog(QStringLiteral("GHK-Rüden"), m_coming, true, QStringLiteral("st")));
         const int hund = value(QStringLiteral("select HUNDID from SCHAUMELD where SMID = ?"), {smid}).toInt();
         TfrmChangeKlass dialog(store);
         dialog.FMeldungID = smid;
@@ -306,6 +344,202 @@ private Q_SLOTS:
         dialog.neueKlasse()->setCurrentIndex(0);
         QVERIFY(dialog.SpeichernBtnClick());
         QCOMPARE(value(QStringLiteral("select KLASSE || '/' || KATNR from SCHAUMELD where SMID = ?"), {smid}).toString(), QStringLiteral("GHK-Rüden/77"));
+    }
+
+    // The clerk types the rating and saves with Alt+S straight away, or goes on with Enter
+    // through placing and remark. What the class does not offer is refused and named.
+    void ratingsTypedOnTheResultsPage_data()
+    {
+        QTest::addColumn<QString>("klasse");
+        QTest::addColumn<QString>("platz");
+        QTest::addColumn<QString>("rating");
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<QString>("stored"); // NOTE/PLATZ/ANWES
+        QTest::addColumn<QString>("message");
+        const QString youth = QStringLiteral("\r\nMögliche Bewertungen: SG, G, A, U, EZ, DI");
+        const QString working = QStringLiteral("\r\nMögliche Bewertungen: V, SG, G, A, U, EZ, DI");
+        QTest::newRow("V in a class without V") << "JHK-Rüden" << "1" << "V" << false << "/0/N"
+                                                << QStringLiteral("Die Bewertung \"V\" gibt es in der Klasse \"JHK-Rüden\" nicht.") + youth;
+        QTest::newRow("no rating of a shown dog, by Enter")
+            << "GHK-Rüden" << "2" << "T4" << true << "/0/N" << QStringLiteral("Die Bewertung \"T4\" gibt es in der Klasse \"GHK-Rüden\" nicht.") + working;
+        QTest::newRow("placing without rating") << "GHK-Rüden" << "1" << "" << false << "/0/N"
+                                                << QStringLiteral("Ein Platz ohne Bewertung kann nicht gespeichert werden.") + working;
+        QTest::newRow("offered rating") << "JHK-Rüden" << "1" << "SG" << false << "SG/1/J" << "";
+        QTest::newRow("small letters, by Enter") << "GHK-Rüden" << "1" << "sg" << true << "SG/1/J" << "";
+        QTest::newRow("neither rating nor placing") << "GHK-Rüden" << "0" << "" << false << "/0/J" << "";
+        QTest::newRow("veterans store P") << "VK-Rüden" << "1" << "" << false << "P/1/J" << "";
+    }
+    void ratingsTypedOnTheResultsPage()
+    {
+        QFETCH(QString, klasse);
+        QFETCH(QString, platz);
+        QFETCH(QString, rating);
+        QFETCH(bool, byEnter);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        exec(QStringLiteral("delete from SCHAUMELD where VERANID = ? and KLASSE = ?"), {m_held, klasse});
+        const int smid = addEntry(m_held, klasse, 401);
+        auto f = openForm(m_held);
+        f->resize(1280, 760);
+        f->show();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        f->LocateMeldung(smid);
+        f->ErgebnisseBtnClick();
+        TSchauErgPage& e = *f->ergPage();
+        QCOMPARE(e.aktuelleMeldung(), smid);
+
+        alt(Qt::Key_L);
+        QCOMPARE(focus(), static_cast<QWidget*>(e.platz()));
+        type(platz);
+        alt(Qt::Key_B);
+        QCOMPARE(focus(), static_cast<QWidget*>(e.note()));
+        type(rating);
+        m_prompter.clear();
+        if (byEnter) {
+            for (int i = 0; i < 3; ++i)
+                key(Qt::Key_Return);
+        } else {
+            QVERIFY(alt(Qt::Key_S));
+        }
+        QCOMPARE(m_prompter.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(value(QStringLiteral("select NOTE || '/' || PLATZ || '/' || ANWES from SCHAUMELD where SMID = ?"), {smid}).toString(), stored);
+        if (!message.isEmpty()) {
+            // The dog stays with what was typed, the rating box ready for a correction.
+            QCOMPARE(e.aktuelleMeldung(), smid);
+            QCOMPARE(e.note()->currentText(), rating);
+            QCOMPARE(focus(), static_cast<QWidget*>(e.note()));
+        }
+    }
+
+    // "Hund in andere Klasse verschieben" checks the dog as a registration does: the class is
+    // typed into "Neue Klasse" and Alt+S pressed.
+    void movingChecksTheDog_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("male");
+        QTest::addColumn<int>("age"); // months at the show's last day; 0: no whelping date
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("message"); // the start of the one text shown or asked
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("bitch into a class for males") << "GHK-Hündinnen" << false << 30 << "GHK-Rüden" << false
+                                                      << "Klasse und Geschlecht passen nicht zueinander.\r\nMögliche Klassen: GHK-Hündinen" << false;
+        QTest::newRow("dog into a class for bitches") << "GHK-Rüden" << true << 30 << "GHK-Hündinnen" << false
+                                                      << "Klasse und Geschlecht passen nicht zueinander.\r\nMögliche Klassen: GHK-Rüden" << false;
+        QTest::newRow("stock coat into a long-coat class") << "GHK-Rüden" << true << 30 << "L-GHK-Rüden" << false
+                                                           << "Klasse und Haarart stimmen nicht überein.\r\nMögliche Klassen: " << false;
+        QTest::newRow("too old, Nein") << "GHK-Rüden" << true << 30 << "JHK-Rüden" << false
+                                       << "Der Hund ist zu alt für diese Klasse - Soll er trotzdem gespeichert werden ?\r\nMögliche Klassen: " << false;
+        QTest::newRow("too old, Ja") << "GHK-Rüden" << true << 30 << "JHK-Rüden" << true
+                                     << "Der Hund ist zu alt für diese Klasse - Soll er trotzdem gespeichert werden ?\r\nMögliche Klassen: " << true;
+        QTest::newRow("too young, Nein") << "JHK-Rüden" << true << 20 << "GHK-Rüden" << false
+                                         << "Der Hund ist zu jung für diese Klasse - Soll er trotzdem gespeichert werden ?\r\nMögliche Klassen: " << false;
+        QTest::newRow("fits") << "GHK-Rüden" << true << 20 << "JHK-Rüden" << false << "" << true;
+        QTest::newRow("no whelping date") << "GHK-Rüden" << true << 0 << "JHK-Rüden" << false << "Der Wurftag ist nicht angegeben " << true;
+    }
+    void movingChecksTheDog()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, male);
+        QFETCH(int, age);
+        QFETCH(QString, to);
+        QFETCH(bool, answer);
+        QFETCH(QString, message);
+        QFETCH(bool, moved);
+        const QDate start = value(QStringLiteral("select \"START\" from SCHAU where VERANSTID = ?"), {m_coming}).toDate();
+        const QDate end = value(QStringLiteral("select ENDE from SCHAU where VERANSTID = ?"), {m_coming}).toDate();
+        const int dog = fittingDog(from, m_coming, male, QStringLiteral("st"));
+        QVERIFY(dog > 0);
+        exec(QStringLiteral("update HUND set WUDT = ? where LFNR = ?"), {age ? QVariant(end.addMonths(-age).addDays(-3)) : QVariant(QMetaType(QMetaType::QDate)), dog});
+        const int smid = addEntry(m_coming, from, 77, dog);
+        QStringList names;
+        for (const KlassenEintrag& k : SchauKlassenListe(m_db->db1(), start, false))
+            names << k.klasse;
+        QVERIFY(names.contains(to));
+
+        SchauMeldStore store(m_db->db1());
+        TfrmChangeKlass dialog(store);
+        dialog.FMeldungID = smid;
+        dialog.FHundID = dog;
+        dialog.FShowID = m_coming;
+        dialog.setUp(QStringLiteral("Schau"), QStringLiteral("Hund"), from, names);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(focus(), static_cast<QWidget*>(dialog.neueKlasse()));
+        type(typeable(to));
+        QCOMPARE(dialog.neueKlasse()->currentText(), to);
+        m_prompter.clear();
+        m_prompter.setNextAnswer(answer);
+        QVERIFY(alt(Qt::Key_S));
+        if (message.isEmpty())
+            QCOMPARE(m_prompter.texts(), QStringList{});
+        else {
+            QCOMPARE(m_prompter.texts().size(), 1);
+            QVERIFY2(m_prompter.texts().first().startsWith(message), qPrintable(m_prompter.texts().first()));
+        }
+        QCOMPARE(value(QStringLiteral("select KLASSE || '/' || KATNR from SCHAUMELD where SMID = ?"), {smid}).toString(),
+                 (moved ? to : from) + QStringLiteral("/77"));
+        // A refused move keeps the dialog open on the choice.
+        QCOMPARE(dialog.isVisible(), !moved);
+        if (!moved)
+            QCOMPARE(focus(), static_cast<QWidget*>(dialog.neueKlasse()));
+    }
+
+    // "Nächste freie Katalognummer" by class: the class's next number, past the numbers other
+    // classes of the show hold. The first class holds 1 to 4.
+    void nextFreeNumberOfTheShow_data()
+    {
+        QTest::addColumn<QList<int>>("elsewhere"); // numbers a second class holds
+        QTest::addColumn<bool>("otherShow");       // ... of the other show
+        QTest::addColumn<int>("proposed");
+        QTest::newRow("another class holds the next") << QList<int>{5} << false << 6;
+        QTest::newRow("and the one after") << QList<int>{5, 6} << false << 7;
+        QTest::newRow("a gap above is taken") << QList<int>{5, 7} << false << 6;
+        QTest::newRow("another show holds it") << QList<int>{5} << true << 5;
+    }
+    void nextFreeNumberOfTheShow()
+    {
+        QFETCH(QList<int>, elsewhere);
+        QFETCH(bool, otherShow);
+        QFETCH(int, proposed);
+        exec(QStringLiteral("delete from SCHAUMELD where VERANID = ?"), {m_coming});
+        auto f = openForm(m_coming);
+        QVERIFY(f->klassen().size() > 1);
+        const QString first = f->klassen().at(0).klasse;
+        const QString second = f->klassen().at(1).klasse;
+        for (int n = 1; n <= 4; ++n)
+            addEntry(m_coming, first, n);
+        for (int n : elsewhere)
+            addEntry(otherShow ? m_held : m_coming, second, n);
+        f->sSchauSort = QStringLiteral("KLASSE");
+        f->resize(1280, 760);
+        f->show();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        f->MeldNeuBtnClick();
+        TSchauMeldPage& p = *f->meldPage();
+
+        alt(Qt::Key_K);
+        QCOMPARE(focus(), static_cast<QWidget*>(p.klasse()));
+        type(typeable(first));
+        QCOMPARE(p.klasse()->currentText(), first);
+        QCOMPARE(p.katNr()->text().toInt(), proposed);
+        if (otherShow)
+            return;
+        // The number the other class holds, typed: refused; the button proposes a free one.
+        alt(Qt::Key_R);
+        type(QString::number(elsewhere.first()));
+        m_prompter.clear();
+        QVERIFY(alt(Qt::Key_S));
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Die gewählte Katalognummer ist bereits vergeben ")});
+        QCOMPARE(focus(), static_cast<QWidget*>(p.katNr()));
+        QVERIFY(tabTo(p.naechsteKatNrBtn()));
+        key(Qt::Key_Space);
+        QCOMPARE(p.katNr()->text().toInt(), proposed);
+        m_prompter.setNextAnswer(true);
+        p.FertigBtnClick();
     }
 
     void renumberingRuns()
