@@ -215,8 +215,10 @@ bool StartupSequence::openDatabase()
     if (takingOver) {
         if (ok) {
             database->close();
-            if (!QFile::rename(dir + kEarlier, dir + QStringLiteral("VELTOOG_") + timestamp() + QStringLiteral(".FDB")))
+            const QString kept = QStringLiteral("VELTOOG_") + timestamp() + QStringLiteral(".FDB");
+            if (!QFile::rename(dir + kEarlier, dir + kept))
                 return fail(QStringLiteral("Die Datei ") + dir + QStringLiteral("VELTOOG.FDB kann nicht umbenannrt werden"));
+            m_out.notices << QStringLiteral("Ihre bisherige Datenbank bleibt als ") + dir + kept + QStringLiteral(" erhalten.");
         } else if (earlierOpened) {
             // The user's own file is fine; the delivery is what failed. It is set aside (never
             // deleted) and the start goes on with the user's database, instead of failing the
@@ -345,14 +347,22 @@ bool TransferData(DbConnection& database, DbConnection& earlier, const StartupSe
     const bool ok = TransferOwnData(database, earlier, last.isNull() ? 0 : last.toInt() + 1, status, report);
     const QString dir = QFileInfo(database.databaseFile()).absolutePath() + QLatin1Char('/');
     const QString file = WriteTransferReport(dir, report, earlier.databaseFile());
-    if (ok && !report.skippedRows.isEmpty()) {
-        QString text = QStringLiteral("Bei der Datenübernahme wurden %1 Zeilen nicht übernommen").arg(report.skippedRows.size());
-        text += file.isEmpty() ? QStringLiteral(":\n") + report.skippedRows.join(QLatin1Char('\n'))
-                               : QStringLiteral("; sie stehen im Bericht ") + file + QStringLiteral(":\n")
-                                     + report.skippedRows.mid(0, 10).join(QLatin1Char('\n'));
-        notices << text;
-    }
-    return ok;
+    if (!ok)
+        return false;
+    QString text = report.alreadyDone ? QString() : QStringLiteral("Die Daten Ihrer bisherigen Datenbank wurden übernommen:\n");
+    text += report.summary().join(QLatin1Char('\n'));
+    const QStringList lost = report.skippedRows + report.danglingRows;
+    if (!report.skippedRows.isEmpty())
+        text += QStringLiteral("\n\nBei der Datenübernahme wurden %1 Zeilen nicht übernommen").arg(report.skippedRows.size());
+    else if (!lost.isEmpty())
+        text += QStringLiteral("\n\nBei der Datenübernahme verweisen %1 Zeilen auf Fehlendes").arg(lost.size());
+    if (!lost.isEmpty())
+        text += file.isEmpty() ? QStringLiteral(":\n") + lost.join(QLatin1Char('\n'))
+                               : QStringLiteral("; sie stehen im Bericht ") + file + QStringLiteral(":\n") + lost.mid(0, 10).join(QLatin1Char('\n'));
+    else if (!file.isEmpty())
+        text += QStringLiteral("\n\nDer Bericht steht in ") + file + QLatin1Char('.');
+    notices << text;
+    return true;
 }
 
 qint64 VersionNumber(const QString& version)

@@ -812,6 +812,28 @@ QString SourceIdentity(DbConnection& db)
     return created.isNull() ? QString() : QStringLiteral("angelegt ") + created.toDateTime().toString(Qt::ISODateWithMs);
 }
 
+QStringList TransferReport::summary() const
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("OG"), QStringLiteral("Ortsgruppen")},          {QStringLiteral("ADR"), QStringLiteral("Adressen")},
+        {QStringLiteral("HUND"), QStringLiteral("Hunde")},              {QStringLiteral("VERANST"), QStringLiteral("Prüfungen")},
+        {QStringLiteral("MELDERG"), QStringLiteral("Prüfungsmeldungen")}, {QStringLiteral("SCHAU"), QStringLiteral("Zuchtschauen")},
+        {QStringLiteral("SCHAUKLASSE"), QStringLiteral("Schauklassen")}, {QStringLiteral("SCHAUMELD"), QStringLiteral("Schaumeldungen")},
+        {QStringLiteral("SACHKUNDE"), QStringLiteral("Sachkunde-Meldungen")}};
+    if (alreadyDone)
+        return lines();
+    QStringList out;
+    for (const TransferStepReport& s : steps) {
+        QString line = names.value(s.table, s.table) + QStringLiteral(": ") + QString::number(s.copied) + QStringLiteral(" übernommen, ")
+                       + QString::number(s.matched) + QStringLiteral(" schon vorhanden, ") + QString::number(s.skipped)
+                       + QStringLiteral(" abgelehnt");
+        if (s.dangling)
+            line += QStringLiteral(", ") + QString::number(s.dangling) + QStringLiteral(" Verweis(e) auf Fehlendes");
+        out << line;
+    }
+    return out;
+}
+
 QStringList TransferReport::lines() const
 {
     QStringList out;

@@ -37,6 +37,8 @@ struct TransferReport {
 
     // The report as the user reads it, one line per step and per refused row.
     QStringList lines() const;
+    // One plain line per step for the closing message of a start ("Adressen: 3 übernommen, …").
+    QStringList summary() const;
 };
 
 // Runs the nine steps on one transaction of the target: committed when every step succeeded,

@@ -295,9 +295,13 @@ private Q_SLOTS:
         const auto out = s.run();
         QVERIFY2(out.ok, qPrintable(out.failure));
         const QString report = copy.dataDir() + QStringLiteral("Uebernahme_12122026.txt");
-        QCOMPARE(out.notices.size(), 1);
+        // A summary in plain words, then the name the earlier file is kept under.
+        QCOMPARE(out.notices.size(), 2);
         QVERIFY2(out.notices.first().contains(QStringLiteral("1 Zeilen nicht übernommen")), qPrintable(out.notices.first()));
         QVERIFY2(out.notices.first().contains(report), qPrintable(out.notices.first()));
+        QVERIFY2(out.notices.first().contains(QStringLiteral("\nSchauklassen: 0 übernommen, 0 schon vorhanden, 1 abgelehnt")), qPrintable(out.notices.first()));
+        QVERIFY(!out.notices.first().contains(QStringLiteral("im Schritt")));
+        QCOMPARE(out.notices.last(), QStringLiteral("Ihre bisherige Datenbank bleibt als %1VELTOOG_12122026_170509.FDB erhalten.").arg(copy.dataDir()));
         QFile file(report);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString written = QString::fromUtf8(file.readAll());
