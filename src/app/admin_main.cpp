@@ -41,9 +41,11 @@ QTextStream& err()
     return s;
 }
 
-int usage()
+int usage(bool asked = false)
 {
-    err() << "Aufruf:\n"
+    // Asked for with --help the text is the answer (stdout, exit 0); after a wrong call it is
+    // the error.
+    (asked ? out() : err()) << "Aufruf:\n"
              "  velto-admin create-db DATEI [--dogs N] [--addresses N] [--seed N] [--demo]\n"
              "                       [--schema SQL] [--extra SQL] [--db-version TEXT]\n"
              "      legt eine ausgelieferte Datenbank mit Nachschlagetabellen und Register an,\n"
@@ -55,7 +57,9 @@ int usage()
              "  velto-admin backup --db DATEI AUS.fbk\n"
              "      sichert die Datenbank mit dem Sicherungsdienst der Datenbank (lesbar mit gbak)\n"
              "  velto-admin restore EIN.fbk --db DATEI [--force]\n"
-             "      spielt eine Datensicherung ein; --force auch die einer anderen Programmversion\n"
+             "      spielt eine Datensicherung ein; --force auch die einer anderen Programmversion\n"             "  velto-admin export --db DATEI (--trial ID | --show ID) [--list] [--force] AUS\n"
+             "      schreibt die Ergebnisdatei für die Hauptgeschäftsstelle (mit --list ihre CSV-Liste)\n"
+             "      nach der Prüfung vor dem Versand (Ende mit 3 bei Befunden, außer mit --force)\n"
              "  velto-admin install --program-dir VERZ --data-dir VERZ\n"
              "      schreibt die Einstellungen, die ein Installationsprogramm schreibt\n"
              "  velto-admin fill-template NAME --set VAR=WERT ... [--set-big [X=WERT ...]\n"
@@ -71,8 +75,8 @@ int usage()
              "      oder aktualisiert die schon eingelesene\n"
              "  velto-admin document --db DATEI (--trial ID | --show ID) --dir VERZ [--program-dir VERZ]\n"
              "      schreibt alle Unterlagen der Veranstaltung als PDF-Dateien in VERZ\n";
-    err().flush();
-    return 2;
+    (asked ? out() : err()).flush();
+    return asked ? 0 : 2;
 }
 
 int createDb(const QStringList& args)
@@ -705,5 +709,5 @@ int main(int argc, char* argv[])
         return exportResults(args);
     if (command == QLatin1String("import-portal"))
         return importPortal(args);
-    return usage();
+    return usage(command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help"));
 }

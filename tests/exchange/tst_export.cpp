@@ -219,6 +219,14 @@ private Q_SLOTS:
         const QString admin = QString::fromLocal8Bit(qgetenv("VELTO_ADMIN"));
         if (admin.isEmpty())
             QSKIP("VELTO_ADMIN not set");
+        {
+            // Asked for, the help is an answer: on stdout, exit 0, and it names this command.
+            QProcess help;
+            help.start(admin, {QStringLiteral("--help")});
+            QVERIFY(help.waitForFinished(30000));
+            QCOMPARE(help.exitCode(), 0);
+            QVERIFY(QString::fromUtf8(help.readAllStandardOutput()).contains(QStringLiteral("velto-admin export --db DATEI")));
+        }
         TestDatabase copy;
         {
             auto form = copy.openDbForm();
