@@ -226,4 +226,24 @@ void GenerateDemoTrials(DbConnection& db)
         v << p.og << QString();
         db.execPrepared(ins, v);
     }
+
+    // The theory part of the expert-knowledge test at the judged autumn trial: four of the
+    // register's members, one of them a youth, three passed and one not.
+    QSqlQuery sk = insertInto(db, QStringLiteral("SACHKUNDE"),
+                              {QStringLiteral("SKID"), QStringLiteral("VERANID"), QStringLiteral("PRSTUFE"), QStringLiteral("HFUEHRID"),
+                               QStringLiteral("HFUEHROG"), QStringLiteral("EINGDAT"), QStringLiteral("MELDGEB"), QStringLiteral("BEZ"),
+                               QStringLiteral("ANWES"), QStringLiteral("JUGENDL"), QStringLiteral("BESTAND")});
+    const Event& autumn = events[1];
+    const int bestand[] = {2, 2, 1, 2};
+    QList<int> participants; // once each: a member of several groups is listed once per group
+    for (qsizetype i = members.size() - 1; i >= 0 && participants.size() < 4; --i)
+        if (!participants.contains(members.at(i)))
+            participants << members.at(i);
+    for (int k = 0; k < participants.size(); ++k) {
+        const int person = participants.at(k);
+        QSqlQuery group = execBound(db, QStringLiteral("select first 1 ognr from MTG where adnr = ? and ognr > 0 order by ognr"), {person});
+        const int ognr = group.next() ? group.value(0).toInt() : p.og;
+        db.execPrepared(sk, {k + 1, autumn.key, QStringLiteral("SK-Theorie"), person, ognr, autumn.start.addDays(-21 + k), 25.0, 1,
+                             QStringLiteral("J"), k == 2 ? 1 : 0, bestand[k]});
+    }
 }

@@ -279,6 +279,11 @@ void TMainForm::setSachkundeHandler(std::function<void()> handler)
         m_listHost->sachkunde = m_sachkunde;
 }
 
+bool TMainForm::ShowTrialDocument(const QString& document, int veranst)
+{
+    return ::ShowTrialDocument(listHost(), document, veranst, this);
+}
+
 void TMainForm::UnterlagenClick(Area area)
 {
     if (area == AreaSchau) {

@@ -96,6 +96,9 @@ public:
     void setSachkundeHandler(std::function<void()> handler);
     // The documents window of the trial or show window ("Unterlagen"), shown modally.
     void UnterlagenClick(Area area);
+    // A list the trial window's own dialogs show for an event, in the same preview as the
+    // panels' documents.
+    bool ShowTrialDocument(const QString& document, int veranst);
     // The address editor, made once and reused by every screen.
     TAdrBearbForm* adrBearbForm();
     // The dog editor, likewise.

@@ -107,6 +107,7 @@ int main(int argc, char* argv[])
         new TErgebnissePage(db, *pruefForm);
         QObject::connect(pruefForm.get(), &TPruefForm::beendenRequested, &mainForm, &TMainForm::PruefungBtnClick);
         pruefForm->setUnterlagenHandler([&mainForm] { mainForm.UnterlagenClick(TMainForm::AreaPruefung); });
+        pruefForm->setDocumentHandler([&mainForm](const QString& document, int veranst) { mainForm.ShowTrialDocument(document, veranst); });
         return pruefForm.get();
     });
     mainForm.setPruefArea(&pruefArea);

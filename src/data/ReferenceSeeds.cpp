@@ -83,8 +83,8 @@ std::optional<bool> KnownLevels::has(const QString& level) const
 
 QStringList GuardedLevels()
 {
-    return {QStringLiteral("Pokal"),  QStringLiteral("BH-SK"),      QStringLiteral("BH-AM"),     QStringLiteral("RTP"),
-            QStringLiteral("L-GHKR"), QStringLiteral("L-NWR_9-12"), QStringLiteral("L-NWH_9-12")};
+    return {QStringLiteral("Pokal"),  QStringLiteral("BH-SK"),      QStringLiteral("BH-AM"),      QStringLiteral("RTP"),
+            QStringLiteral("L-GHKR"), QStringLiteral("L-NWR_9-12"), QStringLiteral("L-NWH_9-12"), QStringLiteral("SK-Theorie")};
 }
 
 void InsertVPlaus(DbConnection& db, const QString& typ, const QString& klasse, const QString& keys, const QString& text,
@@ -179,6 +179,11 @@ void SkTheorieSort(DbConnection& db)
 {
     db.exec(QStringLiteral("delete from VPLAUS where klasse='SK-Theorie' and keys='sort'"));
     InsertIntoVPlaus(db, QStringLiteral("SK-Theorie"), QStringLiteral("sort"), QStringLiteral("400"));
+}
+
+bool SkTheorieLevel(DbConnection& db, const KnownLevels* known)
+{
+    return writeGroupOnce(db, "SK-Theorie", {{"P", "", "sort", "400", nullptr, nullptr}}, known);
 }
 
 int MinAges(DbConnection& db)

@@ -50,8 +50,11 @@ bool Pokal(DbConnection& db, const KnownLevels* known = nullptr);
 // "BH-SK" and "BH-AM", each on its own.
 int BhSkAm(DbConnection& db, const KnownLevels* known = nullptr);
 bool Rtp(DbConnection& db, const KnownLevels* known = nullptr);
-// Only called right after the expert-test table was created.
+// Right after the expert-test table was created: the level's row, written afresh.
 void SkTheorieSort(DbConnection& db);
+// A file that had the table before its first start (every file built with today's layout)
+// gets the level once, like the guarded groups.
+bool SkTheorieLevel(DbConnection& db, const KnownLevels* known = nullptr);
 // The minimum ages of BH, IPO and IGP for databases delivered without them: a level that
 // exists and has no mina row gets ours. Returns the rows written.
 int MinAges(DbConnection& db);

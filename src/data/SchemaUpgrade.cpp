@@ -229,6 +229,10 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
         db.commitWork();
         if (hadExpertTest)
             note(log, QStringLiteral("Tabelle SACHKUNDE vervollständigt"));
+    } else if (ReferenceSeeds::SkTheorieLevel(db, &levels)) {
+        // The table came with the file, the level did not: without its row the test cannot
+        // be chosen anywhere.
+        note(log, QStringLiteral("VPLAUS: Stufe \"SK-Theorie\" angelegt"));
     }
 
     // 9., 10. Show-class names: refilled at every start, unless they are just as the refill

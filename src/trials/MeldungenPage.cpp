@@ -536,8 +536,12 @@ THundeBearbForm* TMeldungenPage::dogEditor()
 
 TSKMeldungForm* TMeldungenPage::skDialog()
 {
-    if (!m_sk)
+    if (!m_sk) {
         m_sk = new TSKMeldungForm(m_db, m_pruef, this);
+        connect(m_sk, &TSKMeldungForm::listRequested, this, [this](bool bewertungsliste, int veranst) {
+            m_pruef.ShowDocument(bewertungsliste ? QStringLiteral("SKBWListe") : QStringLiteral("SKTeilnehmerListe"), veranst);
+        });
+    }
     return m_sk;
 }
 

@@ -907,6 +907,17 @@ QPushButton* TPruefForm::unterlagenButton(QWidget* parent, const QString& name, 
     return b;
 }
 
+void TPruefForm::setDocumentHandler(std::function<void(const QString& document, int veranst)> handler)
+{
+    m_showDocument = std::move(handler);
+}
+
+void TPruefForm::ShowDocument(const QString& document, int veranst)
+{
+    if (m_showDocument)
+        m_showDocument(document, veranst);
+}
+
 void TPruefForm::UnterlagenBtnClick()
 {
     if (!m_unterlagen)

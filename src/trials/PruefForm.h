@@ -58,6 +58,10 @@ public:
     // An "Unterlagen" button for a page of this window (the registration and results pages
     // place theirs); hidden until the handler is set.
     QPushButton* unterlagenButton(QWidget* parent, const QString& name, const QString& text);
+    // A document of the registry for one event, shown in the program's preview (the lists of
+    // the expert-knowledge dialog); nothing happens without a handler.
+    void setDocumentHandler(std::function<void(const QString& document, int veranst)> handler);
+    void ShowDocument(const QString& document, int veranst);
 
     // Window state.
     int iActiveVeranst = 0;
@@ -196,6 +200,7 @@ private:
     QMap<int, std::function<bool()>> m_leaveChecks;
     std::function<int(QDialog&)> m_runDialog;
     std::function<void()> m_unterlagen;
+    std::function<void(const QString&, int)> m_showDocument;
     QList<QPushButton*> m_unterlagenBtns;
 
     QTabWidget* m_pages = nullptr;

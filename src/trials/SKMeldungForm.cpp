@@ -170,6 +170,9 @@ TSKMeldungForm::TSKMeldungForm(TdbForm& db, TPruefForm& pruef, QWidget* parent) 
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& i) { ChooseRow(i.row()); });
+    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { ChooseRow(i.row()); });
+    // The arrow keys move the list's row; the entry follows when the key is released.
+    m_grid->installEventFilter(this);
 
     auto* row = new QHBoxLayout;
     auto button = [&](const QString& name, const QString& text) {
@@ -228,6 +231,25 @@ void TSKMeldungForm::showEvent(QShowEvent* event)
     applyMode();
     FillSKFlds();
     QDialog::showEvent(event);
+}
+
+bool TSKMeldungForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Only a key pressed in the list chooses: the release of the Tab that brought the
+        // focus here, or of a mnemonic's letter after a save put it here, must not replace
+        // what the fields show.
+        const int k = key->key();
+        const bool modifier = k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_AltGr || k == Qt::Key_Meta;
+        if (event->type() == QEvent::KeyPress)
+            m_gridKey = modifier ? 0 : k;
+        else if (!key->isAutoRepeat() && key->key() == m_gridKey) {
+            m_gridKey = 0;
+            ChooseRow(m_grid->currentIndex().row());
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TSKMeldungForm::applyMode()

@@ -52,11 +52,12 @@ public:
 
 Q_SIGNALS:
     // "Bewertungsliste" (true) or "Meldeliste" (false) for the event, once its checks passed:
-    // the list launcher prints them.
+    // the trial window shows them in the preview.
     void listRequested(bool bewertungsliste, int veranst);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyMode();
@@ -89,4 +90,5 @@ private:
     QPushButton* m_loeschen = nullptr;
     QPushButton* m_bwListe = nullptr;
     QPushButton* m_meldeListe = nullptr;
+    int m_gridKey = 0; // the key last pressed in the list, until it is released
 };

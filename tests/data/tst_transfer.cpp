@@ -253,7 +253,10 @@ private Q_SLOTS:
             QStringLiteral("select m.SMID, m.VERANID, m.KLASSE, m.KATNR, m.PLATZ, m.NOTE, h.NAME, e.NNAM, f.NNAM, t.NNAM from SCHAUMELD m "
                            "left join HUND h on h.LFNR = m.HUNDID")
                 + person.arg(QStringLiteral("e"), QStringLiteral("m.EIGENTID")) + person.arg(QStringLiteral("f"), QStringLiteral("m.HFUEHRID"))
-                + person.arg(QStringLiteral("t"), QStringLiteral("m.HALTERID")) + QStringLiteral(" order by 1")};
+                + person.arg(QStringLiteral("t"), QStringLiteral("m.HALTERID")) + QStringLiteral(" order by 1"),
+            QStringLiteral("select s.SKID, s.VERANID, s.EINGDAT, s.MELDGEB, s.ANWES, s.JUGENDL, s.BESTAND, o.BEZ, f.NNAM from SACHKUNDE s "
+                           "left join OG o on o.OG = s.HFUEHROG")
+                + person.arg(QStringLiteral("f"), QStringLiteral("s.HFUEHRID")) + QStringLiteral(" order by 1")};
         for (const QString& sql : checks) {
             const QStringList before = rowsOf(earlier, sql);
             // The demo club has no own dogs or groups of its own making; its season is all there.

@@ -245,8 +245,44 @@ private Q_SLOTS:
         QCOMPARE(count(db, QStringLiteral("select count(*) from VPLAUS where KLASSE = 'RTP'")), 8);
         QCOMPARE(count(db, QStringLiteral("select count(*) from VERART where VERARTID in (9, 10)")), 2);
         QCOMPARE(count(db, QStringLiteral("select count(*) from VERB where ABK = 'RSV' and BEZ = ''")), 1);
-        // The current file had the expert-test table: its sort row is not written.
-        QCOMPARE(count(db, QStringLiteral("select count(*) from VPLAUS where KLASSE = 'SK-Theorie'")), 0);
+        // The current file had the expert-test table from the start, and its level with it.
+        QCOMPARE(count(db, QStringLiteral("select count(*) from VPLAUS where KLASSE = 'SK-Theorie'")), 1);
+    }
+
+    // The expert-knowledge test is a level of the rule table (its sort row, valid at every date)
+    // on every file the program meets: as create-db builds it, a file that came without the row
+    // once it started, and an older layout the upgrade gave the table.
+    void expertTestLevelOnEveryFile_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("withoutRow");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("as create-db builds it") << int(TestDatabase::Current) << false << false;
+        QTest::newRow("table without the row, started") << int(TestDatabase::Current) << true << true;
+        QTest::newRow("older layout, upgraded") << int(TestDatabase::Older) << false << true;
+    }
+    void expertTestLevelOnEveryFile()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, withoutRow);
+        QFETCH(bool, started);
+        TestDatabase file(static_cast<TestDatabase::Layout>(layout));
+        DbConnection db(QStringLiteral("file"));
+        db.open(file.params());
+        if (withoutRow) {
+            db.exec(QStringLiteral("delete from VPLAUS where KLASSE = 'SK-Theorie'"));
+            db.commit();
+        }
+        if (started)
+            upgrade(db, false);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from VPLAUS where TYP = 'P' and KLASSE = 'SK-Theorie' and KEYS = 'sort' "
+                                          "and TEXT = '400' and VON is null and BIS is null")), 1);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from VPLAUS where KLASSE = 'SK-Theorie'")), 1);
+        // Once there, a start leaves it alone: a club may have given it another place in the lists.
+        db.exec(QStringLiteral("update VPLAUS set TEXT = '450' where KLASSE = 'SK-Theorie'"));
+        db.commit();
+        upgrade(db, false);
+        QCOMPARE(db.scalar(QStringLiteral("select list(TEXT) from VPLAUS where KLASSE = 'SK-Theorie'")).toString(), QStringLiteral("450"));
     }
 
     void showClassNames_data()

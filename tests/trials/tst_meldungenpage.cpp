@@ -1,5 +1,7 @@
 #include "app/MainForm.h"
 #include "data/ProgramState.h"
+#include "documents/PrintForm.h"
+#include "documents/launchers/ListLaunchers.h"
 #include "data/SqlGridModel.h"
 #include "masterdata/AddressLink.h"
 #include "masterdata/AdrBearbForm.h"
@@ -19,10 +21,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
@@ -41,7 +46,11 @@ private:
         TMainForm form{settings, false};
         TPruefForm trial;
         TMeldungenPage* page;
-        explicit InMainWindow(TdbForm& db) : trial(db), page(new TMeldungenPage(db, trial)) { form.setPruefArea(&trial); }
+        explicit InMainWindow(TdbForm& db) : trial(db), page(new TMeldungenPage(db, trial))
+        {
+            form.setPruefArea(&trial);
+            trial.setDocumentHandler([this](const QString& document, int veranst) { form.ShowTrialDocument(document, veranst); });
+        }
     };
     std::unique_ptr<InMainWindow> m_main;
     TPruefForm* f = nullptr;
@@ -64,6 +73,63 @@ private:
                 return r;
         return -1;
     }
+    QWidget* focus() const { return QApplication::focusWidget(); }
+    // Alt+letter where the focus is, and the button it names clicked (a mnemonic clicks once
+    // the button's short press has been shown).
+    void mnemonic(QAbstractButton* button, char letter)
+    {
+        QVERIFY(button && focus());
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        QTest::keyClick(focus(), Qt::Key(letter), Qt::AltModifier);
+        if (clicked.isEmpty())
+            QVERIFY2(clicked.wait(), qPrintable(button->objectName()));
+    }
+    void tabTo(QWidget* target)
+    {
+        for (int i = 0; i < 40 && focus() && focus() != target; ++i)
+            QTest::keyClick(focus(), Qt::Key_Tab);
+        QCOMPARE(focus(), target);
+    }
+    // Shown and the active window (a dialog counts as active while its parent window is, so
+    // the question is the application's).
+    void showActive(QWidget* window)
+    {
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+    }
+    // What reached the preview: the template's name and the text.
+    QStringList m_shown, m_shownText;
+    void recordPreview()
+    {
+        programState().programDir = QStringLiteral(VELTO_PROGRAM_DIR "/");
+        m_main->form.listHost().form->showPreview = [this](TPrintForm& pf, bool) {
+            m_shown << QFileInfo(pf.sDocFile).completeBaseName();
+            m_shownText << pf.TX.Text();
+        };
+    }
+    // The expert-knowledge dialog, when the page opens it, shown and driven by the script.
+    int m_skOpened = 0;
+    void driveSk(std::function<void(TSKMeldungForm*)> script)
+    {
+        TSKMeldungForm* sk = page->skDialog();
+        page->setDialogRunner([this, sk, script](QDialog& d) {
+            if (&d != sk)
+                return int(QDialog::Rejected);
+            ++m_skOpened;
+            showActive(sk);
+            script(sk);
+            sk->accept();
+            return int(QDialog::Accepted);
+        });
+    }
+    QString bestand(int event)
+    {
+        return m_db->scalar(QStringLiteral("select list(coalesce(BESTAND, 0), ',') from (select BESTAND from SACHKUNDE where VERANID = %1 order by SKID)")
+                                .arg(event))
+            .toString();
+    }
+
     // Pictures for looking at the page: VELTO_SHOTS=dir, run under a real screen.
     void shot(QWidget* w, const QString& name)
     {
@@ -81,6 +147,9 @@ private Q_SLOTS:
         m_db = m_season->db.get();
         m_prompter.clear();
         m_prompter.defaultAnswer = false;
+        m_skOpened = 0;
+        m_shown.clear();
+        m_shownText.clear();
         m_scope = std::make_unique<ScopedPrompter>(&m_prompter);
         programState().dataDir = m_season->copy->dataDir();
         programState().programDir = m_season->copy->dataDir();
@@ -400,6 +469,131 @@ private Q_SLOTS:
         QVERIFY(sk->iActiveSKMeldung > 0);
         QVERIFY(!sk->input<QPushButton>(QStringLiteral("SKNeuBtn"))->isVisibleTo(sk));
         QCOMPARE(scalar(QStringLiteral("select ANWES || BESTAND from SACHKUNDE where VERANID = 4")).toString(), QStringLiteral("J2"));
+    }
+
+    // The judged autumn trial holds the demo's test (three passed, one not); by keyboard only,
+    // two of its dogs' handlers join it from the level list and get their results.
+    void sachkundeByKeyboardOnly()
+    {
+        QCOMPARE(bestand(2), QStringLiteral("2,2,1,2"));
+        showActive(&m_main->form);
+        m_main->form.PruefungBtnClick();
+        selectEvent(2);
+        recordPreview();
+        // Handlers the address search finds first under "Nachname, Vorname".
+        struct Person {
+            int key;
+            QString search;
+        };
+        QList<Person> handlers;
+        QSqlQuery q = m_db->db1().exec(QStringLiteral(
+            "select distinct a.ADNR, trim(a.NNAM) || ', ' || trim(a.VNAM) from MELDERG m join ADR a on a.ADNR = m.HFUEHRID "
+            "where m.VERANID = 2 and not exists (select 1 from SACHKUNDE s where s.VERANID = 2 and s.HFUEHRID = a.ADNR) "
+            "and (select count(*) from ADR b where upper(b.NNAM) starting with upper(trim(a.NNAM)) "
+            "and upper(b.VNAM) starting with upper(trim(a.VNAM))) = 1 order by 1"));
+        while (q.next() && handlers.size() < 2)
+            handlers << Person{q.value(0).toInt(), q.value(1).toString()};
+        QCOMPARE(handlers.size(), 2);
+
+        TSKMeldungForm* sk = page->skDialog();
+        auto* save = sk->input<QPushButton>(QStringLiteral("SKSpeichernBtn"));
+        driveSk([&](TSKMeldungForm*) {
+            for (const Person& p : handlers) {
+                mnemonic(sk->input<QPushButton>(QStringLiteral("SKNeuBtn")), 'U');
+                QCOMPARE(focus(), static_cast<QWidget*>(sk->input<QLineEdit>(QStringLiteral("SKName"))));
+                QTest::keyClicks(focus(), p.search);
+                QTest::keyClick(focus(), Qt::Key_Return);
+                QCOMPARE(sk->iHFuehrID, p.key);
+                mnemonic(save, 'S');
+            }
+            mnemonic(sk->input<QPushButton>(QStringLiteral("SKMeldeListeBtn")), 'D');
+            mnemonic(sk->input<QPushButton>(QStringLiteral("SKFertigBtn")), 'F');
+        });
+        f->veranstGrid()->setFocus();
+        tabTo(f->findChild<QPushButton*>(QStringLiteral("MeldNeuBtn")));
+        QTest::keyClick(focus(), Qt::Key_Space);
+        QCOMPARE(focus(), static_cast<QWidget*>(level()));
+        QVERIFY(level()->findText(QStringLiteral("SK-Theorie")) >= 0);
+        for (int i = 0; i <= level()->count() && m_skOpened == 0 && focus() == level(); ++i)
+            QTest::keyClick(focus(), Qt::Key_Down);
+        QCOMPARE(m_skOpened, 1);
+        if (QTest::currentTestFailed())
+            return;
+        for (const Person& p : handlers)
+            QCOMPARE(scalar(QStringLiteral("select count(*) from SACHKUNDE where VERANID = 2 and HFUEHRID = %1").arg(p.key)).toInt(), 1);
+        QCOMPARE(m_shown, QStringList{QStringLiteral("Teilnehmerliste_SK")});
+        QCOMPARE(f->pages()->currentIndex(), int(TPruefForm::PageUebersicht));
+
+        // Results: down the list with the arrow keys to each of them, "Ja" for the first,
+        // "Nein" for the second, each saved by its mnemonic.
+        driveSk([&](TSKMeldungForm*) {
+            tabTo(sk->grid());
+            for (int i = 0; i < 4; ++i)
+                QTest::keyClick(focus(), Qt::Key_Down);
+            mnemonic(sk->input<QRadioButton>(QStringLiteral("SKJa")), 'A');
+            mnemonic(save, 'S');
+            QCOMPARE(focus(), static_cast<QWidget*>(sk->grid()));
+            QTest::keyClick(focus(), Qt::Key_Down);
+            mnemonic(sk->input<QRadioButton>(QStringLiteral("SKNein")), 'I');
+            mnemonic(save, 'S');
+            mnemonic(sk->input<QPushButton>(QStringLiteral("SKBWListeBtn")), 'B');
+            mnemonic(sk->input<QPushButton>(QStringLiteral("SKFertigBtn")), 'F');
+        });
+        page->Sachkunde(true);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(bestand(2), QStringLiteral("2,2,1,2,2,1"));
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(scalar(QStringLiteral("select ANWES || BESTAND from SACHKUNDE where VERANID = 2 and HFUEHRID = %1").arg(handlers[i].key)).toString(),
+                     i == 0 ? QStringLiteral("J2") : QStringLiteral("J1"));
+        QCOMPARE(m_shown.last(), QStringLiteral("BEWLISTE_SK"));
+        QCOMPARE(m_shownText.last().count(QStringLiteral("\tJa")), 4);
+        QCOMPARE(m_shownText.last().count(QStringLiteral("\tNein")), 2);
+    }
+
+    // Results of the demo's test chosen by keys in the list, then "Ja" or "Nein" and the save
+    // mnemonic: the result lands on the participant the list shows as chosen, and only there.
+    void sachkundeResultByKeys_data()
+    {
+        QTest::addColumn<QList<int>>("keys"); // key and modifiers combined
+        QTest::addColumn<char>("answer");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("results");
+        QTest::newRow("no key: the first") << QList<int>{} << 'I' << 1 << "1,2,1,2";
+        QTest::newRow("down") << QList<int>{Qt::Key_Down} << 'I' << 2 << "2,1,1,2";
+        QTest::newRow("down twice") << QList<int>{Qt::Key_Down, Qt::Key_Down} << 'A' << 3 << "2,2,2,2";
+        QTest::newRow("down thrice, up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 'A' << 3 << "2,2,2,2";
+        QTest::newRow("ctrl+end") << QList<int>{(Qt::ControlModifier | Qt::Key_End).toCombined()} << 'I' << 4 << "2,2,1,1";
+        QTest::newRow("ctrl+end, page up") << QList<int>{(Qt::ControlModifier | Qt::Key_End).toCombined(), Qt::Key_PageUp} << 'I' << 1
+                                           << "1,2,1,2";
+    }
+    void sachkundeResultByKeys()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(char, answer);
+        QFETCH(int, chosen);
+        QFETCH(QString, results);
+        showActive(&m_main->form);
+        m_main->form.PruefungBtnClick();
+        selectEvent(2);
+        TSKMeldungForm* sk = page->skDialog();
+        QString name;
+        driveSk([&](TSKMeldungForm*) {
+            tabTo(sk->grid());
+            for (int k : keys)
+                QTest::keyClick(focus(), Qt::Key(k & ~Qt::KeyboardModifierMask), Qt::KeyboardModifiers(k & Qt::KeyboardModifierMask));
+            name = sk->input<QLineEdit>(QStringLiteral("SKName"))->text();
+            mnemonic(sk->input<QRadioButton>(answer == 'A' ? QStringLiteral("SKJa") : QStringLiteral("SKNein")), answer);
+            mnemonic(sk->input<QPushButton>(QStringLiteral("SKSpeichernBtn")), 'S');
+        });
+        page->Sachkunde(true);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(sk->iActiveSKMeldung, chosen);
+        QCOMPARE(bestand(2), results);
+        // The fields showed the participant the list had chosen.
+        const int adnr = scalar(QStringLiteral("select HFUEHRID from SACHKUNDE where SKID = %1").arg(chosen)).toInt();
+        QCOMPARE(name, scalar(QStringLiteral("select iif(trim(VNAM) = '', trim(NNAM), trim(VNAM) || ' ' || trim(NNAM)) from ADR where ADNR = %1").arg(adnr)).toString());
     }
 };
 

@@ -239,8 +239,9 @@ private Q_SLOTS:
         run(QStringLiteral("delete from MELDERG where MEID = ?"), {9100});
 
         // Expert-knowledge entries do not block; the question says they go too; No keeps all.
-        run(QStringLiteral("insert into SACHKUNDE (SKID, VERANID, HFUEHRID) values (?, ?, 0)"), {1, key});
-        run(QStringLiteral("insert into SACHKUNDE (SKID, VERANID, HFUEHRID) values (?, ?, 0)"), {2, key});
+        // Keys above the demo season's own entries.
+        run(QStringLiteral("insert into SACHKUNDE (SKID, VERANID, HFUEHRID) values (?, ?, 0)"), {901, key});
+        run(QStringLiteral("insert into SACHKUNDE (SKID, VERANID, HFUEHRID) values (?, ?, 0)"), {902, key});
         m_prompter.clear();
         m_prompter.setNextAnswer(false);
         QVERIFY(!DeleteVeranst(db(), m_prompter, key));

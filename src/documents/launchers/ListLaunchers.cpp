@@ -87,6 +87,12 @@ const QList<ListButtonDef> kGeneral = {
      "Anhangregister_Zucht"},
 };
 
+// The lists of the expert-knowledge dialog's own buttons.
+const QList<ListButtonDef> kTrialDialogs = {
+    {"SKBWListeBtn", "Bewertungsliste", C::None, E::Hidden, 0, "BWListe_Pruef", "SKBWListe"},
+    {"SKMeldeListeBtn", "Meldeliste", C::None, E::Hidden, 0, "SK_Pruef", "SKTeilnehmerListe"},
+};
+
 // Passes every message on and counts them, so that a builder's own reason is not repeated
 // after the fill engine already said it.
 class CountingPrompter : public Prompter {
@@ -123,11 +129,99 @@ QString option(const char* key, bool on)
     return QString::fromLatin1(key) + (on ? QStringLiteral("=1") : QStringLiteral("=0"));
 }
 
+void applyPreview(ListHost& host, const ListButtonDef& def)
+{
+    TfrmPrintPreview* p = host.preview;
+    if (!p)
+        return;
+    switch (def.exports) {
+    case ListExports::Keep:
+        break;
+    case ListExports::Hidden:
+        p->ExpBtn->setVisible(false);
+        p->btnCSVExport->setVisible(false);
+        break;
+    case ListExports::Both:
+        p->ExpBtn->setVisible(true);
+        p->btnCSVExport->setVisible(true);
+        break;
+    case ListExports::CsvOnly:
+        p->ExpBtn->setVisible(false);
+        p->btnCSVExport->setVisible(true);
+        break;
+    case ListExports::ExpKeepCsv:
+        p->ExpBtn->setVisible(true);
+        break;
+    }
+    if (def.previewTyp >= -1)
+        p->FPreviewTyp = def.previewTyp;
+    p->sFilename = QString::fromLatin1(def.saveName);
+}
+
+bool buildDocument(ListHost& host, QWidget* parent, const ListButtonDef& def, const QString& document, DocumentRequest& request, bool asPdf)
+{
+    const QString caption = QString::fromUtf8(def.caption).remove(QLatin1Char('&'));
+    const DocumentDef* doc = DocumentRegistry::instance().find(document);
+    if (!doc) {
+        Prompter::current().message(Prompter::Kind::Information, QStringLiteral("Hinweis"),
+                                    QStringLiteral("„") + caption + QStringLiteral("“ folgt mit einer der nächsten Versionen von VELTO."));
+        return false;
+    }
+    TPrintForm& form = *host.form;
+    CountingPrompter counter(Prompter::current());
+    bool shown = false;
+    QString refused;
+    {
+        ScopedPrompter scope(&counter);
+        const auto previous = form.showPreview;
+        const QString saveName = QString::fromLatin1(def.saveName);
+        form.showPreview = [&](TPrintForm& f, bool onlyPrint) {
+            shown = true;
+            if (!asPdf) {
+                if (previous)
+                    previous(f, onlyPrint);
+                return;
+            }
+            if (host.preview) {
+                host.preview->sFilename = saveName;
+                host.preview->SavePdfBtnClick();
+                return;
+            }
+            SaveDocumentAsPdf(parent, f.TX, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(saveName + QStringLiteral(".pdf")),
+                              caption);
+        };
+        try {
+            refused = doc->build(form, request);
+        } catch (...) {
+            form.showPreview = previous;
+            throw;
+        }
+        form.showPreview = previous;
+    }
+    if (!refused.isEmpty() && counter.count == 0)
+        Prompter::current().message(Prompter::Kind::Warning, QStringLiteral("Achtung"), refused);
+    return shown;
+}
+
 } // namespace
 
 const QList<ListButtonDef>& ListButtons(ListScope scope)
 {
     return scope == ListScope::Trial ? kTrial : scope == ListScope::Show ? kShow : kGeneral;
+}
+
+bool ShowTrialDocument(ListHost& host, const QString& document, int trialId, QWidget* parent)
+{
+    for (const ListButtonDef& def : kTrialDialogs) {
+        if (QLatin1String(def.document) != document)
+            continue;
+        applyPreview(host, def);
+        DocumentRequest request;
+        request.db = host.db;
+        request.trialId = trialId;
+        return buildDocument(host, parent, def, document, request, false);
+    }
+    return false;
 }
 
 // --- Panel ---------------------------------------------------------------------------------
@@ -209,31 +303,7 @@ bool TListPanel::check(ListCheck c) const
 
 void TListPanel::applyPreviewSettings(const ListButtonDef& def)
 {
-    TfrmPrintPreview* p = m_host.preview;
-    if (!p)
-        return;
-    switch (def.exports) {
-    case ListExports::Keep:
-        break;
-    case ListExports::Hidden:
-        p->ExpBtn->setVisible(false);
-        p->btnCSVExport->setVisible(false);
-        break;
-    case ListExports::Both:
-        p->ExpBtn->setVisible(true);
-        p->btnCSVExport->setVisible(true);
-        break;
-    case ListExports::CsvOnly:
-        p->ExpBtn->setVisible(false);
-        p->btnCSVExport->setVisible(true);
-        break;
-    case ListExports::ExpKeepCsv:
-        p->ExpBtn->setVisible(true);
-        break;
-    }
-    if (def.previewTyp >= -1)
-        p->FPreviewTyp = def.previewTyp;
-    p->sFilename = QString::fromLatin1(def.saveName);
+    applyPreview(m_host, def);
 }
 
 bool TListPanel::run(const ListButtonDef& def, bool asPdf)
@@ -301,47 +371,7 @@ bool TListPanel::run(const ListButtonDef& def, bool asPdf)
 
 bool TListPanel::build(const ListButtonDef& def, const QString& document, DocumentRequest& request, bool asPdf)
 {
-    const QString caption = QString::fromUtf8(def.caption).remove(QLatin1Char('&'));
-    const DocumentDef* doc = DocumentRegistry::instance().find(document);
-    if (!doc) {
-        Prompter::current().message(Prompter::Kind::Information, QStringLiteral("Hinweis"),
-                                    QStringLiteral("„") + caption + QStringLiteral("“ folgt mit einer der nächsten Versionen von VELTO."));
-        return false;
-    }
-    TPrintForm& form = *m_host.form;
-    CountingPrompter counter(Prompter::current());
-    bool shown = false;
-    QString refused;
-    {
-        ScopedPrompter scope(&counter);
-        const auto previous = form.showPreview;
-        const QString saveName = QString::fromLatin1(def.saveName);
-        form.showPreview = [&](TPrintForm& f, bool onlyPrint) {
-            shown = true;
-            if (!asPdf) {
-                if (previous)
-                    previous(f, onlyPrint);
-                return;
-            }
-            if (m_host.preview) {
-                m_host.preview->sFilename = saveName;
-                m_host.preview->SavePdfBtnClick();
-                return;
-            }
-            SaveDocumentAsPdf(this, f.TX, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(saveName + QStringLiteral(".pdf")),
-                              caption);
-        };
-        try {
-            refused = doc->build(form, request);
-        } catch (...) {
-            form.showPreview = previous;
-            throw;
-        }
-        form.showPreview = previous;
-    }
-    if (!refused.isEmpty() && counter.count == 0)
-        Prompter::current().message(Prompter::Kind::Warning, QStringLiteral("Achtung"), refused);
-    return shown;
+    return buildDocument(m_host, this, def, document, request, asPdf);
 }
 
 bool TListPanel::openJudgeSheets(const QString& document)

@@ -65,6 +65,11 @@ struct ListButtonDef {
 // The buttons of a panel, top to bottom.
 const QList<ListButtonDef>& ListButtons(ListScope scope);
 
+// A document that a window's own button shows for one trial (the expert-knowledge dialog's
+// lists), through the preview as a panel button shows it: the preview's export buttons set as
+// that document wants, its save name, the builder's refusal as a message. True when shown.
+bool ShowTrialDocument(ListHost& host, const QString& document, int trialId, QWidget* parent);
+
 // A button panel: one row per document, its button and, for documents that go straight to the
 // preview, a button that saves it as PDF instead. The trial and show panels end with a button
 // that writes the whole set of the event into one folder.
