@@ -710,6 +710,7 @@ void TMainForm::ToggleStatistics()
 void TMainForm::KatalogFormatClick()
 {
     TKatalForm dialog(m_settings, this);
+    connect(&dialog, &TKatalForm::formatChanged, &AppEvents::instance(), &AppEvents::katNrFormatChanged);
     dialog.exec();
 }
 
