@@ -178,11 +178,7 @@ EligibilityFacts meldungFacts(DbConnection& db, const MeldungRecord& r)
     }
     f.birth = scalarBound(db, QStringLiteral("select WUDT from HUND where LFNR = ?"), {r.hund}).toDate();
     f.minMonths = MinAgeMonths(db, f.level, f.eventStart.isValid() ? f.eventStart : QDate::currentDate());
-    f.precedingLevel = PrecedingLevel(f.level);
-    if (!f.precedingLevel.isEmpty())
-        f.passedPreceding = existsBound(db,
-                                        QStringLiteral("select MEID from MELDERG where HUNDID = ? and PRSTUFE = ? and BESTAND = 2 and MEID <> ?"),
-                                        {r.hund, f.precedingLevel, r.key});
+    // The preceding level is no warning (see MeldungNote).
     f.handlerIsJudge = r.hfuehr != 0 && judges.contains(r.hfuehr);
     f.ownerIsJudge = r.eigent != 0 && r.eigent != r.hfuehr && judges.contains(r.eigent);
     if (f.handlerIsJudge)
@@ -207,10 +203,10 @@ QStringList MeldungWarnings(DbConnection& db, const MeldungRecord& r)
 
 QString MeldungNote(DbConnection& db, const MeldungRecord& r)
 {
-    if (r.hund == 0 || r.prstufe.trimmed().isEmpty() || PrecedingLevel(r.prstufe.trimmed()).isEmpty())
-        return {};
     EligibilityFacts f;
     f.precedingLevel = PrecedingLevel(r.prstufe.trimmed());
+    if (r.hund == 0 || f.precedingLevel.isEmpty())
+        return {};
     f.passedPreceding = existsBound(db, QStringLiteral("select MEID from MELDERG where HUNDID = ? and PRSTUFE = ? and BESTAND = 2 and MEID <> ?"),
                                     {r.hund, f.precedingLevel, r.key});
     return PrecedingLevelNote(f);
