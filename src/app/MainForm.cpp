@@ -715,6 +715,7 @@ void TMainForm::ToggleStatistics()
 void TMainForm::KatalogFormatClick()
 {
     TKatalForm dialog(m_settings, this);
+    connect(&dialog, &TKatalForm::formatChanged, &AppEvents::instance(), &AppEvents::katNrFormatChanged);
     dialog.exec();
 }
 

@@ -20,4 +20,7 @@ Q_SIGNALS:
     // Addresses, dogs or the own local group changed: event and registration lists reload,
     // keeping their current rows; with leave the windows return to their overview.
     void masterDataChanged(bool leave);
+    // The catalog-number format was chosen anew: fields showing a trial catalog number show it
+    // in the new form at once.
+    void katNrFormatChanged(int format);
 };

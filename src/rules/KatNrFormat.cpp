@@ -43,7 +43,10 @@ QString FormatKatNr(int number, int format)
     return digits.insert(2, QLatin1Char('-'));
 }
 
-int ParseKatNr(const QString& text)
+namespace {
+
+// What ParseKatNr reads: trimmed, the first "-" and a mask's blanks taken out.
+QString katNrDigits(const QString& text)
 {
     QString t = text.trimmed();
     const int dash = t.indexOf(QLatin1Char('-'));
@@ -52,6 +55,28 @@ int ParseKatNr(const QString& text)
     t = t.trimmed();
     // A mask that is only partly filled leaves its blank character behind.
     t.remove(QLatin1Char('_'));
+    return t;
+}
+
+} // namespace
+
+bool IsKatNrText(const QString& text)
+{
+    const QString t = katNrDigits(text);
+    bool ok = t.isEmpty();
+    if (!ok)
+        t.toInt(&ok);
+    return ok;
+}
+
+QString KatNrTextError(const QString& text)
+{
+    return QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" ist keine gültige Katalognummer.\nBitte nur Ziffern eingeben.");
+}
+
+int ParseKatNr(const QString& text)
+{
+    const QString t = katNrDigits(text);
     if (t.isEmpty())
         return 0;
     bool ok = false;

@@ -25,4 +25,9 @@ QString FormatKatNr(int number, int format);
 // Back from what a person typed or a mask left: trimmed, the first "-" removed, trimmed again;
 // empty is 0. Text that is not a number is 0 too.
 int ParseKatNr(const QString& text);
+// Whether typed text is a catalog number ParseKatNr reads as it stands (or empty); "12a" is not,
+// and saving it must be refused rather than stored as 0.
+bool IsKatNrText(const QString& text);
+// The message for a refused catalog number, naming what was typed.
+QString KatNrTextError(const QString& text);
 

@@ -31,21 +31,33 @@ QString PrecedingLevel(const QString& level)
     return {};
 }
 
+bool TooYoung(const EligibilityFacts& f)
+{
+    return f.minMonths && f.birth.isValid() && f.eventStart.isValid() && f.birth <= f.eventStart
+        && AgeInMonths(f.birth, f.eventStart) < *f.minMonths;
+}
+
+QString PrecedingLevelNote(const EligibilityFacts& f)
+{
+    if (f.precedingLevel.isEmpty() || f.passedPreceding)
+        return {};
+    return QStringLiteral("Hinweis: keine bestandene ") + f.precedingLevel + QStringLiteral(" in dieser Datenbank erfasst");
+}
+
 QStringList EligibilityWarnings(const EligibilityFacts& f)
 {
     QStringList out;
-    if (f.minMonths && f.birth.isValid() && f.eventStart.isValid() && f.birth <= f.eventStart
-        && AgeInMonths(f.birth, f.eventStart) < *f.minMonths)
+    if (TooYoung(f))
         out << QStringLiteral("Der Hund ist am ersten Prüfungstag ") + QString::number(AgeInMonths(f.birth, f.eventStart))
                    + QStringLiteral(" Monate alt; für ") + f.level + QStringLiteral(" ist ein Mindestalter von ")
                    + QString::number(*f.minMonths) + QStringLiteral(" Monaten vorgeschrieben.");
-    if (!f.precedingLevel.isEmpty() && !f.passedPreceding)
-        out << QStringLiteral("Für den Hund ist keine bestandene ") + f.precedingLevel
-                   + QStringLiteral(" erfasst (üblicherweise vor ") + f.level + QStringLiteral(" abgelegt).");
+    auto judge = [&](const QString& role, const QString& name) {
+        out << role + (name.isEmpty() ? QString() : QLatin1Char(' ') + name) + QStringLiteral(" ist Richter dieser Veranstaltung.");
+    };
     if (f.handlerIsJudge)
-        out << QStringLiteral("Der Hundeführer ist Richter dieser Veranstaltung.");
+        judge(QStringLiteral("Der Hundeführer"), f.handlerName);
     if (f.ownerIsJudge)
-        out << QStringLiteral("Der Eigentümer ist Richter dieser Veranstaltung.");
+        judge(QStringLiteral("Der Eigentümer"), f.ownerName);
     for (const QString& other : f.otherLevels)
         out << QStringLiteral("Der Hund ist in dieser Veranstaltung bereits für ") + other + QStringLiteral(" gemeldet.");
     return out;

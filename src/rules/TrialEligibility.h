@@ -20,11 +20,18 @@ struct EligibilityFacts {
     bool passedPreceding = false;
     bool handlerIsJudge = false;
     bool ownerIsJudge = false;
+    QString handlerName, ownerName; // shown in the judge warnings
     QStringList otherLevels;    // levels the same dog is already entered for at the event
 };
 
-// One line per warning, in the order: age, preceding level, judges, other levels.
+// One line per warning, in the order: age, judges, other levels.
 QStringList EligibilityWarnings(const EligibilityFacts& facts);
+// Whether the dog is below the level's minimum age on the first day: the question then
+// defaults to "Nein".
+bool TooYoung(const EligibilityFacts& facts);
+// A preceding level this database holds no pass of. Not a warning: the dog has usually passed
+// it at another club's trial. Empty when passed here or when the level has none.
+QString PrecedingLevelNote(const EligibilityFacts& facts);
 
 // The minimum age of a level ("mina" rows, "m" + months) valid at the date; none when the level
 // has no such row.

@@ -9,6 +9,7 @@
 #include "masterdata/SearchDialogs.h"
 #include "platform/AppEvents.h"
 #include "platform/Clock.h"
+#include "platform/NumberInput.h"
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
 #include "shows/ChangeKlassDialog.h"
@@ -1354,6 +1355,10 @@ bool TSchauForm::SaveSchauKlasse()
 {
     if (sVPlausTxt.isEmpty() || iActiveVeranst == 0)
         return false;
+    if (!CheckNumberInput(m_klGeb->text())) {
+        m_klGeb->setFocus();
+        return false;
+    }
     if (m_klRichter->text().trimmed().isEmpty())
         iMerkZuRichtID = 0;
     SchauKlasse k;
@@ -1363,7 +1368,7 @@ bool TSchauForm::SaveSchauKlasse()
     k.klasse = sVPlausTxt;
     k.richterId = iMerkZuRichtID;
     k.katalOffset = m_klKatOffs->text().trimmed().toInt();
-    k.gebuehr = SqlNumber(m_klGeb->text()).toDouble();
+    k.gebuehr = ParseNumberInput(m_klGeb->text()).value;
     k.vdh = m_vdh->isChecked();
     k.aktive = m_klAktiv->isChecked();
     try {

@@ -10,6 +10,7 @@
 #include "platform/AppEvents.h"
 #include "platform/Clock.h"
 #include "platform/DateInput.h"
+#include "platform/NumberInput.h"
 #include "platform/Prompter.h"
 #include "rules/ShowEligibility.h"
 #include "shows/SchauForm.h"
@@ -721,6 +722,10 @@ bool TSchauMeldPage::SaveMeldung()
         m_eingang->setFocus();
         return false;
     }
+    if (!CheckNumberInput(m_gebuehr->text())) {
+        m_gebuehr->setFocus();
+        return false;
+    }
 
     const SchauListenZeile schau = m_form.aktuelleSchau();
     ShowClassCheck check;
@@ -757,7 +762,7 @@ bool TSchauMeldPage::SaveMeldung()
     m.klasse = m_klasse->currentText();
     m.katNr = nr;
     m.eingDat = eingang.date;
-    m.meldGeb = SqlNumber(m_gebuehr->text()).toDouble();
+    m.meldGeb = ParseNumberInput(m_gebuehr->text()).value;
     m.bezahlt = m_bezahlt->isChecked();
     m.anwesend = m_anwesend->isChecked();
     m.eigentId = iEigentID;

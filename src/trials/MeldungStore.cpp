@@ -152,7 +152,18 @@ MeldungRecord LoadMeldung(DbConnection& db, int key)
     return r;
 }
 
-QStringList MeldungWarnings(DbConnection& db, const MeldungRecord& r)
+namespace {
+
+// First name and surname, as the judge lists show them.
+QString personName(DbConnection& db, int adnr)
+{
+    QSqlQuery q = execBound(db, QStringLiteral("select VNAM, NNAM from ADR where ADNR = ?"), {adnr});
+    if (!q.next())
+        return {};
+    return (TrimmedText(q.value(0)) + QLatin1Char(' ') + TrimmedText(q.value(1))).trimmed();
+}
+
+EligibilityFacts meldungFacts(DbConnection& db, const MeldungRecord& r)
 {
     EligibilityFacts f;
     f.level = r.prstufe.trimmed();
@@ -167,20 +178,38 @@ QStringList MeldungWarnings(DbConnection& db, const MeldungRecord& r)
     }
     f.birth = scalarBound(db, QStringLiteral("select WUDT from HUND where LFNR = ?"), {r.hund}).toDate();
     f.minMonths = MinAgeMonths(db, f.level, f.eventStart.isValid() ? f.eventStart : QDate::currentDate());
-    f.precedingLevel = PrecedingLevel(f.level);
-    if (!f.precedingLevel.isEmpty())
-        f.passedPreceding = existsBound(db,
-                                        QStringLiteral("select MEID from MELDERG where HUNDID = ? and PRSTUFE = ? and BESTAND = 2 and MEID <> ?"),
-                                        {r.hund, f.precedingLevel, r.key});
+    // The preceding level is no warning (see MeldungNote).
     f.handlerIsJudge = r.hfuehr != 0 && judges.contains(r.hfuehr);
     f.ownerIsJudge = r.eigent != 0 && r.eigent != r.hfuehr && judges.contains(r.eigent);
+    if (f.handlerIsJudge)
+        f.handlerName = personName(db, r.hfuehr);
+    if (f.ownerIsJudge)
+        f.ownerName = personName(db, r.eigent);
     QSqlQuery o = execBound(db,
                             QStringLiteral("select distinct PRSTUFE from MELDERG where VERANID = ? and HUNDID = ? and MEID <> ?"
                                            " and PRSTUFE <> ? order by PRSTUFE"),
                             {r.veranst, r.hund, r.key, f.level});
     while (o.next())
         f.otherLevels << TrimmedText(o.value(0));
-    return EligibilityWarnings(f);
+    return f;
+}
+
+} // namespace
+
+QStringList MeldungWarnings(DbConnection& db, const MeldungRecord& r)
+{
+    return EligibilityWarnings(meldungFacts(db, r));
+}
+
+QString MeldungNote(DbConnection& db, const MeldungRecord& r)
+{
+    EligibilityFacts f;
+    f.precedingLevel = PrecedingLevel(r.prstufe.trimmed());
+    if (r.hund == 0 || f.precedingLevel.isEmpty())
+        return {};
+    f.passedPreceding = existsBound(db, QStringLiteral("select MEID from MELDERG where HUNDID = ? and PRSTUFE = ? and BESTAND = 2 and MEID <> ?"),
+                                    {r.hund, f.precedingLevel, r.key});
+    return PrecedingLevelNote(f);
 }
 
 MeldungSaveResult SaveMeldung(DbConnection& db, Prompter& prompter, const MeldungRecord& r, bool insert, int merkKatNr,
@@ -224,12 +253,18 @@ MeldungSaveResult SaveMeldung(DbConnection& db, Prompter& prompter, const Meldun
         result.focus = QStringLiteral("Hund");
         return result;
     }
-    const QStringList warnings = MeldungWarnings(db, r);
-    if (!warnings.isEmpty()
-        && !prompter.question(Prompter::Kind::Warning, kAchtung,
-                              QStringLiteral("Bitte prüfen:\n\n- ") + warnings.join(QStringLiteral("\n- "))
-                                  + QStringLiteral("\n\nTrotzdem speichern ?")))
-        return result;
+    const EligibilityFacts facts = meldungFacts(db, r);
+    const QStringList warnings = EligibilityWarnings(facts);
+    if (!warnings.isEmpty()) {
+        const QString text = QStringLiteral("Bitte prüfen:\n\n- ") + warnings.join(QStringLiteral("\n- "))
+                             + QStringLiteral("\n\nTrotzdem speichern ?");
+        // A dog below the minimum age may not start: saving it anyway must be chosen, not
+        // slipped through with Enter.
+        const bool yes = TooYoung(facts) ? prompter.questionDefaultNo(Prompter::Kind::Warning, kAchtung, text)
+                                         : prompter.question(Prompter::Kind::Warning, kAchtung, text);
+        if (!yes)
+            return result;
+    }
 
     TransactionGuard tx(db);
     QVariantList values = pageValues(r);

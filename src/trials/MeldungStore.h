@@ -53,14 +53,17 @@ struct MeldungSaveResult {
 };
 // Checks the registration in the order the page has always used (catalog number, lot number,
 // dog, level, the dog twice in one level), then lists the eligibility warnings in one question
-// (Yes saves anyway), then inserts it with a new key or updates it. Results already stored
-// are never touched. merkKatNr/merkLosNr: the numbers the registration had when loaded (0 for
-// a new one). Throws DbError when the engine refuses; the database is then as it was.
+// (Yes saves anyway; "Nein" is the default when the dog is too young), then inserts it with a
+// new key or updates it. Results already stored are never touched. merkKatNr/merkLosNr: the
+// numbers the registration had when loaded (0 for a new one). Throws DbError when the engine refuses; the database is then as it was.
 MeldungSaveResult SaveMeldung(DbConnection& db, Prompter& prompter, const MeldungRecord& record, bool insert, int merkKatNr,
                               int merkLosNr);
 
 // The warnings a registration would get on saving (empty: none).
 QStringList MeldungWarnings(DbConnection& db, const MeldungRecord& record);
+// The note the page shows beside the level when this database holds no pass of the level
+// usually passed before (empty: none, or no dog or level chosen yet).
+QString MeldungNote(DbConnection& db, const MeldungRecord& record);
 
 // Whether a registration holds results that a change to another level would lose.
 bool HasResultsForOtherLevel(DbConnection& db, int veranst, int key, const QString& newLevel);

@@ -11,6 +11,7 @@
 #include "masterdata/SearchDialogs.h"
 #include "platform/AppEvents.h"
 #include "platform/Clock.h"
+#include "platform/NumberInput.h"
 #include "platform/Prompter.h"
 #include "platform/widgets/DateEdit.h"
 #include "trials/KatNr.h"
@@ -29,7 +30,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSqlRecord>
 #include <QStyle>
 #include <QTabWidget>
@@ -67,14 +67,6 @@ QString money(double v)
     return v == 0 ? QString() : QLocale(QLocale::German).toString(v, 'f', 2);
 }
 
-double parseMoney(const QString& text)
-{
-    QString t = text.trimmed();
-    t.remove(QLatin1Char('.'));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return t.toDouble();
-}
-
 const QString kAchtung = QStringLiteral("Achtung");
 
 // Read-only fields look it; the style sheet reads the property only when polished.
@@ -110,9 +102,17 @@ TMeldungenPage::TMeldungenPage(TdbForm& db, TPruefForm& pruef) : QWidget(&pruef)
     m_stufe->setMinimumWidth(110);
     m_stufe->installEventFilter(this);
     connect(m_stufe, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_loading)
-            MeldPrStCBChange();
+        if (m_loading)
+            return;
+        MeldPrStCBChange();
+        updateNote();
     });
+    m_stufeHinweis = new QLabel(m_grpMeldung);
+    m_stufeHinweis->setObjectName(QStringLiteral("MeldStufeHinweis"));
+    QFont italic = m_stufeHinweis->font();
+    italic.setItalic(true);
+    m_stufeHinweis->setFont(italic);
+    m_stufeHinweis->hide();
     m_katNr = new KatNrEdit(m_grpMeldung);
     m_katNr->setObjectName(QStringLiteral("KatNr"));
     m_katNr->setMaximumWidth(90);
@@ -131,8 +131,9 @@ TMeldungenPage::TMeldungenPage(TdbForm& db, TPruefForm& pruef) : QWidget(&pruef)
     m_losNr->setMaximumWidth(70);
     m_eingDat = new TDateEdit(m_grpMeldung);
     m_eingDat->setObjectName(QStringLiteral("EingDat"));
+    // No key filter: "1.250,00" must be typable, and what is no amount is refused on saving
+    // with a message rather than swallowed key by key.
     m_gebuehr = lineEdit(m_grpMeldung, QStringLiteral("MeldGebuehr"), 10);
-    m_gebuehr->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}([,.]\\d{0,2})?")), m_gebuehr));
     m_gebuehr->setMaximumWidth(90);
     m_bezahlt = new QCheckBox(QStringLiteral("bezahlt"), m_grpMeldung);
     m_bezahlt->setObjectName(QStringLiteral("Bezahlt"));
@@ -164,6 +165,7 @@ TMeldungenPage::TMeldungenPage(TdbForm& db, TPruefForm& pruef) : QWidget(&pruef)
     boxes->addWidget(m_anwesend);
     boxes->addStretch();
     g->addLayout(boxes, 1, 4, 1, 3);
+    g->addWidget(m_stufeHinweis, 2, 1, 1, 9);
     g->setColumnStretch(10, 1);
 
     m_sub = new QTabWidget(this);
@@ -230,6 +232,13 @@ TMeldungenPage::TMeldungenPage(TdbForm& db, TPruefForm& pruef) : QWidget(&pruef)
     });
     pruef.setPageWidget(TPruefForm::PageMeldungen, this);
     pruef.setPageLeaveCheck(TPruefForm::PageMeldungen, [this] { return CheckMeldungen(); });
+    connect(&AppEvents::instance(), &AppEvents::katNrFormatChanged, this, [this] {
+        // Only the form of the number changes: a page without changes stays without.
+        const bool unchanged = !changed();
+        m_katNr->applyFormat();
+        if (unchanged)
+            takeSnapshot();
+    });
     connect(&pruef, &TPruefForm::unterlagenClosed, this, [this](int page) {
         if (page == TPruefForm::PageMeldungen)
             takeSnapshot();
@@ -710,6 +719,9 @@ void TMeldungenPage::ClearMeldung()
     m_katNr->clear();
     m_losNr->clear();
     m_gebuehr->clear();
+    // A new registration is neither paid nor present because the last one was.
+    m_bezahlt->setChecked(false);
+    m_anwesend->setChecked(false);
     m_stufe->setCurrentIndex(stufe);
     m_loading = false;
     iActiveMeldung = 0;
@@ -727,6 +739,23 @@ void TMeldungenPage::ClearMeldung()
     setReadOnly(m_lprRicht, false);
     updateVariants(QString());
     updateBeiHund();
+    updateNote();
+}
+
+void TMeldungenPage::updateNote()
+{
+    MeldungRecord r;
+    r.key = bUpdateMeldung ? iActiveMeldung : 0;
+    r.hund = iMeldHundID;
+    r.prstufe = m_stufe->currentText();
+    QString note;
+    try {
+        note = MeldungNote(m_db.db1(), r);
+    } catch (const DbError& e) {
+        showError(e.message());
+    }
+    m_stufeHinweis->setText(note);
+    m_stufeHinweis->setVisible(!note.isEmpty());
 }
 
 void TMeldungenPage::showDog()
@@ -866,6 +895,7 @@ void TMeldungenPage::FillMeldFlds()
     m_hpfl->setChecked(r.hpflVers);
     m_versich->setText(r.versich);
     m_versNr->setText(r.versNr);
+    updateNote();
     takeSnapshot();
 }
 
@@ -880,7 +910,7 @@ MeldungRecord TMeldungenPage::record() const
     r.katNr = m_katNr->number();
     r.losNr = m_losNr->text().trimmed().toInt();
     r.eingdat = m_eingDat->value();
-    r.meldgeb = parseMoney(m_gebuehr->text());
+    r.meldgeb = ParseNumberInput(m_gebuehr->text()).value;
     r.bezahlt = m_bezahlt->isChecked();
     r.anwesend = m_anwesend->isChecked();
     r.beiHund = iMeldBeiHundID;
@@ -982,6 +1012,7 @@ void TMeldungenPage::TakeDog(int lfnr)
 {
     iMeldHundID = lfnr;
     showDog();
+    updateNote();
 }
 
 void TMeldungenPage::TakeBeiHund(int lfnr)
@@ -1142,6 +1173,16 @@ void TMeldungenPage::UebernehmenBtnClick()
 
 bool TMeldungenPage::SaveMeldung()
 {
+    // What was typed must be read as it stands; a number that is not one stays on screen.
+    if (!IsKatNrText(m_katNr->text())) {
+        Prompter::current().message(Prompter::Kind::Warning, QStringLiteral("Achtung !"), KatNrTextError(m_katNr->text()));
+        m_katNr->setFocus();
+        return false;
+    }
+    if (!CheckNumberInput(m_gebuehr->text())) {
+        m_gebuehr->setFocus();
+        return false;
+    }
     const MeldungRecord r = record();
     MeldungSaveResult s;
     try {

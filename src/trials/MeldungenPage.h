@@ -115,6 +115,8 @@ private:
     void fillLevels();
     void updateVariants(const QString& stored);
     void updateBeiHund();
+    // The note beside the level (no pass of the preceding level in this database).
+    void updateNote();
     void reloadOverview(int selectMeid);
     void takeSnapshot();
     int runDialog(QDialog& d);
@@ -129,6 +131,7 @@ private:
 
     QLabel* m_title = nullptr;
     QComboBox* m_stufe = nullptr;
+    QLabel* m_stufeHinweis = nullptr;
     KatNrEdit* m_katNr = nullptr;
     QPushButton* m_nextKat = nullptr;
     QLineEdit* m_losNr = nullptr;

@@ -6,6 +6,7 @@
 #include "data/dbForm.h"
 #include "masterdata/AddressLink.h"
 #include "masterdata/AddressServices.h"
+#include "platform/NumberInput.h"
 #include "platform/Prompter.h"
 #include "platform/widgets/DateEdit.h"
 #include "trials/MeldungStore.h"
@@ -417,9 +418,11 @@ void TSKMeldungForm::SaveSKMeldung()
     r.hfuehr = iHFuehrID;
     r.hfuehrOG = iHundeFuehrerOG;
     r.eingdat = m_eingDat->value();
-    QString fee = m_gebuehr->text().trimmed();
-    fee.replace(QLatin1Char(','), QLatin1Char('.'));
-    r.meldgeb = fee.toDouble();
+    if (!CheckNumberInput(m_gebuehr->text())) {
+        m_gebuehr->setFocus();
+        return;
+    }
+    r.meldgeb = ParseNumberInput(m_gebuehr->text()).value;
     r.bezahlt = m_bezahlt->isChecked();
     r.anwesend = m_anwesend->isChecked();
     r.jugendl = m_jugendl->isChecked();

@@ -374,6 +374,11 @@ private Q_SLOTS:
         QCOMPARE(ParseKatNr(QStringLiteral(" 12-05 ")), 1205);
         QCOMPARE(ParseKatNr(QStringLiteral("12-3_")), 123);
         QCOMPARE(ParseKatNr(QStringLiteral("abc")), 0);
+        // What a field may hold on saving: a number, the empty or partly filled mask; not "12a".
+        for (const char* ok : {"", "  -  ", " 12-05 ", "12-3_", "7"})
+            QVERIFY2(IsKatNrText(QString::fromLatin1(ok)), ok);
+        for (const char* bad : {"12a", "abc", "1 2", "12-0-5", "99999999999"})
+            QVERIFY2(!IsKatNrText(QString::fromLatin1(bad)), bad);
     }
 
     void catalogNumberFormatDialog()

@@ -24,8 +24,9 @@ private Q_SLOTS:
                                        << QStringList{"Der Hund ist am ersten Prüfungstag 14 Monate alt; für BH ist ein Mindestalter von 15"};
         QTest::newRow("no whelping date, no age warning") << "BH" << QDate() << 15 << true << false << false << QStringList() << QStringList();
         QTest::newRow("no minimum age") << "RH1" << QDate(2027, 1, 1) << -1 << true << false << false << QStringList() << QStringList();
+        // A preceding level passed elsewhere is the normal case: a note, no warning.
         QTest::newRow("preceding level missing") << "IGP2" << QDate(2024, 1, 1) << 19 << false << false << false << QStringList()
-                                                 << QStringList{"Für den Hund ist keine bestandene IGP1 erfasst"};
+                                                 << QStringList();
         QTest::newRow("handler judges") << "IGP1" << QDate(2024, 1, 1) << 18 << true << true << false << QStringList()
                                         << QStringList{"Der Hundeführer ist Richter"};
         QTest::newRow("owner judges") << "IGP1" << QDate(2024, 1, 1) << 18 << true << false << true << QStringList()
@@ -35,7 +36,7 @@ private Q_SLOTS:
                                                       << QStringList{"Der Hund ist in dieser Veranstaltung bereits für BH",
                                                                      "Der Hund ist in dieser Veranstaltung bereits für IFH1"};
         QTest::newRow("everything at once") << "IGP2" << QDate(2026, 1, 1) << 19 << false << true << true << QStringList{"BH"}
-                                            << QStringList{"Der Hund ist am ersten", "Für den Hund ist keine", "Der Hundeführer",
+                                            << QStringList{"Der Hund ist am ersten", "Der Hundeführer",
                                                            "Der Eigentümer", "Der Hund ist in dieser"};
     }
     void warnings()
@@ -63,6 +64,19 @@ private Q_SLOTS:
         QCOMPARE(got.size(), starts.size());
         for (int i = 0; i < starts.size(); ++i)
             QVERIFY2(got[i].startsWith(starts[i]), qPrintable(got[i]));
+        QCOMPARE(TooYoung(f), !starts.isEmpty() && starts.first().startsWith(QLatin1String("Der Hund ist am ersten")));
+        QCOMPARE(PrecedingLevelNote(f).isEmpty(), passedPreceding || f.precedingLevel.isEmpty());
+    }
+
+    void judgesAreNamed()
+    {
+        EligibilityFacts f;
+        f.level = QStringLiteral("BH");
+        f.handlerIsJudge = f.ownerIsJudge = true;
+        f.handlerName = QStringLiteral("Hanna Roth");
+        f.ownerName = QStringLiteral("Otto Roth");
+        QCOMPARE(EligibilityWarnings(f), (QStringList{QStringLiteral("Der Hundeführer Hanna Roth ist Richter dieser Veranstaltung."),
+                                                      QStringLiteral("Der Eigentümer Otto Roth ist Richter dieser Veranstaltung.")}));
     }
 
     void precedingLevels()

@@ -303,6 +303,77 @@ private Q_SLOTS:
         QCOMPARE(column(0).first(), QStringLiteral("1"));
     }
 
+    // A fee typed into a registration or a class row, as a person types it.
+    void typedFees_data()
+    {
+        QTest::addColumn<bool>("classRow");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored"); // invalid: refused with a message
+        const QVariant refused;
+        QTest::newRow("registration 12.50") << false << "12.50" << QVariant(12.5);
+        QTest::newRow("registration 12,50") << false << "12,50" << QVariant(12.5);
+        QTest::newRow("registration 1.250,00") << false << "1.250,00" << QVariant(1250.0);
+        QTest::newRow("registration 12a") << false << "12a" << refused;
+        QTest::newRow("registration abc") << false << "abc" << refused;
+        QTest::newRow("class 1.250,00") << true << "1.250,00" << QVariant(1250.0);
+        QTest::newRow("class 12a") << true << "12a" << refused;
+    }
+    void typedFees()
+    {
+        QFETCH(bool, classRow);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        auto f = openForm(m_coming);
+        const QString klasse = QStringLiteral("GHK-Rüden");
+        QLineEdit* field = nullptr;
+        QVariant got, before; // before: what a refusal leaves
+        if (classRow) {
+            int row = -1;
+            for (int i = 0; i < f->klassen().size(); ++i)
+                if (f->klassen().at(i).klasse == klasse)
+                    row = i + 1;
+            QVERIFY(row > 0);
+            f->BearbeitenBtnClick();
+            f->LoadSchauKlasse(row);
+            before = value(QStringLiteral("select GEBUEHR from SCHAUKLASSE where VERANID = ? and KLASSENNR = ?"), {m_coming, row});
+            field = f->gebuehrField();
+            field->clear();
+            QTest::keyClicks(field, typed);
+            m_prompter.clear();
+            QCOMPARE(f->KlasseFeldVerlassen(), stored.isValid());
+            got = value(QStringLiteral("select GEBUEHR from SCHAUKLASSE where VERANID = ? and KLASSENNR = ?"), {m_coming, row});
+        } else {
+            TSchauMeldPage& p = *f->meldPage();
+            const int dog = fittingDog(klasse, m_coming, true, QStringLiteral("st"));
+            f->MeldNeuBtnClick();
+            chooseKlasse(p, klasse);
+            QVERIFY(p.HundUebernehmen(dog));
+            field = p.gebuehr();
+            field->clear();
+            QTest::keyClicks(field, typed);
+            m_prompter.clear();
+            p.SpeichernBtnClick();
+            const QString fee = QStringLiteral("select MELDGEB from SCHAUMELD where VERANID = ? and HUNDID = ?");
+            got = value(fee, {m_coming, dog});
+            if (stored.isValid()) {
+                // Saved again unchanged, as the page shows it ("1.250,00"), the fee stays.
+                f->LocateMeldung(value(QStringLiteral("select SMID from SCHAUMELD where VERANID = ? and HUNDID = ?"), {m_coming, dog}).toInt());
+                f->MeldBearbeitenBtnClick();
+                p.SpeichernBtnClick();
+                QCOMPARE(value(fee, {m_coming, dog}).toDouble(), stored.toDouble());
+            }
+        }
+        if (stored.isValid()) {
+            QVERIFY2(m_prompter.log().isEmpty(), qPrintable(m_prompter.texts().join(QLatin1Char('|'))));
+            QCOMPARE(got.toDouble(), stored.toDouble());
+            return;
+        }
+        QCOMPARE(got, before);
+        QCOMPARE(m_prompter.log().size(), 1);
+        QVERIFY2(m_prompter.log().first().text.startsWith(QLatin1Char('"') + typed + QLatin1Char('"')), qPrintable(m_prompter.texts().join(QLatin1Char('|'))));
+        QCOMPARE(field->text(), typed);
+    }
+
     void theLongestClassNameIsStored()
     {
         // Its class row and its registrations: 21 characters.

@@ -13,6 +13,7 @@
 #include "support/KeyboardCheck.h"
 #include "support/TestDatabase.h"
 #include "trials/KatNr.h"
+#include "trials/KatalForm.h"
 #include "trials/MeldungenPage.h"
 #include "trials/PruefForm.h"
 #include "trials/SKMeldungForm.h"
@@ -24,12 +25,15 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 // The registration page in the trial window of the main window, on the demo season: event 4
@@ -130,6 +134,40 @@ private:
             .toString();
     }
 
+    void press(int key, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QVERIFY(focus());
+        QTest::keyClick(focus(), Qt::Key(key), m);
+    }
+    // "Spei&chern" by its mnemonic; the button clicks when its press animation ends.
+    void save()
+    {
+        QSignalSpy clicked(page->input<QPushButton>(QStringLiteral("MeldSaveBtn")), &QAbstractButton::clicked);
+        press(Qt::Key_C, Qt::AltModifier);
+        QVERIFY(!clicked.isEmpty() || clicked.wait(5000));
+    }
+    // Adult dogs without a registration (no age question for BH).
+    QList<int> adultDogs(int count)
+    {
+        QList<int> dogs;
+        QSqlQuery q = m_db->db1().exec(QStringLiteral("select first %1 LFNR from HUND where WUDT < '01.01.2022'"
+                                                      " and LFNR not in (select HUNDID from MELDERG) order by LFNR").arg(count));
+        while (q.next())
+            dogs << q.value(0).toInt();
+        return dogs;
+    }
+    // A new BH registration of event 4 in the shown main window, the dog taken.
+    void startNewBH(int dog)
+    {
+        m_main->form.resize(1280, 800);
+        m_main->form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&m_main->form));
+        m_main->form.PruefungBtnClick();
+        selectEvent(4);
+        page->NeuErfassenBtnClick();
+        level()->setCurrentIndex(level()->findText(QStringLiteral("BH")));
+        page->TakeDog(dog);
+    }
     // Pictures for looking at the page: VELTO_SHOTS=dir, run under a real screen.
     void shot(QWidget* w, const QString& name)
     {
@@ -153,6 +191,7 @@ private Q_SLOTS:
         m_scope = std::make_unique<ScopedPrompter>(&m_prompter);
         programState().dataDir = m_season->copy->dataDir();
         programState().programDir = m_season->copy->dataDir();
+        KatNr::setActiveFormat(KatNr::Numerisch);
         m_main = std::make_unique<InMainWindow>(*m_db);
         f = &m_main->trial;
         page = m_main->page;
@@ -224,13 +263,19 @@ private Q_SLOTS:
         page->subPages()->setCurrentIndex(0);
         shot(page, QStringLiteral("meldung-neu"));
 
-        // Too young for IGP1 and no BH: one question; "Ja" saves anyway.
+        // No BH passed in this database: a note beside the level, no question (it is usually
+        // passed elsewhere).
+        auto* note = page->input<QLabel>(QStringLiteral("MeldStufeHinweis"));
+        QVERIFY(note && note->isVisible());
+        QVERIFY2(note->text().contains(QStringLiteral("keine bestandene BH")), qPrintable(note->text()));
+        // Too young for IGP1: one question, "Nein" by default; "Ja" saves anyway.
         m_prompter.setNextAnswer(true);
         page->SaveBtnClick();
         QCOMPARE(m_prompter.log().size(), 1);
         QVERIFY(m_prompter.log().first().isQuestion);
+        QVERIFY(m_prompter.log().first().defaultNo);
         QVERIFY(m_prompter.log().first().text.contains(QStringLiteral("Mindestalter von 18 Monaten")));
-        QVERIFY(m_prompter.log().first().text.contains(QStringLiteral("keine bestandene BH")));
+        QVERIFY(!m_prompter.log().first().text.contains(QStringLiteral("BH")));
         // Ready for the next dog of the same level, with the next catalog number.
         QCOMPARE(f->pages()->currentWidget(), page);
         QCOMPARE(level()->currentText(), QStringLiteral("IGP1"));
@@ -594,6 +639,123 @@ private Q_SLOTS:
         // The fields showed the participant the list had chosen.
         const int adnr = scalar(QStringLiteral("select HFUEHRID from SACHKUNDE where SKID = %1").arg(chosen)).toInt();
         QCOMPARE(name, scalar(QStringLiteral("select iif(trim(VNAM) = '', trim(NNAM), trim(VNAM) || ' ' || trim(NNAM)) from ADR where ADNR = %1").arg(adnr)).toString());
+    }
+
+    // What is typed into the fee or the catalog number, saved with Alt+C straight after typing.
+    void typedNumbers_data()
+    {
+        QTest::addColumn<int>("mnemonic");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored"); // invalid: refused with a message
+        const QVariant refused;
+        QTest::newRow("fee 12.50") << int(Qt::Key_M) << "MeldGebuehr" << "12.50" << QVariant(12.5);
+        QTest::newRow("fee 12,50") << int(Qt::Key_M) << "MeldGebuehr" << "12,50" << QVariant(12.5);
+        QTest::newRow("fee 1.250,00") << int(Qt::Key_M) << "MeldGebuehr" << "1.250,00" << QVariant(1250.0);
+        QTest::newRow("fee 12a") << int(Qt::Key_M) << "MeldGebuehr" << "12a" << refused;
+        QTest::newRow("fee abc") << int(Qt::Key_M) << "MeldGebuehr" << "abc" << refused;
+        QTest::newRow("catalog number 12") << int(Qt::Key_K) << "KatNr" << "12" << QVariant(12);
+        QTest::newRow("catalog number 12a") << int(Qt::Key_K) << "KatNr" << "12a" << refused;
+    }
+    void typedNumbers()
+    {
+        QFETCH(int, mnemonic);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        const QList<int> dogs = adultDogs(1);
+        QCOMPARE(dogs.size(), 1);
+        startNewBH(dogs.first());
+        press(mnemonic, Qt::AltModifier);
+        QCOMPARE(focus(), static_cast<QWidget*>(edit(field)));
+        QTest::keyClicks(focus(), typed);
+        m_prompter.clear();
+        save();
+        const QString column = field == QLatin1String("KatNr") ? QStringLiteral("KATNR") : QStringLiteral("MELDGEB");
+        const QVariant got = scalar(QStringLiteral("select %1 from MELDERG where VERANID = 4").arg(column));
+        if (stored.isValid()) {
+            QVERIFY2(m_prompter.log().isEmpty(), qPrintable(m_prompter.texts().join(QLatin1Char('\n'))));
+            QCOMPARE(got.toDouble(), stored.toDouble());
+            return;
+        }
+        // Refused: nothing stored, the text stays where it was typed, with the focus.
+        QVERIFY(got.isNull());
+        QCOMPARE(m_prompter.log().size(), 1);
+        QCOMPARE(m_prompter.log().first().caption, QStringLiteral("Achtung !"));
+        QVERIFY2(m_prompter.log().first().text.startsWith(QLatin1Char('"') + typed + QLatin1Char('"')), qPrintable(m_prompter.log().first().text));
+        QCOMPARE(f->pages()->currentWidget(), page);
+        QCOMPARE(edit(field)->text(), typed);
+        QCOMPARE(focus(), static_cast<QWidget*>(edit(field)));
+    }
+
+    // Every dog entered after a paid and present one was stored as paid and present.
+    void nextNewRegistrationStartsUnpaidAndAbsent()
+    {
+        const QList<int> dogs = adultDogs(2);
+        QCOMPARE(dogs.size(), 2);
+        startNewBH(dogs[0]);
+        auto* bezahlt = page->input<QCheckBox>(QStringLiteral("Bezahlt"));
+        auto* anwesend = page->input<QCheckBox>(QStringLiteral("Anwesend"));
+        press(Qt::Key_M, Qt::AltModifier);
+        QTest::keyClicks(focus(), QStringLiteral("15,00"));
+        press(Qt::Key_Tab);
+        QCOMPARE(focus(), static_cast<QWidget*>(bezahlt));
+        press(Qt::Key_Space);
+        press(Qt::Key_Tab);
+        QCOMPARE(focus(), static_cast<QWidget*>(anwesend));
+        press(Qt::Key_Space);
+        save();
+        QCOMPARE(scalar(QStringLiteral("select BEZ || ANWES from MELDERG where VERANID = 4 and HUNDID = %1").arg(dogs[0])).toString(),
+                 QStringLiteral("1J"));
+        // The page is ready for the next dog: nothing of the last one's payment or presence.
+        QVERIFY(edit(QStringLiteral("MeldGebuehr"))->text().isEmpty());
+        QVERIFY(!bezahlt->isChecked());
+        QVERIFY(!anwesend->isChecked());
+        page->TakeDog(dogs[1]);
+        save();
+        QCOMPARE(scalar(QStringLiteral("select BEZ || ANWES || MELDGEB from MELDERG where VERANID = 4 and HUNDID = %1").arg(dogs[1]))
+                     .toString()
+                     .left(4),
+                 QStringLiteral("0N0."));
+    }
+
+    // The format chosen in "Katalog Nr.-Format" shows at once in the open registration.
+    void catalogFormatShowsAtOnce()
+    {
+        m_main->form.resize(1280, 800);
+        m_main->form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&m_main->form));
+        m_main->form.PruefungBtnClick();
+        selectEvent(2);
+        const int row = rowOf(QStringLiteral("KATNR"), scalar(QStringLiteral("select max(KATNR) from MELDERG where VERANID = 2")));
+        QVERIFY(row >= 0);
+        const int nr = f->meldModel()->value(row, QStringLiteral("KATNR")).toInt();
+        f->meldGrid()->setCurrentIndex(f->meldModel()->index(row, 0));
+        page->BearbeitenBtnClick();
+        auto* katNr = page->input<KatNrEdit>(QStringLiteral("KatNr"));
+        QCOMPARE(katNr->text(), QString::number(nr));
+        auto choose = [&](const QString& choice) {
+            QTimer::singleShot(0, this, [choice] {
+                auto* dialog = qobject_cast<TKatalForm*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                for (QRadioButton* b : dialog->findChildren<QRadioButton*>())
+                    if (b->text() == choice) {
+                        b->setFocus();
+                        QTest::keyClick(b, Qt::Key_Space);
+                    }
+                QTest::keyClick(dialog, Qt::Key_Return); // "OK" is the default
+            });
+            m_main->form.KatalogFormatClick();
+        };
+        choose(QStringLiteral("Form : XX-XX (LG-lfnd.Nr)"));
+        QCOMPARE(KatNr::activeFormat(), int(KatNr::LgLfdNr));
+        QCOMPARE(katNr->text().remove(QLatin1Char('_')), FormatKatNr(nr, KatNr::LgLfdNr));
+        QCOMPARE(katNr->number(), nr);
+        QVERIFY(!page->changed());
+        choose(QStringLiteral("numerisch"));
+        QCOMPARE(KatNr::activeFormat(), int(KatNr::Numerisch));
+        QCOMPARE(katNr->text(), QString::number(nr));
+        QVERIFY(!page->changed());
     }
 };
 

@@ -164,14 +164,26 @@ private Q_SLOTS:
         QCOMPARE(m_prompter.log().size(), 1);
         const QString text = m_prompter.log().first().text;
         QVERIFY2(text.contains(QStringLiteral("Mindestalter von 19 Monaten")), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("keine bestandene IGP1")));
-        QVERIFY(text.contains(QStringLiteral("Der Hundeführer ist Richter")));
+        QVERIFY(m_prompter.log().first().defaultNo); // too young: "Nein" unless chosen
+        const QString judgeName = scalar(QStringLiteral("select trim(VNAM) || ' ' || trim(NNAM) from ADR where ADNR = %1").arg(judge)).toString();
+        QVERIFY2(text.contains(QStringLiteral("Der Hundeführer ") + judgeName + QStringLiteral(" ist Richter")), qPrintable(text));
+        // A missing preceding level is a note on the page, not part of the question.
+        QVERIFY(!text.contains(QStringLiteral("IGP1")));
+        QVERIFY(MeldungNote(db(), r).contains(QStringLiteral("keine bestandene IGP1")));
         m_prompter.defaultAnswer = true;
         QVERIFY(SaveMeldung(db(), m_prompter, r, true, 0, 0).saved);
-        // A dog that passed IGP1 here has no preceding-level warning for IGP2.
+        // Only the judge: a question with "Ja" as its default.
+        m_prompter.clear();
+        const int adult = freeDog();
+        MeldungRecord j = fresh(4, adult, QStringLiteral("BH"));
+        j.hfuehr = judge;
+        QVERIFY(SaveMeldung(db(), m_prompter, j, true, 0, 0).saved);
+        QCOMPARE(m_prompter.log().size(), 1);
+        QVERIFY(!m_prompter.log().first().defaultNo);
+        // A dog that passed IGP1 here has no note for IGP2.
         const int passed = scalar(QStringLiteral("select first 1 HUNDID from MELDERG where PRSTUFE = 'IGP1' and BESTAND = 2")).toInt();
         QVERIFY(passed > 0);
-        QVERIFY(!MeldungWarnings(db(), fresh(4, passed, QStringLiteral("IGP2"))).join(QString()).contains(QStringLiteral("IGP1")));
+        QVERIFY(MeldungNote(db(), fresh(4, passed, QStringLiteral("IGP2"))).isEmpty());
     }
 
     void minimumAgesReachOlderDatabases()
