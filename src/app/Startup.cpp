@@ -295,27 +295,39 @@ void StartupSequence::runUpdateScript(DbConnection& database)
                                               "berichtigte Fassung.");
 }
 
+bool StartupSequence::putBackEarlier(const QString& deliveredAs)
+{
+    const QString dir = m_out.dataDir;
+    if (!QFile::rename(dir + kVelto, dir + deliveredAs))
+        return fail(QStringLiteral("Die Datei - ") + dir + QStringLiteral("VELTO.FDB konnte nicht in ") + dir + deliveredAs
+                    + QStringLiteral(" umbenannt werden !"));
+    if (!QFile::rename(dir + kEarlier, dir + kVelto))
+        return fail(QStringLiteral("Die Datei - ") + dir + QStringLiteral("VELTOOG.FDB konnte nicht in ") + dir
+                    + QStringLiteral("VELTO.FDB umbenannt werden !"));
+    return true;
+}
+
+QString StartupSequence::takeoverFailure(const QString& sentence) const
+{
+    // The transfer's last word names what went wrong, else the engine's.
+    const QString why = !m_transferStatus.isEmpty() ? m_transferStatus : m_out.failure;
+    return why.isEmpty() ? sentence : sentence + QStringLiteral("\n") + why;
+}
+
 bool StartupSequence::setAsideDelivered()
 {
     const QString dir = m_out.dataDir;
     QString aside = QStringLiteral("VELTOU_fehlerhaft_") + Clock::now().toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".FDB");
     if (QFileInfo::exists(dir + aside))
         aside = QStringLiteral("VELTOU_fehlerhaft_") + timestamp() + QStringLiteral(".FDB");
-    if (!QFile::rename(dir + kVelto, dir + aside))
-        return fail(QStringLiteral("Die Datei - ") + dir + QStringLiteral("VELTO.FDB konnte nicht in ") + dir + aside
-                    + QStringLiteral(" umbenannt werden !"));
-    if (!QFile::rename(dir + kEarlier, dir + kVelto))
-        return fail(QStringLiteral("Die Datei - ") + dir + QStringLiteral("VELTOOG.FDB konnte nicht in ") + dir
-                    + QStringLiteral("VELTO.FDB umbenannt werden !"));
-    QString text = QStringLiteral("Die neu gelieferte Datenbank konnte nicht übernommen werden.");
-    if (!m_transferStatus.isEmpty())
-        text += QStringLiteral("\n") + m_transferStatus;
-    else if (!m_out.failure.isEmpty())
-        text += QStringLiteral("\n") + m_out.failure;
-    text += QStringLiteral("\n\nSie wurde als ") + dir + aside
-            + QStringLiteral(" zur Seite gelegt (nicht gelöscht). Velto arbeitet mit Ihrer bisherigen Datenbank weiter. "
-                             "Bitte fordern Sie eine neue Lieferung an und legen Sie sie als ")
-            + kDelivered + QStringLiteral(" in den Datenordner ") + dir + QStringLiteral("; die Übernahme läuft dann beim nächsten Start.");
+    if (!putBackEarlier(aside))
+        return false;
+    const QString text = takeoverFailure(QStringLiteral("Die neu gelieferte Datenbank konnte nicht übernommen werden."))
+                         + QStringLiteral("\n\nSie wurde als ") + dir + aside
+                         + QStringLiteral(" zur Seite gelegt (nicht gelöscht). Velto arbeitet mit Ihrer bisherigen Datenbank weiter. "
+                                          "Bitte fordern Sie eine neue Lieferung an und legen Sie sie als ")
+                         + kDelivered + QStringLiteral(" in den Datenordner ") + dir
+                         + QStringLiteral("; die Übernahme läuft dann beim nächsten Start.");
     m_out.notices << text;
     m_status(text);
     return true;
@@ -324,19 +336,9 @@ bool StartupSequence::setAsideDelivered()
 bool StartupSequence::restoreAfterFailedTakeover()
 {
     // Back to the names of before the takeover, so that the next start tries it again.
-    const QString dir = m_out.dataDir;
-    if (!QFile::rename(dir + kVelto, dir + kDelivered))
-        return fail(QStringLiteral("Die Datei - ") + dir + QStringLiteral("VELTO.FDB konnte nicht in ") + dir
-                    + QStringLiteral("VELTOU.FDB umbenannt werden !"));
-    if (!QFile::rename(dir + kEarlier, dir + kVelto))
-        return fail(QStringLiteral("Die Datei - ") + dir + QStringLiteral("VELTOOG.FDB konnte nicht in ") + dir
-                    + QStringLiteral("VELTO.FDB umbenannt werden !"));
-    QString text = QStringLiteral("Die Datenübernahme aus der bisherigen Datenbank ist fehlgeschlagen.");
-    if (!m_transferStatus.isEmpty())
-        text += QStringLiteral("\n") + m_transferStatus;
-    else if (!m_out.failure.isEmpty())
-        text += QStringLiteral("\n") + m_out.failure;
-    return fail(text);
+    if (!putBackEarlier(kDelivered))
+        return false;
+    return fail(takeoverFailure(QStringLiteral("Die Datenübernahme aus der bisherigen Datenbank ist fehlgeschlagen.")));
 }
 
 bool TransferData(DbConnection& database, DbConnection& earlier, const StartupSequence::Status& status, QStringList& notices)

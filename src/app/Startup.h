@@ -56,6 +56,9 @@ private:
     // After a transfer that failed: the delivery as VELTOU_fehlerhaft_<date>.FDB, the user's
     // file back under its name, and a notice that says so.
     bool setAsideDelivered();
+    // VELTO.FDB (the delivery) to deliveredAs, VELTOOG.FDB back to VELTO.FDB.
+    bool putBackEarlier(const QString& deliveredAs);
+    QString takeoverFailure(const QString& sentence) const;
     void runUpdateScript(DbConnection& database);
     QString updateScriptPath() const;
 
