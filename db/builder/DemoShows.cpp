@@ -122,7 +122,7 @@ void GenerateDemoShows(DbConnection& db, const QDate& today)
     QSqlQuery group = db.exec(QStringLiteral("select first 1 m.OGNR, o.LG, o.BEZ from MTG m join OG o on o.OG = m.OGNR"
                                              " where m.OGNR > 0 group by m.OGNR, o.LG, o.BEZ order by count(*) desc, m.OGNR"));
     if (judges.isEmpty() || !group.next())
-        return;
+        throw DbError(QStringLiteral("Das Register ist für die Demo-Schauen zu klein: sie brauchen einen Zuchtrichter und eine Ortsgruppe mit Mitgliedern."));
     const int og = group.value(0).toInt();
     const int lg = group.value(1).toInt();
     const QString ogName = TrimmedText(group.value(2));

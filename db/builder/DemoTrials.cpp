@@ -111,7 +111,11 @@ void GenerateDemoTrials(DbConnection& db)
     const QList<int> dogs = keys(db, QStringLiteral("select first 24 max(lfnr) from HUND where name <> '' and wudt < '01.01.2025'"
                                                     " and wudt > '01.01.2017' group by name order by 1 desc"));
     if (p.judges.isEmpty() || members.size() < 16 || dogs.size() < 14)
-        return; // a register too small for a demo season
+        throw DbError(QStringLiteral("Das Register ist für die Demo-Saison zu klein: sie braucht einen Richter, 16 Mitglieder einer "
+                                     "Ortsgruppe und 14 Hunde mit Wurftag zwischen 2017 und 2024 (gefunden: %1 Richter, %2 Mitglieder, %3 Hunde).")
+                          .arg(p.judges.size())
+                          .arg(members.size())
+                          .arg(dogs.size()));
     p.leader = members.at(0);
     p.sid = members.at(1);
     QSqlQuery og = execBound(db, QStringLiteral("select first 1 o.og, o.lg, o.bez from OG o, MTG m where m.adnr = ? and m.ognr = o.og"), {p.leader});

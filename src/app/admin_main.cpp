@@ -116,10 +116,14 @@ int createDb(const QStringList& args)
     sources.demo = p.isSet(QStringLiteral("demo"));
     if (p.isSet(QStringLiteral("db-version")))
         sources.databaseVersion = p.value(QStringLiteral("db-version"));
+    const bool existed = QFileInfo::exists(params.databaseFile);
     try {
         builder.build(size, sources);
     } catch (const std::exception& e) {
         err() << "Fehler: " << QString::fromStdString(e.what()) << Qt::endl;
+        // A database it could not finish is not left behind under the name asked for.
+        if (!existed && params.server.isEmpty())
+            QFile::remove(params.databaseFile);
         return 1;
     }
     out() << "Fertig: " << params.databaseFile << " (" << size.dogs << " Hunde, " << size.addresses

@@ -479,6 +479,15 @@ private Q_SLOTS:
         p.start(admin, {QStringLiteral("create-db"), file});
         QVERIFY(p.waitForFinished(120000));
         QVERIFY(p.exitCode() != 0);
+        QVERIFY(QFile::exists(file));
+        // A demo season on a register too small for it: said, failed, and no file left.
+        const QString small = m_copy->dataDir() + QStringLiteral("KLEIN.FDB");
+        p.start(admin, {QStringLiteral("create-db"), small, QStringLiteral("--dogs"), QStringLiteral("5"), QStringLiteral("--addresses"),
+                        QStringLiteral("5"), QStringLiteral("--demo")});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("zu klein")), "no reason given");
+        QVERIFY(!QFile::exists(small));
     }
 };
 
