@@ -13,6 +13,7 @@
 #include "exchange/TulxImport.h"
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
+#include "platform/SystemInfo.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -685,6 +686,7 @@ int importPortal(const QStringList& args)
 
 int main(int argc, char* argv[])
 {
+    SystemInfo::restrictNewFilesToOwner();
     if (argc > 1 && (qstrcmp(argv[1], "fill-template") == 0 || qstrcmp(argv[1], "document") == 0)) {
         // Filling lays out text and writes PDF: that needs the GUI library, never a screen.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

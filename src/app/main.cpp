@@ -13,6 +13,7 @@
 #include "documents/launchers/ListLaunchers.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/SystemInfo.h"
 #include "platform/widgets/MessageBoxPrompter.h"
 #include "shows/SchauForm.h"
 #include "trials/ErgebnissePage.h"
@@ -27,6 +28,7 @@
 int main(int argc, char* argv[])
 {
     BlockTerminationSignals();
+    SystemInfo::restrictNewFilesToOwner();
     QApplication app(argc, argv);
     QuitOnTerminationSignals();
     QApplication::setApplicationName(QStringLiteral("Velto"));

@@ -10,6 +10,10 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -122,3 +126,10 @@ qint64 virtualMemoryFree() { return memInfo("MemAvailable") + memInfo("SwapFree"
 #endif
 
 } // namespace SystemInfo
+
+void SystemInfo::restrictNewFilesToOwner()
+{
+#ifndef Q_OS_WIN
+    ::umask(077);
+#endif
+}

@@ -22,4 +22,8 @@ qint64 physicalMemoryTotal();
 qint64 physicalMemoryFree();
 qint64 virtualMemoryFree();
 
+// Files the program creates from now on (backups, export files, reports, PDFs) hold members'
+// addresses: readable by the user only. Nothing to do where the user's files are private anyway.
+void restrictNewFilesToOwner();
+
 } // namespace SystemInfo

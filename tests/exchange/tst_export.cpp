@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <QtTest>
 #include <functional>
 
@@ -251,6 +252,10 @@ private Q_SLOTS:
         const QByteArray got = fileBytes(out), want = fixture(QStringLiteral("trial_qz.txt"));
         QCOMPARE(got.split('\n').mid(5), want.split('\n').mid(5));
         QVERIFY(got.startsWith("// Diese Datei"));
+#ifndef Q_OS_WIN
+        // Members' names and addresses: for the user's eyes only.
+        QCOMPARE(QFileInfo(out).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+#endif
 
         const QString csv = dir.filePath(QStringLiteral("QZVeltoSchau.csv"));
         std::tie(rc, err) = run({QStringLiteral("--show"), QString::number(kShow), QStringLiteral("--list"), csv});
