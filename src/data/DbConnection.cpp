@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <ibase.h>
@@ -13,11 +14,16 @@
 
 namespace {
 
-QString engineText(const QSqlError& error)
+QString rawEngineText(const QSqlError& error)
 {
     // The driver text repeats the database text; the database text is the engine's own.
     const QString db = error.databaseText().trimmed();
     return db.isEmpty() ? error.text().trimmed() : db;
+}
+
+QString engineText(const QSqlError& error)
+{
+    return GermanEngineText(rawEngineText(error));
 }
 
 // The embedded engine keeps its lock files in one directory for all users of the machine
@@ -53,6 +59,31 @@ QString hostPath(const ConnectionParams& p)
 DbError::DbError(const QString& message, const QString& statement, const QString& engineText)
     : std::runtime_error(message.toStdString()), m_message(message), m_statement(statement), m_engineText(engineText)
 {
+}
+
+QString GermanEngineText(const QString& engine)
+{
+    const auto has = [&](const char* words) { return engine.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    if (has("free disk space exhausted") || has("No space left on device") || has("There is not enough space on the disk"))
+        return QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei; die Datenbank konnte nicht schreiben. Bitte schaffen "
+                              "Sie Platz und wiederholen Sie den Vorgang.");
+    if (has("database already opened") || has("already opened by") || has("is in use") || has("lock time-out"))
+        return QStringLiteral("Die Datenbank wird gerade von einem anderen Programm benutzt. Bitte beenden Sie es und wiederholen "
+                              "Sie den Vorgang.");
+    if (has("gds_$send failed") || has("gds_$receive failed") || has("connection lost") || has("Error writing data to the connection")
+        || has("Error reading data from the connection") || has("connection shutdown"))
+        return QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen. Bitte starten Sie Velto neu und wiederholen Sie den "
+                              "Vorgang.");
+    if (has("Column unknown")) {
+        // The engine names the column right after the words (on the next line or the same).
+        static const QRegularExpression named(QStringLiteral("Column unknown[\\s-]*([A-Za-z0-9_$.\"]+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        const QString column = named.match(engine).captured(1);
+        return QStringLiteral("Die Datenbank kennt die Spalte ") + (column.isEmpty() ? QString() : column + QLatin1Char(' '))
+               + QStringLiteral("nicht: die Datei hat einen älteren oder fremden Aufbau. Bitte starten Sie Velto einmal mit ihr, "
+                                "damit der Aufbau erneuert wird.");
+    }
+    return engine;
 }
 
 QString OpenFailureText(const QString& databaseFile, const QString& engineText)
@@ -134,7 +165,8 @@ void DbConnection::open(const ConnectionParams& params)
     db.setPassword(params.password);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     if (!db.open()) {
-        const QString engine = engineText(db.lastError());
+        // Its own sentences for the common causes; the engine's words below them as they came.
+        const QString engine = rawEngineText(db.lastError());
         if (engine.isEmpty())
             throw DbError(QStringLiteral("Die Datenbank ") + hostPath(params) + QStringLiteral(" kann nicht geöffnet werden."));
         throw DbError(OpenFailureText(hostPath(params), engine), {}, engine);

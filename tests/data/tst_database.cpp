@@ -457,6 +457,37 @@ private Q_SLOTS:
         QCOMPARE(model.data(model.index(0, 7)).toString(), QString());
     }
 
+    // What a user can act on reaches him in German, not in the engine's English.
+    void engineTextsInGerman_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("german");
+        QTest::newRow("disk full") << "I/O error during \"write\" operation for file \"/d/VELTO.FDB\"\n-Error while trying to write to file\n-free disk space exhausted"
+                                   << "kein Platz mehr frei";
+        QTest::newRow("opened elsewhere") << "database /d/VELTO.FDB already opened by another process" << "von einem anderen Programm benutzt";
+        QTest::newRow("connection lost") << "Unable to complete network request to host \"x\".\n-gds_$send failed" << "Verbindung zur Datenbank";
+        QTest::newRow("older layout") << "Dynamic SQL Error\nSQL error code = -206\nColumn unknown\nRH1ART\nAt line 1, column 8"
+                                      << "Die Datenbank kennt die Spalte RH1ART nicht";
+    }
+    void engineTextsInGerman()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, german);
+        const QString text = GermanEngineText(engine);
+        QVERIFY2(text.contains(german), qPrintable(text));
+        for (const char* english : {"exhausted", "already opened", "gds_$send", "Column unknown"})
+            QVERIFY2(!text.contains(QLatin1String(english)), qPrintable(text));
+    }
+    void engineTextOfAnUnknownColumn()
+    {
+        try {
+            m_db->db1().exec(QStringLiteral("select NICHTDA from ADR"));
+            QFAIL("the engine took an unknown column");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("Die Datenbank kennt die Spalte NICHTDA nicht")), qPrintable(e.message()));
+        }
+    }
+
     void secondProcessOpensTheBuiltFile()
     {
         // velto-admin builds a file another process can open at once.
