@@ -125,11 +125,18 @@ bool StartupSequence::takeOverDeliveredDatabase()
         probe.open(ConnectionParams::fromSettings(m_settings, dir + kDelivered));
         DatabaseVersion(probe);
     } catch (const DbError& e) {
-        const QString text = QStringLiteral("Die neu gelieferte Datenbank ") + dir + kDelivered
-                             + QStringLiteral(" kann nicht geöffnet werden und wurde nicht übernommen:\n") + e.engineText()
-                             + QStringLiteral("\n\nBitte entfernen Sie die Datei ") + kDelivered
-                             + QStringLiteral(" oder ersetzen Sie sie durch eine vollständige Lieferung. Bis dahin arbeitet "
-                                              "Velto mit Ihrer bisherigen Datenbank weiter.");
+        // A delivery another program holds (a copy still running, a virus scanner) is not broken:
+        // it is taken over at a later start, and the user is not asked to remove it.
+        const QString text = EngineSaysInUse(e.engineText())
+                                 ? QStringLiteral("Die neu gelieferte Datenbank ") + dir + kDelivered
+                                       + QStringLiteral(" wird gerade von einem anderen Programm benutzt und wurde noch nicht übernommen. "
+                                                        "Sie wird beim nächsten Start übernommen; bis dahin arbeitet Velto mit Ihrer "
+                                                        "bisherigen Datenbank weiter.")
+                                 : QStringLiteral("Die neu gelieferte Datenbank ") + dir + kDelivered
+                                       + QStringLiteral(" kann nicht geöffnet werden und wurde nicht übernommen:\n") + e.engineText()
+                                       + QStringLiteral("\n\nBitte entfernen Sie die Datei ") + kDelivered
+                                       + QStringLiteral(" oder ersetzen Sie sie durch eine vollständige Lieferung. Bis dahin arbeitet "
+                                                        "Velto mit Ihrer bisherigen Datenbank weiter.");
         m_out.notices << text;
         m_status(text);
         return true;

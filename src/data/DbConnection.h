@@ -29,6 +29,8 @@ private:
 // The engine's words in German where it says something a user can act on (a full disk, a file
 // another program holds, a broken connection, a column an older layout lacks); else as they are.
 QString GermanEngineText(const QString& engine);
+// Whether the engine refused a file because another program holds it.
+bool EngineSaysInUse(const QString& engine);
 // What the user reads when a database file cannot be opened: for the common causes (file in
 // use, not a database, damaged, no rights, missing, wrong password) a German sentence saying
 // what to do, with the engine's text below it; otherwise the engine's text alone.

@@ -462,17 +462,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("german");
+        QTest::addColumn<bool>("inUse"); // held by another program, not broken
         QTest::newRow("disk full") << "I/O error during \"write\" operation for file \"/d/VELTO.FDB\"\n-Error while trying to write to file\n-free disk space exhausted"
-                                   << "kein Platz mehr frei";
-        QTest::newRow("opened elsewhere") << "database /d/VELTO.FDB already opened by another process" << "von einem anderen Programm benutzt";
-        QTest::newRow("connection lost") << "Unable to complete network request to host \"x\".\n-gds_$send failed" << "Verbindung zur Datenbank";
+                                   << "kein Platz mehr frei" << false;
+        QTest::newRow("opened elsewhere") << "database /d/VELTO.FDB already opened by another process" << "von einem anderen Programm benutzt"
+                                          << true;
+        QTest::newRow("connection lost") << "Unable to complete network request to host \"x\".\n-gds_$send failed" << "Verbindung zur Datenbank"
+                                         << false;
         QTest::newRow("older layout") << "Dynamic SQL Error\nSQL error code = -206\nColumn unknown\nRH1ART\nAt line 1, column 8"
-                                      << "Die Datenbank kennt die Spalte RH1ART nicht";
+                                      << "Die Datenbank kennt die Spalte RH1ART nicht" << false;
     }
     void engineTextsInGerman()
     {
         QFETCH(QString, engine);
         QFETCH(QString, german);
+        QFETCH(bool, inUse);
+        QCOMPARE(EngineSaysInUse(engine), inUse);
         const QString text = GermanEngineText(engine);
         QVERIFY2(text.contains(german), qPrintable(text));
         for (const char* english : {"exhausted", "already opened", "gds_$send", "Column unknown"})
