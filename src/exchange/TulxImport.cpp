@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QXmlStreamReader>
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 
@@ -299,6 +300,7 @@ bool ownRow(DbConnection& db, const char* sql, int key)
 // own: an update writes over them instead of making new ones. 0: none.
 struct Bisher {
     int smid = 0;
+    bool portal = false; // false: the club entered the registration itself
     int hund = 0, vater = 0, mutter = 0;
     int zuechter = 0, zuechterVater = 0, zuechterMutter = 0;
     int personen[4] = {};
@@ -306,7 +308,7 @@ struct Bisher {
 
 Bisher loadBisher(DbConnection& db, int smid)
 {
-    QSqlQuery q = execBound(db, QStringLiteral("select m.HUNDID, m.EIGENTID, m.MITEIGID, m.HFUEHRID, m.HALTERID, h.PAPA, h.MAMA, h.ZADR, p.ZADR, mm.ZADR"
+    QSqlQuery q = execBound(db, QStringLiteral("select m.HUNDID, m.EIGENTID, m.MITEIGID, m.HFUEHRID, m.HALTERID, h.PAPA, h.MAMA, h.ZADR, p.ZADR, mm.ZADR, m.PORTAL"
                                                " from SCHAUMELD m left join HUND h on h.LFNR = m.HUNDID left join HUND p on p.LFNR = h.PAPA"
                                                " left join HUND mm on mm.LFNR = h.MAMA where m.SMID = ?"),
                             {smid});
@@ -314,6 +316,7 @@ Bisher loadBisher(DbConnection& db, int smid)
     b.smid = smid;
     if (!q.next())
         return b;
+    b.portal = q.value(10).toInt() != 0;
     const char* hund = "select LFNR from HUND where LFNR = ? and STAT in (2, 6)";
     const char* adr = "select ADNR from ADR where ADNR = ? and STAT in (2, 6)";
     const auto own = [&](const char* sql, int column) { return ownRow(db, sql, q.value(column).toInt()) ? q.value(column).toInt() : 0; };
@@ -328,6 +331,36 @@ Bisher loadBisher(DbConnection& db, int smid)
     return b;
 }
 
+// The catalog numbers of a show as an import hands them out: the file's number when no other
+// registration of the show holds it, else the next one past the highest. The plan and the
+// import go through the new entries in the same order, so the preview shows the number written.
+class KatNrVergabe {
+public:
+    KatNrVergabe(DbConnection& db, int show)
+    {
+        if (show == 0)
+            return;
+        QSqlQuery q = execBound(db, QStringLiteral("select KATNR from SCHAUMELD where VERANID = ?"), {show});
+        while (q.next())
+            hold(q.value(0).toInt());
+    }
+    int take(int wanted)
+    {
+        const int n = wanted > 0 && !m_taken.contains(wanted) ? wanted : m_highest + 1;
+        hold(n);
+        return n;
+    }
+
+private:
+    void hold(int n)
+    {
+        m_taken.insert(n);
+        m_highest = std::max(m_highest, n);
+    }
+    QSet<int> m_taken;
+    int m_highest = 0;
+};
+
 class Writer {
 public:
     explicit Writer(DbConnection& db) : m_db(db) {}
@@ -338,29 +371,38 @@ public:
         if (!update || update->schauId == 0) {
             importSchau(f);
             createImportKlassen(f.von);
+            m_katNrs.emplace(m_db, 0);
             for (const TulxTeilnehmer& t : f.teilnehmer) {
                 m_where = TeilnehmerText(t.position, t.hund.name);
-                importTeilnehmer(t, {});
+                importTeilnehmer(t, {}, nullptr);
             }
             return m_result;
         }
         m_schauId = m_result.schauId = update->schauId;
         m_result.schauNeu = false;
+        m_katNrs.emplace(m_db, m_schauId);
         for (const TulxPlan::Zeile& z : update->neu) {
             const TulxTeilnehmer& t = f.teilnehmer.at(z.teilnehmer);
             m_where = TeilnehmerText(t.position, t.hund.name);
-            importTeilnehmer(t, {});
+            importTeilnehmer(t, {}, nullptr);
         }
         for (const TulxPlan::Zeile& z : update->geaendert) {
             const TulxTeilnehmer& t = f.teilnehmer.at(z.teilnehmer);
             m_where = TeilnehmerText(t.position, t.hund.name);
-            importTeilnehmer(t, loadBisher(m_db, z.smid));
+            const Bisher b = loadBisher(m_db, z.smid);
+            // The club's own registration keeps its dog and persons; the file may only move it
+            // to another class, when the user takes that.
+            if (b.portal)
+                importTeilnehmer(t, b, &z);
+            else
+                importKlasse(t, z);
         }
         if (deleteWithdrawn) {
             m_element = QStringLiteral("teilnehmers");
+            // A registration the club entered itself is never the portal's to withdraw.
             for (const TulxPlan::Zeile& z : update->abgemeldet) {
-                exec(QStringLiteral("delete from SCHAUMELD where SMID = ? and VERANID = ?"), {z.smid, m_schauId});
-                ++m_result.meldungenGeloescht;
+                QSqlQuery& q = exec(QStringLiteral("delete from SCHAUMELD where SMID = ? and VERANID = ? and PORTAL <> 0"), {z.smid, m_schauId});
+                m_result.meldungenGeloescht += q.numRowsAffected();
             }
         }
         return m_result;
@@ -421,7 +463,8 @@ private:
         }
     }
 
-    void importTeilnehmer(const TulxTeilnehmer& t, const Bisher& b)
+    // zeile: the plan's line of a registration an earlier import made.
+    void importTeilnehmer(const TulxTeilnehmer& t, const Bisher& b, const TulxPlan::Zeile* zeile)
     {
         m_element = QStringLiteral("hund/vater/zuechter");
         const int zVater = importAdresse(t.zuechterVater, false, b.zuechterVater);
@@ -439,7 +482,7 @@ private:
             m_element = QString::fromLatin1(roles[i].second);
             persons[i] = roles[i].first->present ? importAdresse(*roles[i].first, true, b.personen[i]) : 0;
         }
-        importMeldung(t, hund, persons[0], persons[1], persons[2], persons[3], b.smid);
+        importMeldung(t, hund, persons[0], persons[1], persons[2], persons[3], zeile);
     }
 
     void updateHund(const TulxHund& h, int key, int zuechter, int vater, int mutter)
@@ -548,24 +591,45 @@ private:
         return k;
     }
 
-    // smid: the registration of an earlier import to update; 0 for a new one.
-    void importMeldung(const TulxTeilnehmer& t, int hund, int eigentuemer, int miteigentuemer, int hundefuehrer, int halter, int smid)
+    void importKlasse(const TulxTeilnehmer& t, const TulxPlan::Zeile& zeile)
+    {
+        m_element = QStringLiteral("klasse");
+        const QString klasse = klassenName(m_db, m_klassenNamen, t.klasse);
+        if (!zeile.klasseUebernehmen || klasse.isEmpty())
+            return;
+        exec(QStringLiteral("update SCHAUMELD set KLASSE = ? where SMID = ?"), {klasse, zeile.smid});
+        ++m_result.meldungenGeaendert;
+    }
+
+    // zeile: the plan's line of the registration of an earlier import to update; none for a new
+    // one.
+    void importMeldung(const TulxTeilnehmer& t, int hund, int eigentuemer, int miteigentuemer, int hundefuehrer, int halter,
+                       const TulxPlan::Zeile* zeile)
     {
         m_element = QStringLiteral("klasse");
         // An unknown code registers the dog without a class.
         const QString klasse = klassenName(m_db, m_klassenNamen, t.klasse);
-        if (smid != 0) {
-            // Results, payment and presence already entered stay.
-            exec(QStringLiteral("update SCHAUMELD set HUNDID = ?, KLASSE = ?, KATNR = ?, EIGENTID = ?, MITEIGID = ?, HFUEHRID = ?, HALTERID = ?"
-                                " where SMID = ?"),
-                 {hund, klasse, t.katalognummer, eigentuemer, miteigentuemer, hundefuehrer, halter, smid});
+        if (zeile) {
+            // Results, payment and presence already entered stay, and so do the club's catalog
+            // number and class: the file's class only when the user took it.
+            QString sql = QStringLiteral("update SCHAUMELD set HUNDID = ?, EIGENTID = ?, MITEIGID = ?, HFUEHRID = ?, HALTERID = ?");
+            QVariantList values{hund, eigentuemer, miteigentuemer, hundefuehrer, halter};
+            if (zeile->klasseUebernehmen && !klasse.isEmpty()) {
+                sql += QStringLiteral(", KLASSE = ?");
+                values << klasse;
+            }
+            sql += QStringLiteral(" where SMID = ?");
+            values << zeile->smid;
+            exec(sql, values);
             ++m_result.meldungenGeaendert;
             return;
         }
+        m_element = QStringLiteral("katalognummer");
         exec(QStringLiteral("insert into SCHAUMELD (SMID, VERANID, HUNDID, KLASSE, KATNR, PLATZ, EINGDAT, MELDGEB, BEZ, ANWES, EIGENTID,"
-                            " MITEIGID, HFUEHRID, JUGENDL, HALTERID, NOTE, MEMO)"
-                            " values (?, ?, ?, ?, ?, 0, NULL, 0, 0, 'N', ?, ?, ?, 0, ?, '', '')"),
-             {m_meldKeys.take(m_db), m_schauId, hund, klasse, t.katalognummer, eigentuemer, miteigentuemer, hundefuehrer, halter});
+                            " MITEIGID, HFUEHRID, JUGENDL, HALTERID, NOTE, MEMO, PORTAL)"
+                            " values (?, ?, ?, ?, ?, 0, NULL, 0, 0, 'N', ?, ?, ?, 0, ?, '', '', 1)"),
+             {m_meldKeys.take(m_db), m_schauId, hund, klasse, m_katNrs->take(t.katalognummer), eigentuemer, miteigentuemer, hundefuehrer,
+              halter});
         ++m_result.meldungen;
     }
 
@@ -575,6 +639,7 @@ private:
     QString m_where, m_element;
     QHash<QString, QSqlQuery> m_queries;
     QHash<QString, QString> m_klassenNamen;
+    std::optional<KatNrVergabe> m_katNrs;
     KeyRun m_schauKeys{TdbForm::IdSchau}, m_klassenKeys{TdbForm::IdSchauKlasse}, m_hundKeys{TdbForm::IdHund},
         m_adrKeys{TdbForm::IdAdresse}, m_meldKeys{TdbForm::IdSchauMeldung};
 };
@@ -734,17 +799,18 @@ TulxPlan PlanTulxImport(DbConnection& db, const TulxFile& file)
 
     struct Stored {
         int smid, hund, katNr;
-        QString name;
-        bool own;
+        QString name, klasse;
+        bool own, portal;
         bool matched = false;
     };
     QList<Stored> stored;
-    QSqlQuery q = execBound(db, QStringLiteral("select m.SMID, m.HUNDID, m.KATNR, h.NAME, h.STAT from SCHAUMELD m"
+    QSqlQuery q = execBound(db, QStringLiteral("select m.SMID, m.HUNDID, m.KATNR, h.NAME, h.STAT, m.KLASSE, m.PORTAL from SCHAUMELD m"
                                                " left join HUND h on h.LFNR = m.HUNDID where m.VERANID = ? order by m.KATNR, m.SMID"),
                             {plan.schauId});
     while (q.next())
-        stored << Stored{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), TrimmedText(q.value(3)),
-                         q.value(4).toInt() == 2 || q.value(4).toInt() == 6};
+        stored << Stored{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), TrimmedText(q.value(3)), TrimmedText(q.value(5)),
+                         q.value(4).toInt() == 2 || q.value(4).toInt() == 6, q.value(6).toInt() != 0};
+    KatNrVergabe katNrs(db, plan.schauId);
 
     QHash<QString, QString> klassen;
     for (int i = 0; i < file.teilnehmer.size(); ++i) {
@@ -758,26 +824,36 @@ TulxPlan PlanTulxImport(DbConnection& db, const TulxFile& file)
                 match = &s;
                 break;
             }
-        const QString text = entryText(t.katalognummer, t.hund.name);
         if (!match) {
-            plan.neu << TulxPlan::Zeile{i, 0, text};
+            const int katNr = katNrs.take(t.katalognummer);
+            plan.neu << TulxPlan::Zeile{i, 0, entryText(katNr, t.hund.name), katNr, {}, {}, false};
             continue;
         }
         match->matched = true;
+        TulxPlan::Zeile zeile{i, match->smid, entryText(match->katNr, t.hund.name), match->katNr, {}, {}, false};
         const Facts now = fileFacts(db, klassen, t);
         const Facts before = storedFacts(db, match->smid);
         QStringList changed;
-        for (int fact = 0; fact < int(std::size(kFactLabels)); ++fact)
+        // The club's number is no change the file brings; a class the file names otherwise is
+        // offered, not taken (a code the table lacks offers nothing).
+        if (!now.value(FKlasse).isEmpty() && now.value(FKlasse) != match->klasse) {
+            zeile.klasseBisher = match->klasse;
+            zeile.klasseNeu = now.value(FKlasse);
+            changed << QStringLiteral("Klasse ") + quoted(zeile.klasseNeu) + QStringLiteral(" statt ") + quoted(zeile.klasseBisher);
+        }
+        for (int fact = FHund; match->portal && fact < int(std::size(kFactLabels)); ++fact)
             if (now.value(fact) != before.value(fact) || now.contains(fact) != before.contains(fact))
                 changed << QString::fromUtf8(kFactLabels[fact]);
-        if (changed.isEmpty())
+        if (changed.isEmpty()) {
             ++plan.unveraendert;
-        else
-            plan.geaendert << TulxPlan::Zeile{i, match->smid, text + QStringLiteral(": ") + changed.join(QStringLiteral(", "))};
+            continue;
+        }
+        zeile.text += QStringLiteral(": ") + changed.join(QStringLiteral(", "));
+        plan.geaendert << zeile;
     }
     for (const Stored& s : stored)
-        if (!s.matched)
-            plan.abgemeldet << TulxPlan::Zeile{-1, s.smid, entryText(s.katNr, s.name)};
+        if (!s.matched && s.portal)
+            plan.abgemeldet << TulxPlan::Zeile{-1, s.smid, entryText(s.katNr, s.name), s.katNr, {}, {}, false};
     return plan;
 }
 

@@ -1,5 +1,6 @@
 #include "data/BoundSql.h"
 #include "data/SqlHelpers.h"
+#include "data/dbForm.h"
 #include "exchange/TulxImport.h"
 #include "rules/ShowClasses.h"
 #include "support/TestDatabase.h"
@@ -275,12 +276,17 @@ private Q_SLOTS:
         };
         QCOMPARE(plan.schauId, first.schauId);
         QCOMPARE(texts(plan.neu), QStringList{QStringLiteral("Kat.-Nr. 20 Neu im Portal")});
-        QCOMPARE(texts(plan.geaendert), QStringList{QStringLiteral("Kat.-Nr. 7 Aron vom Portal: Klasse, Eigentümer")});
+        const QString ghkr = TrimmedText(db().scalar(QStringLiteral("select KLASSE from KLASSENBEZ where VPLAUSTEXT = 'GHKR'")));
+        const QString jhkr = TrimmedText(db().scalar(QStringLiteral("select KLASSE from KLASSENBEZ where VPLAUSTEXT = 'JHKR'")));
+        QCOMPARE(texts(plan.geaendert), QStringList{QStringLiteral("Kat.-Nr. 7 Aron vom Portal: Klasse „") + jhkr + QStringLiteral("“ statt „") + ghkr
+                                                    + QStringLiteral("“, Eigentümer")});
         QCOMPARE(texts(plan.abgemeldet), QStringList{QStringLiteral("Kat.-Nr. 12 Kira ohne Nummer")});
         QVERIFY(plan.vorschau().contains(QStringLiteral("Nicht mehr in der Datei: 1\n  Kat.-Nr. 12 Kira ohne Nummer")));
         QCOMPARE(rowCounts(db()), before);
 
-        const TulxImportResult r = ImportTulx(db(), next, &plan, deleteWithdrawn);
+        TulxPlan chosen = plan;
+        chosen.geaendert[0].klasseUebernehmen = true;
+        const TulxImportResult r = ImportTulx(db(), next, &chosen, deleteWithdrawn);
         QCOMPARE(r.schauId, first.schauId);
         QVERIFY(!r.schauNeu);
         QCOMPARE(r.meldungen, 1);
@@ -303,6 +309,54 @@ private Q_SLOTS:
         const TulxPlan again = PlanTulxImport(db(), next);
         QCOMPARE(again.neu.size() + again.geaendert.size(), 0);
         QCOMPARE(again.abgemeldet.size(), deleteWithdrawn ? 0 : 1);
+    }
+
+    // The club numbered the catalogue anew, moved a dog to another class and entered a dog by
+    // hand under the number the portal gives its new entry; then the portal sends the show again.
+    // The club's numbers and class stay unless the file's class is taken, the new entry gets a
+    // free number, and the hand entry is never offered as withdrawn.
+    void reimportAfterTheClubNumbered_data()
+    {
+        QTest::addColumn<bool>("takeClass");
+        QTest::newRow("class kept") << false;
+        QTest::newRow("file's class taken") << true;
+    }
+    void reimportAfterTheClubNumbered()
+    {
+        QFETCH(bool, takeClass);
+        const TulxImportResult first = import(fixture(QStringLiteral("basic.xml")));
+        const QString jkr = TrimmedText(db().scalar(QStringLiteral("select KLASSE from KLASSENBEZ where VPLAUSTEXT = 'JKR'")));
+        const QString jhkr = TrimmedText(db().scalar(QStringLiteral("select KLASSE from KLASSENBEZ where VPLAUSTEXT = 'JHKR'")));
+        execBound(db(), QStringLiteral("update SCHAUMELD set KATNR = 3, KLASSE = ? where VERANID = ? and KATNR = 7"), {jkr, first.schauId});
+        execBound(db(), QStringLiteral("update SCHAUMELD set KATNR = 4 where VERANID = ? and KATNR = 12"), {first.schauId});
+        execBound(db(), QStringLiteral("insert into SCHAUMELD (SMID, VERANID, HUNDID, KLASSE, KATNR, PLATZ, BEZ, ANWES, EIGENTID, MITEIGID,"
+                                       " HFUEHRID, JUGENDL, HALTERID, NOTE, MEMO) values (?, ?, 100001, ?, 20, 0, 0, 'N', 0, 0, 0, 0, 0, '', '')"),
+                  {AllocateId(db(), TdbForm::IdSchauMeldung), first.schauId, jkr});
+        db().commit();
+
+        const TulxFile next = ReadTulxFile(fixture(QStringLiteral("reimport.xml")));
+        TulxPlan plan = PlanTulxImport(db(), next);
+        QCOMPARE(plan.neu.size(), 1);
+        QCOMPARE(plan.neu.at(0).text, QStringLiteral("Kat.-Nr. 21 Neu im Portal"));
+        QCOMPARE(plan.geaendert.size(), 1);
+        QVERIFY2(plan.geaendert.at(0).text.startsWith(QStringLiteral("Kat.-Nr. 3 Aron vom Portal: Klasse „") + jhkr + QStringLiteral("“ statt „")
+                                                      + jkr + QStringLiteral("“")),
+                 qPrintable(plan.geaendert.at(0).text));
+        QCOMPARE(plan.abgemeldet.size(), 1);
+        QCOMPARE(plan.abgemeldet.at(0).text, QStringLiteral("Kat.-Nr. 4 Kira ohne Nummer"));
+        QVERIFY(plan.vorschau().contains(QStringLiteral("Neue Meldungen: 1\n  Kat.-Nr. 21 Neu im Portal")));
+
+        plan.geaendert[0].klasseUebernehmen = takeClass;
+        const TulxImportResult r = ImportTulx(db(), next, &plan, true);
+        QCOMPARE(r.meldungenGeloescht, 1);
+        QSqlQuery m = execBound(db(), QStringLiteral("select KATNR, KLASSE, HUNDID from SCHAUMELD where VERANID = ? order by KATNR"), {first.schauId});
+        QStringList rows;
+        while (m.next())
+            rows << QString::number(m.value(0).toInt()) + QLatin1Char(' ') + TrimmedText(m.value(1)) + QLatin1Char(' ')
+                    + QString::number(m.value(2).toInt() < TdbForm::FirstLocalKey ? m.value(2).toInt() : 0);
+        const QString jkrNew = TrimmedText(db().scalar(QStringLiteral("select KLASSE from KLASSENBEZ where VPLAUSTEXT = 'JKR'")));
+        QCOMPARE(rows, (QStringList{QStringLiteral("3 ") + (takeClass ? jhkr : jkr) + QStringLiteral(" 100002"), QStringLiteral("20 ") + jkr + QStringLiteral(" 100001"),
+                                    QStringLiteral("21 ") + jkrNew + QStringLiteral(" 0")}));
     }
 
     // The headless command prints the new show and its counts, and refuses a broken file.
