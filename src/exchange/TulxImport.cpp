@@ -431,6 +431,31 @@ private:
         return q;
     }
 
+    // Writes the columns the file gives a value for: an empty text, a missing date or a key of 0
+    // keeps what is stored. The names are the code's own, never the file's.
+    using Spalten = QList<std::pair<const char*, QVariant>>;
+    void updateGiven(const char* table, const char* keyColumn, int key, const Spalten& columns)
+    {
+        QString set;
+        QVariantList values;
+        for (const auto& [column, value] : columns) {
+            const int type = value.metaType().id();
+            const bool empty = type == QMetaType::QDate ? !value.toDate().isValid()
+                : type == QMetaType::QString        ? value.toString().isEmpty()
+                                                    : value.toInt() <= 0;
+            if (empty)
+                continue;
+            set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromLatin1(column) + QStringLiteral(" = ?");
+            values << value;
+        }
+        if (set.isEmpty())
+            return;
+        values << key;
+        exec(QStringLiteral("update ") + QString::fromLatin1(table) + QStringLiteral(" set ") + set + QStringLiteral(" where ")
+                 + QString::fromLatin1(keyColumn) + QStringLiteral(" = ?"),
+             values);
+    }
+
     void importSchau(const TulxFile& f)
     {
         m_element = QStringLiteral("ognr");
@@ -487,21 +512,11 @@ private:
 
     void updateHund(const TulxHund& h, int key, int zuechter, int vater, int mutter)
     {
-        // The register's parents stay unless the file names some.
-        QString sql = QStringLiteral("update HUND set NAME = ?, ZBNR = ?, SEX = ?, TATO = ?, CHIP = ?, RASS = ?, HAAR = ?, KOER = ?,"
-                                     " ABKZ = ?, WUDT = ?");
-        QVariantList values{h.name, h.zbnummer, h.sex, h.tato, h.chip, h.rasse, h.haarart, h.koer, h.abkz, dateValue(h.wurftag)};
-        if (vater > 0) {
-            sql += QStringLiteral(", PAPA = ?");
-            values << vater;
-        }
-        if (mutter > 0) {
-            sql += QStringLiteral(", MAMA = ?");
-            values << mutter;
-        }
-        sql += QStringLiteral(", ZADR = ? where LFNR = ?");
-        values << zuechter << key;
-        exec(sql, values);
+        // The register's parents and breeder stay unless the file names some; a parent block of
+        // the portal often carries little more than the name.
+        updateGiven("HUND", "LFNR", key,
+                    {{"NAME", h.name}, {"ZBNR", h.zbnummer}, {"SEX", h.sex}, {"TATO", h.tato}, {"CHIP", h.chip}, {"RASS", h.rasse}, {"HAAR", h.haarart},
+                     {"KOER", h.koer}, {"ABKZ", h.abkz}, {"WUDT", dateValue(h.wurftag)}, {"PAPA", vater}, {"MAMA", mutter}, {"ZADR", zuechter}});
         ++m_result.hundeGeaendert;
     }
 
@@ -547,8 +562,9 @@ private:
     int importAdresse(const TulxAdresse& a, bool person, int bisher)
     {
         if (bisher > 0 && (person || a.adressenr.isEmpty())) {
-            exec(QStringLiteral("update ADR set NNAM = ?, VNAM = ?, LKZ = ?, PLZ = ?, ORT = ?, STR = ?, HNR = ? where ADNR = ?"),
-                 {a.name, a.vorname, a.land, a.plz, a.ort, person ? a.strasse : QString(), person ? a.hausnummer : QString(), bisher});
+            updateGiven("ADR", "ADNR", bisher,
+                        {{"NNAM", a.name}, {"VNAM", a.vorname}, {"LKZ", a.land}, {"PLZ", a.plz}, {"ORT", a.ort},
+                         {"STR", person ? a.strasse : QString()}, {"HNR", person ? a.hausnummer : QString()}});
             ++m_result.adressenGeaendert;
             if (person && !a.adressenr.isEmpty()) {
                 QSqlQuery& q = exec(QStringLiteral("select ADNR from MTG where ADNR = ?"), {bisher});
@@ -567,12 +583,16 @@ private:
             if (k <= kLastReservedAddress)
                 k = 0;
             if (k > 0) {
-                QSqlQuery& q = exec(QStringLiteral("select ADNR from ADR where ADNR = ?"), {k});
+                QSqlQuery& q = exec(QStringLiteral("select PLZ, ORT from ADR where ADNR = ?"), {k});
                 const bool found = q.next();
+                const QString plz = found ? TrimmedText(q.value(0)) : QString(), ort = found ? TrimmedText(q.value(1)) : QString();
                 q.finish();
                 if (found) {
-                    exec(QStringLiteral("update ADR set NNAM = ?, VNAM = ?, LKZ = ?, PLZ = ?, ORT = ?, STR = '', HNR = '' where ADNR = ?"),
-                         {a.name, a.vorname, a.land, a.plz, a.ort, k});
+                    updateGiven("ADR", "ADNR", k, {{"NNAM", a.name}, {"VNAM", a.vorname}, {"LKZ", a.land}, {"PLZ", a.plz}, {"ORT", a.ort}});
+                    // The file carries no street: the stored one stays while the breeder lives
+                    // where he did, and goes only with a postcode or town of another place.
+                    if ((!a.plz.isEmpty() && a.plz != plz) || (!a.ort.isEmpty() && a.ort != ort))
+                        exec(QStringLiteral("update ADR set STR = '', HNR = '' where ADNR = ?"), {k});
                     ++m_result.adressenGeaendert;
                     return k;
                 }

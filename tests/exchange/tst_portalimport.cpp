@@ -155,6 +155,44 @@ private Q_SLOTS:
         QVERIFY(kiraRow.at(5).isNull());
     }
 
+    // A value the file leaves empty never overwrites a stored one: a sparse parent block keeps
+    // the register dog's chip, tattoo and whelping date; a breeder found by key keeps what the
+    // file leaves out, and his street unless the file's postcode or town differ from his.
+    void emptyValuesKeepStoredOnes_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QStringList>("stored"); // the breeder's PLZ, ORT before
+        QTest::addColumn<QVariantList>("breeder"); // NNAM, VNAM, LKZ, PLZ, ORT, STR, HNR after
+        QTest::newRow("same postcode and town") << fixture(QStringLiteral("basic.xml")) << QStringList{QStringLiteral("1010"), QStringLiteral("Wien")}
+                                                << QVariantList{QStringLiteral("Breederhof"), QStringLiteral("Bruno"), QStringLiteral("A"),
+                                                                QStringLiteral("1010"), QStringLiteral("Wien"), QStringLiteral("Ring"), QStringLiteral("1a")};
+        QTest::newRow("moved") << fixture(QStringLiteral("basic.xml")) << QStringList{QStringLiteral("24937"), QStringLiteral("Flensburg")}
+                               << QVariantList{QStringLiteral("Breederhof"), QStringLiteral("Bruno"), QStringLiteral("A"), QStringLiteral("1010"),
+                                               QStringLiteral("Wien"), QString(), QString()};
+        QTest::newRow("sparse breeder block") << oneEntry(QStringLiteral("2026-06-05"), {}, QStringLiteral("1001"))
+                                              << QStringList{QStringLiteral("24937"), QStringLiteral("Flensburg")}
+                                              << QVariantList{QStringLiteral("Z"), QStringLiteral("Vorname"), QStringLiteral("D"), QStringLiteral("24937"),
+                                                              QStringLiteral("Flensburg"), QStringLiteral("Ring"), QStringLiteral("1a")};
+    }
+    void emptyValuesKeepStoredOnes()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QStringList, stored);
+        QFETCH(QVariantList, breeder);
+        execBound(db(), QStringLiteral("update ADR set VNAM = 'Vorname', LKZ = 'D', PLZ = ?, ORT = ?, STR = 'Ring', HNR = '1a' where ADNR = 1001"),
+                  {stored.at(0), stored.at(1)});
+        execBound(db(), QStringLiteral("update HUND set CHIP = '276000000000001', TATO = 'XY1', KOER = 'K', WUDT = ?, ZADR = 1001 where LFNR = 100001"),
+                  {QDate(2019, 3, 3)});
+        db().commit();
+        import(xml);
+        QCOMPARE(row(db(), QStringLiteral("select NNAM, VNAM, LKZ, PLZ, ORT, STR, HNR from ADR where ADNR = 1001"), {}), breeder);
+        if (!xml.contains("<sznr>100001</sznr>"))
+            return;
+        const QVariantList sire = row(db(), QStringLiteral("select CHIP, TATO, KOER, WUDT, ZADR from HUND where LFNR = 100001"), {});
+        QCOMPARE(sire.mid(0, 4), (QVariantList{QStringLiteral("276000000000001"), QStringLiteral("XY1"), QStringLiteral("K"), QDate(2019, 3, 3)}));
+        QVERIFY(sire.at(4).toInt() > 0);
+    }
+
     // Without participants the show and its classes are all; "J" is not "j".
     void showWithoutParticipants()
     {
