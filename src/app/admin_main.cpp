@@ -667,8 +667,8 @@ int importPortal(const QStringList& args)
         out() << "Schau " << r.schauId << (r.schauNeu ? " angelegt\n" : " aktualisiert\n")
               << "  Schauen neu: " << (r.schauNeu ? 1 : 0) << "\n"
               << "  Klassen neu: " << r.klassen << "\n"
-              << "  Hunde neu: " << r.hundeNeu << ", geändert: " << r.hundeGeaendert << "\n"
-              << "  Adressen neu: " << r.adressenNeu << ", geändert: " << r.adressenGeaendert << "\n"
+              << "  Hunde neu: " << r.hundeNeu << ", geändert: " << r.hundeGeaendert << ", wiedererkannt: " << r.hundeWiedererkannt << "\n"
+              << "  Adressen neu: " << r.adressenNeu << ", geändert: " << r.adressenGeaendert << ", wiedererkannt: " << r.adressenWiedererkannt << "\n"
               << "  Meldungen neu: " << r.meldungen << ", geändert: " << r.meldungenGeaendert << ", gelöscht: " << r.meldungenGeloescht
               << Qt::endl;
     } catch (const TulxError& e) {

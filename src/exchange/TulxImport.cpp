@@ -542,6 +542,25 @@ private:
                 return n;
             }
         }
+        if (n == 0) {
+            // A dog without register number the database knows (a foreign sire sent with every
+            // puppy): by studbook number, else by name and whelping date.
+            int known = 0;
+            if (!h.zbnummer.isEmpty()) {
+                QSqlQuery& q = exec(QStringLiteral("select first 1 LFNR from HUND where upper(ZBNR) = ? order by LFNR"), {h.zbnummer.toUpper()});
+                known = q.next() ? q.value(0).toInt() : 0;
+                q.finish();
+            }
+            if (known == 0 && h.wurftag.isValid() && !h.name.isEmpty()) {
+                QSqlQuery& q = exec(QStringLiteral("select first 1 LFNR from HUND where WUDT = ? and NAME = ? order by LFNR"), {dateValue(h.wurftag), h.name});
+                known = q.next() ? q.value(0).toInt() : 0;
+                q.finish();
+            }
+            if (known > 0) {
+                ++m_result.hundeWiedererkannt;
+                return known;
+            }
+        }
         int stat = 1;
         if (n == 0) {
             n = m_hundKeys.take(m_db);
@@ -577,6 +596,10 @@ private:
             }
             return bisher;
         }
+        if (const int known = bekannteAdresse(a, person)) {
+            ++m_result.adressenWiedererkannt;
+            return known;
+        }
         int k = 0;
         if (!person && !a.adressenr.isEmpty()) {
             k = a.adressenr.toInt();
@@ -606,9 +629,61 @@ private:
                             " values (?, 0, 0, '', ?, ?, ?, ?, ?, ?, ?, '', 2)"),
              {k, a.name, a.vorname, a.land, a.plz, a.ort, person ? a.strasse : QString(), person ? a.hausnummer : QString()});
         ++m_result.adressenNeu;
-        if (person && !a.adressenr.isEmpty())
+        if (person && !a.adressenr.isEmpty()) {
             Save_Mitglied(m_db, k, QDate(), a.adressenr, QString(), QString(), QString());
+            m_mitglieder.insert(a.adressenr, k);
+        }
+        if (a.adressenr.isEmpty() || person)
+            m_importiert.insert(adressSchluessel(a, person), k);
         return k;
+    }
+
+    static QString adressSchluessel(const QString& name, const QString& vorname, const QString& plz, const QString& strasse, bool person)
+    {
+        return (person ? QStringLiteral("P|") : QStringLiteral("Z|")) + name + QLatin1Char('|') + vorname + QLatin1Char('|') + plz
+            + QLatin1Char('|') + strasse;
+    }
+    static QString adressSchluessel(const TulxAdresse& a, bool person)
+    {
+        return adressSchluessel(a.name, a.vorname, a.plz, person ? a.strasse : QString(), person);
+    }
+
+    // The address a block stands for when the database knows it: a person by membership number,
+    // a person or a breeder without key by the name, postcode and street of an address an
+    // import made. 0: none. The known ones are read once; a file of thousands asks no more.
+    int bekannteAdresse(const TulxAdresse& a, bool person)
+    {
+        if (!person && !a.adressenr.isEmpty())
+            return 0;
+        if (!m_bekannteGeladen) {
+            m_bekannteGeladen = true;
+            QSqlQuery& mtg = exec(QStringLiteral("select m.MTNR, m.ADNR from MTG m join ADR a on a.ADNR = m.ADNR where m.ADNR > ? and m.MTNR > ''"
+                                                 " order by m.ADNR desc"),
+                                  {kLastReservedAddress});
+            while (mtg.next())
+                m_mitglieder.insert(TrimmedText(mtg.value(0)), mtg.value(1).toInt()); // the lowest key wins
+            mtg.finish();
+            // Persons of the portal's registrations, breeders of dogs; own rows only.
+            const std::pair<bool, const char*> sources[] = {
+                {true, "select a.ADNR, a.NNAM, a.VNAM, a.PLZ, a.STR from ADR a join (select distinct k from (select EIGENTID k from SCHAUMELD"
+                       " where PORTAL <> 0 union select MITEIGID from SCHAUMELD where PORTAL <> 0 union select HFUEHRID from SCHAUMELD"
+                       " where PORTAL <> 0 union select HALTERID from SCHAUMELD where PORTAL <> 0)) p on p.k = a.ADNR"
+                       " where a.STAT = 2 and a.ADNR > ? order by a.ADNR desc"},
+                {false, "select a.ADNR, a.NNAM, a.VNAM, a.PLZ, a.STR from ADR a join (select distinct ZADR from HUND) z on z.ZADR = a.ADNR"
+                        " where a.STAT = 2 and a.ADNR > ? and a.STR = '' order by a.ADNR desc"}};
+            for (const auto& [person, sql] : sources) {
+                QSqlQuery& q = exec(QString::fromLatin1(sql), {kLastReservedAddress});
+                while (q.next())
+                    m_importiert.insert(adressSchluessel(TrimmedText(q.value(1)), TrimmedText(q.value(2)), TrimmedText(q.value(3)),
+                                                         person ? TrimmedText(q.value(4)) : QString(), person),
+                                        q.value(0).toInt());
+                q.finish();
+            }
+        }
+        if (person && !a.adressenr.isEmpty())
+            if (const int k = m_mitglieder.value(a.adressenr))
+                return k;
+        return m_importiert.value(adressSchluessel(a, person));
     }
 
     void importKlasse(const TulxTeilnehmer& t, const TulxPlan::Zeile& zeile)
@@ -660,6 +735,8 @@ private:
     QHash<QString, QSqlQuery> m_queries;
     QHash<QString, QString> m_klassenNamen;
     std::optional<KatNrVergabe> m_katNrs;
+    bool m_bekannteGeladen = false;
+    QHash<QString, int> m_mitglieder, m_importiert;
     KeyRun m_schauKeys{TdbForm::IdSchau}, m_klassenKeys{TdbForm::IdSchauKlasse}, m_hundKeys{TdbForm::IdHund},
         m_adrKeys{TdbForm::IdAdresse}, m_meldKeys{TdbForm::IdSchauMeldung};
 };

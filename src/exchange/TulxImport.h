@@ -61,6 +61,8 @@ struct TulxImportResult {
     int klassen = 0;
     int hundeNeu = 0, hundeGeaendert = 0;
     int adressenNeu = 0, adressenGeaendert = 0;
+    // Known rows the file's blocks were found as, written over by nothing.
+    int hundeWiedererkannt = 0, adressenWiedererkannt = 0;
     int meldungen = 0; // new registrations
     int meldungenGeaendert = 0, meldungenGeloescht = 0;
 };

@@ -100,7 +100,8 @@ private Q_SLOTS:
         QCOMPARE(r.meldungen, 2);
         QCOMPARE(r.hundeNeu, 3);
         QCOMPARE(r.hundeGeaendert, 3);
-        QCOMPARE(r.adressenNeu, 9);
+        QCOMPARE(r.adressenNeu, 8);
+        QCOMPARE(r.adressenWiedererkannt, 1); // the dam's breeder of the first entry is the second's
         QCOMPARE(r.adressenGeaendert, 1);
 
         const QString ogName = TrimmedText(db().scalar(QStringLiteral("select BEZ from OG where OG = 101")));
@@ -191,6 +192,41 @@ private Q_SLOTS:
         const QVariantList sire = row(db(), QStringLiteral("select CHIP, TATO, KOER, WUDT, ZADR from HUND where LFNR = 100001"), {});
         QCOMPARE(sire.mid(0, 4), (QVariantList{QStringLiteral("276000000000001"), QStringLiteral("XY1"), QStringLiteral("K"), QDate(2019, 3, 3)}));
         QVERIFY(sire.at(4).toInt() > 0);
+    }
+
+    // Known people and dogs are found again: a member by membership number, a person or breeder
+    // an earlier import (or this one) made by name, postcode and street, a dog without register
+    // number by studbook number or by name and whelping date.
+    void knownPersonsAndDogsAreReused()
+    {
+        const QVariantList member = row(db(), QStringLiteral("select first 1 MTNR, ADNR from MTG where MTNR > '' and ADNR > 10 order by ADNR"), {});
+        QCOMPARE(member.size(), 2);
+        const QByteArray xml = fixture(QStringLiteral("persons.xml")).replace("@MTNR@", member.at(0).toString().toUtf8());
+        const int members = scalarBound(db(), QStringLiteral("select count(*) from MTG where MTNR = ?"), {member.at(0)}).toInt();
+
+        const TulxImportResult first = import(xml);
+        QCOMPARE(first.hundeNeu, 5);
+        QCOMPARE(first.hundeWiedererkannt, 4);
+        QCOMPARE(first.adressenNeu, 2); // the handler, the breeder
+        QCOMPARE(first.adressenWiedererkannt, 8);
+        const QString persons = QStringLiteral("select list(EIGENTID || '/' || HFUEHRID, ' ') from (select EIGENTID, HFUEHRID from SCHAUMELD"
+                                               " where VERANID = ? order by KATNR)");
+        const QString hans = row(db(), QStringLiteral("select HFUEHRID from SCHAUMELD where VERANID = ? and KATNR = 1"), {first.schauId}).value(0).toString();
+        const QString anna = member.at(1).toString();
+        QCOMPARE(scalarBound(db(), persons, {first.schauId}).toString(),
+                 anna + QStringLiteral("/") + hans + QStringLiteral(" ") + hans + QStringLiteral("/0 ") + anna + QStringLiteral("/0"));
+        QCOMPARE(scalarBound(db(), QStringLiteral("select count(distinct h.PAPA) + count(distinct h.MAMA) from SCHAUMELD m join HUND h on h.LFNR = m.HUNDID"
+                                                  " where m.VERANID = ?"),
+                             {first.schauId})
+                     .toInt(),
+                 2);
+
+        // The same people at another show: nobody new.
+        const TulxImportResult second = import(QByteArray(xml).replace("Wiedererkennen", "Wiedererkennen II"));
+        QCOMPARE(second.adressenNeu, 0);
+        QCOMPARE(second.adressenWiedererkannt, 10);
+        QCOMPARE(second.hundeWiedererkannt, 9); // the entered dogs too, by name and whelping date
+        QCOMPARE(scalarBound(db(), QStringLiteral("select count(*) from MTG where MTNR = ?"), {member.at(0)}).toInt(), members);
     }
 
     // Without participants the show and its classes are all; "J" is not "j".
@@ -334,8 +370,8 @@ private Q_SLOTS:
         QCOMPARE(after[QStringLiteral("SCHAU")], before[QStringLiteral("SCHAU")]);
         QCOMPARE(after[QStringLiteral("SCHAUKLASSE")], before[QStringLiteral("SCHAUKLASSE")]);
         QCOMPARE(after[QStringLiteral("SCHAUMELD")], before[QStringLiteral("SCHAUMELD")] + (deleteWithdrawn ? 0 : 1));
-        // The new entry's owner and its sire's and dam's breeders; nobody of the first import twice.
-        QCOMPARE(after[QStringLiteral("ADR")], before[QStringLiteral("ADR")] + 3);
+        // The new entry's owner; its sire's and dam's breeders are those of the first import.
+        QCOMPARE(after[QStringLiteral("ADR")], before[QStringLiteral("ADR")] + 1);
         const QVariantList changed = owner
             + QVariantList{TrimmedText(db().scalar(QStringLiteral("select KLASSE from KLASSENBEZ where VPLAUSTEXT = 'JHKR'"))),
                            QStringLiteral("Am Hafen"), QStringLiteral("3")};
@@ -409,7 +445,8 @@ private Q_SLOTS:
         const QString out = QString::fromUtf8(admin.readAllStandardOutput());
         QCOMPARE(admin.exitCode(), 0);
         QVERIFY2(out.contains(QRegularExpression(QStringLiteral("^Schau \\d+ angelegt\n"))), qPrintable(out));
-        QVERIFY2(out.contains(QStringLiteral("Hunde neu: 3, geändert: 3")) && out.contains(QStringLiteral("Meldungen neu: 2")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("Hunde neu: 3, geändert: 3, wiedererkannt: 0"))
+                     && out.contains(QStringLiteral("Adressen neu: 8, geändert: 1, wiedererkannt: 1")) && out.contains(QStringLiteral("Meldungen neu: 2")), qPrintable(out));
 
         admin.start(qEnvironmentVariable("VELTO_ADMIN"),
                     {QStringLiteral("import-portal"), QStringLiteral("--db"), file, QStringLiteral(VELTO_FIXTURES "/portal/fail_third.xml")});
