@@ -20,8 +20,8 @@ namespace {
 
 // --- Reading ---------------------------------------------------------------------------------
 
-// An element of the file: its name, its text content (its own and its descendants' text) and
-// its child elements. Attributes are never read.
+// An element of the file: its name, its text (a value lives in an element without children;
+// an element with children keeps none) and its child elements. Attributes are never read.
 struct Node {
     QString name;
     QString text;
@@ -40,6 +40,9 @@ struct Node {
     }
 };
 
+// The deepest element of the format: termin/teilnehmers/participant/hund/vater/zuechter/name.
+constexpr int kMaxDepth = 7;
+
 Node parseXml(const QByteArray& xml)
 {
     QXmlStreamReader reader(xml);
@@ -48,7 +51,12 @@ Node parseXml(const QByteArray& xml)
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            // Deeper than any portal file: refused before the tree (and its memory) grows.
+            if (open.size() > kMaxDepth)
+                throw TulxError(QStringLiteral("Die Datei ist keine Datei des Meldeportals: ihre Elemente sind tiefer verschachtelt, als das Format es hat (Zeile ")
+                                + QString::number(reader.lineNumber()) + QStringLiteral(")."));
             Node& parent = *open.last();
+            parent.text.clear();
             parent.children.append(Node{reader.name().toString(), {}, false, {}});
             open.append(&parent.children.last());
             break;
@@ -56,12 +64,14 @@ Node parseXml(const QByteArray& xml)
         case QXmlStreamReader::EndElement:
             open.removeLast();
             break;
-        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::Characters: {
+            Node& n = *open.last();
             if (!reader.isWhitespace())
-                open.last()->hasOwnText = true;
-            for (Node* n : open)
-                n->text += reader.text();
+                n.hasOwnText = true;
+            if (n.children.isEmpty())
+                n.text += reader.text();
             break;
+        }
         default:
             break;
         }

@@ -284,6 +284,11 @@ private Q_SLOTS:
                                                    << "Teilnehmer 1 (Ares), Element „hund/wurftag“: kein Datum";
         QTest::newRow("statement as breeder key") << oneEntry(QStringLiteral("2026-06-05"), {}, QStringLiteral("1 or 1=1"))
                                                   << "Teilnehmer 1 (Ares), Element „hund/vater/zuechter/adressenr“: keine Zahl";
+        // Text in every level once made each element carry all text below it: a few hundred
+        // kilobytes took all memory.
+        QTest::newRow("nested deeper than the format") << QByteArray("<termin>") + QByteArray("<a>x").repeated(30000) + QByteArray("</a>").repeated(30000)
+                                                               + QByteArray("</termin>")
+                                                        << "tiefer verschachtelt";
         QTest::newRow("group no number") << QByteArray("<termin><ognr>1; delete from OG</ognr></termin>") << "Element „termin/ognr“: keine Zahl";
     }
     void refusedFiles()
