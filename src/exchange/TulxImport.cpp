@@ -13,6 +13,7 @@
 #include <QXmlStreamReader>
 #include <QMap>
 #include <QSet>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <optional>
 
@@ -135,10 +136,21 @@ public:
         return v;
     }
 
-    // Cut to the column's width, as the portal's long names always were.
+    // Cut to the column's width, as the portal's long names always were: the column counts
+    // code points, and the cut falls between two characters as a reader sees them, never
+    // between a letter and its accent or the halves of a character outside the basic plane.
     QString cut(const Node& parent, const QString& parentPath, const QString& name, int width) const
     {
-        return text(parent, parentPath, name).left(width).trimmed();
+        const QString v = text(parent, parentPath, name);
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, v);
+        qsizetype end = 0, codePoints = 0;
+        for (qsizetype at = graphemes.toNextBoundary(); at != -1; at = graphemes.toNextBoundary()) {
+            codePoints += QStringView(v).mid(end, at - end).toUcs4().size();
+            if (codePoints > width)
+                break;
+            end = at;
+        }
+        return v.left(end).trimmed();
     }
 
     int number(const Node& parent, const QString& parentPath, const QString& name) const
@@ -247,6 +259,8 @@ TulxTeilnehmer readTeilnehmer(const Node& t, int position)
     p.hundefuehrer = readOptionalAdresse(r, t, {}, QStringLiteral("hundefuehrer"), true);
     p.halter = readOptionalAdresse(r, t, {}, QStringLiteral("halter"), true);
     p.katalognummer = r.number(t, {}, QStringLiteral("katalognummer"));
+    if (p.katalognummer < 0)
+        r.fail(QStringLiteral("katalognummer"), QStringLiteral("keine gültige Katalognummer: ") + quoted(QString::number(p.katalognummer)));
     p.klasse = r.text(t, {}, QStringLiteral("klasse"));
     return p;
 }

@@ -229,6 +229,30 @@ private Q_SLOTS:
         QCOMPARE(scalarBound(db(), QStringLiteral("select count(*) from MTG where MTNR = ?"), {member.at(0)}).toInt(), members);
     }
 
+    // A name longer than its column is cut between characters: a character outside the basic
+    // plane counts once, an accent stays with its letter.
+    void namesAreCutBetweenCharacters_data()
+    {
+        QTest::addColumn<QString>("vorname");
+        QTest::addColumn<QString>("stored");
+        const QString a19 = QString(19, QLatin1Char('a'));
+        const QString fraktur = QString::fromUcs4(U"\U0001D504");
+        QTest::newRow("fits with a character of two units") << a19 + fraktur << a19 + fraktur;
+        QTest::newRow("two such characters") << a19 + fraktur + fraktur << a19 + fraktur;
+        QTest::newRow("accent past the width") << a19 + QStringLiteral("e\u0301x") << a19;
+    }
+    void namesAreCutBetweenCharacters()
+    {
+        QFETCH(QString, vorname);
+        QFETCH(QString, stored);
+        const QByteArray xml = oneEntry(QStringLiteral("2026-06-05"), {}, {})
+                                   .replace("<eigentuemer><vorname/>", "<eigentuemer><vorname>" + vorname.toUtf8() + "</vorname>");
+        const TulxImportResult r = import(xml);
+        QCOMPARE(TrimmedText(scalarBound(db(), QStringLiteral("select a.VNAM from SCHAUMELD m join ADR a on a.ADNR = m.EIGENTID where m.VERANID = ?"),
+                                         {r.schauId})),
+                 stored);
+    }
+
     // Without participants the show and its classes are all; "J" is not "j".
     void showWithoutParticipants()
     {
@@ -289,6 +313,8 @@ private Q_SLOTS:
         QTest::newRow("nested deeper than the format") << QByteArray("<termin>") + QByteArray("<a>x").repeated(30000) + QByteArray("</a>").repeated(30000)
                                                                + QByteArray("</termin>")
                                                         << "tiefer verschachtelt";
+        QTest::newRow("negative catalog number") << oneEntry(QStringLiteral("2026-06-05"), {}, {}).replace("<katalognummer>1<", "<katalognummer>-3<")
+                                                 << "Teilnehmer 1 (Ares), Element „katalognummer“: ";
         QTest::newRow("group no number") << QByteArray("<termin><ognr>1; delete from OG</ognr></termin>") << "Element „termin/ognr“: keine Zahl";
     }
     void refusedFiles()
