@@ -46,7 +46,7 @@ bool VeranstImportBtnClick(TSchauForm& form, DbConnection& db)
     if (fileName.isEmpty())
         return false;
     int schauId = 0;
-    QString failure;
+    QString failure, bericht;
     try {
         TulxFile file;
         TulxPlan plan;
@@ -59,7 +59,9 @@ bool VeranstImportBtnClick(TSchauForm& form, DbConnection& db)
         if (plan.schauId != 0 && !askUpdate(plan, deleteWithdrawn))
             return false;
         WaitCursor wait;
-        schauId = ImportTulx(db, file, &plan, deleteWithdrawn).schauId;
+        const TulxImportResult result = ImportTulx(db, file, &plan, deleteWithdrawn);
+        schauId = result.schauId;
+        bericht = result.bericht();
     } catch (const TulxError& e) {
         failure = e.message();
     } catch (const DbError& e) {
@@ -68,6 +70,8 @@ bool VeranstImportBtnClick(TSchauForm& form, DbConnection& db)
     if (!failure.isEmpty())
         Prompter::current().message(Prompter::Kind::Warning, QStringLiteral("Achtung"),
                                     QStringLiteral("Es ist ein Fehler beim Einlesen aufgetreten: ") + failure);
+    else
+        Prompter::current().message(Prompter::Kind::Information, QStringLiteral("Import"), bericht);
     form.ResetVeranst(false, false);
     // The show just read is the one the user wants to look at.
     if (schauId != 0)

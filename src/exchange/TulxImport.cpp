@@ -392,6 +392,7 @@ public:
     TulxImportResult run(const TulxFile& f, const TulxPlan* update, bool deleteWithdrawn)
     {
         m_where = QStringLiteral("Schau");
+        m_result.schau = f.bezeichnung.left(80).trimmed();
         if (!update || update->schauId == 0) {
             importSchau(f);
             createImportKlassen(f.von);
@@ -800,6 +801,20 @@ TulxImportResult ImportTulx(DbConnection& db, const TulxFile& file, const TulxPl
     } catch (const DbError& e) {
         throw TulxError(writer.where() + QStringLiteral(": ") + e.message());
     }
+}
+
+QString TulxImportResult::bericht() const
+{
+    const auto n = [](int v) { return QString::number(v); };
+    QString text = QStringLiteral("Die Schau ") + quoted(schau);
+    if (schauNeu)
+        text += QStringLiteral(" ist eingelesen: ") + n(meldungen) + QStringLiteral(" Meldungen");
+    else
+        text += QStringLiteral(" ist aktualisiert: Meldungen ") + n(meldungen) + QStringLiteral(" neu, ") + n(meldungenGeaendert)
+            + QStringLiteral(" geändert, ") + n(meldungenGeloescht) + QStringLiteral(" gelöscht");
+    return text + QStringLiteral("; Hunde ") + n(hundeNeu) + QStringLiteral(" neu, ") + n(hundeGeaendert) + QStringLiteral(" geändert, ")
+        + n(hundeWiedererkannt) + QStringLiteral(" wiedererkannt; Adressen ") + n(adressenNeu) + QStringLiteral(" neu, ") + n(adressenGeaendert)
+        + QStringLiteral(" geändert, ") + n(adressenWiedererkannt) + QStringLiteral(" wiedererkannt.");
 }
 
 TulxFile LoadTulxFile(const QString& fileName)

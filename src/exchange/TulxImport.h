@@ -65,6 +65,10 @@ struct TulxImportResult {
     int hundeWiedererkannt = 0, adressenWiedererkannt = 0;
     int meldungen = 0; // new registrations
     int meldungenGeaendert = 0, meldungenGeloescht = 0;
+    QString schau; // the show's name
+
+    // What the import did, in one German sentence for the user.
+    QString bericht() const;
 };
 
 // What a file would change in a show imported before: the portal sends the whole show again
