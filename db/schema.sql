@@ -358,6 +358,7 @@ create table SCHAUMELD (
   HALTERID integer,
   NOTE varchar(2),
   MEMO varchar(240) not null,
+  PORTAL smallint default 0 not null,
   constraint PK_SCHAUMELD primary key (SMID)
 );
 

@@ -11,14 +11,22 @@
 
 namespace {
 
-// Whether to bring a show imported before up to date, after the preview; for the registrations
-// the file no longer has, whether to delete them (the default keeps them).
-bool askUpdate(const TulxPlan& plan, bool& deleteWithdrawn)
+// Whether to bring a show imported before up to date, after the preview; for each registration
+// the file puts in another class, whether to move it (the default keeps the club's class); for
+// the registrations the file no longer has, whether to delete them (the default keeps them).
+bool askUpdate(TulxPlan& plan, bool& deleteWithdrawn)
 {
     Prompter& prompter = Prompter::current();
     if (!prompter.choice(Prompter::Kind::Confirmation, QStringLiteral("Achtung"), plan.vorschau() + QStringLiteral("\n\nDie Schau jetzt aktualisieren?"),
                          QStringLiteral("&Aktualisieren"), QStringLiteral("A&bbrechen")))
         return false;
+    for (TulxPlan::Zeile& z : plan.geaendert)
+        if (!z.klasseNeu.isEmpty())
+            z.klasseUebernehmen = prompter.questionDefaultNo(
+                Prompter::Kind::Confirmation, QStringLiteral("Achtung"),
+                QStringLiteral("Kat.-Nr. ") + QString::number(z.katNr) + QStringLiteral(": Das Meldeportal meldet den Hund in der Klasse „") + z.klasseNeu
+                    + QStringLiteral("“, hier steht er in der Klasse „") + z.klasseBisher + QStringLiteral("“.\n\nSoll er in die Klasse „") + z.klasseNeu
+                    + QStringLiteral("“ verschoben werden? Seine Katalognummer bleibt."));
     if (!plan.abgemeldet.isEmpty()) {
         QStringList lines;
         for (const TulxPlan::Zeile& z : plan.abgemeldet)
@@ -38,7 +46,7 @@ bool VeranstImportBtnClick(TSchauForm& form, DbConnection& db)
     if (fileName.isEmpty())
         return false;
     int schauId = 0;
-    QString failure;
+    QString failure, bericht;
     try {
         TulxFile file;
         TulxPlan plan;
@@ -51,7 +59,9 @@ bool VeranstImportBtnClick(TSchauForm& form, DbConnection& db)
         if (plan.schauId != 0 && !askUpdate(plan, deleteWithdrawn))
             return false;
         WaitCursor wait;
-        schauId = ImportTulx(db, file, &plan, deleteWithdrawn).schauId;
+        const TulxImportResult result = ImportTulx(db, file, &plan, deleteWithdrawn);
+        schauId = result.schauId;
+        bericht = result.bericht();
     } catch (const TulxError& e) {
         failure = e.message();
     } catch (const DbError& e) {
@@ -60,6 +70,8 @@ bool VeranstImportBtnClick(TSchauForm& form, DbConnection& db)
     if (!failure.isEmpty())
         Prompter::current().message(Prompter::Kind::Warning, QStringLiteral("Achtung"),
                                     QStringLiteral("Es ist ein Fehler beim Einlesen aufgetreten: ") + failure);
+    else
+        Prompter::current().message(Prompter::Kind::Information, QStringLiteral("Import"), bericht);
     form.ResetVeranst(false, false);
     // The show just read is the one the user wants to look at.
     if (schauId != 0)

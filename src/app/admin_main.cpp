@@ -71,7 +71,7 @@ int usage(bool asked = false)
              "                       [--class KLASSE] [--judge ID] [--registration ID ...] [--option K=W ...]\n"
              "                       [--pdf AUS.pdf] [--docx AUS.docx] [--program-dir VERZ]\n"
              "      erzeugt ein Dokument des Programms; velto-admin document --list nennt alle\n"
-             "  velto-admin import-portal --db DATEI [--update [--delete-withdrawn]] EIN.xml\n"
+             "  velto-admin import-portal --db DATEI [--update [--take-classes] [--delete-withdrawn]] EIN.xml\n"
              "      legt die Schau einer Datei des Meldeportals mit Klassen, Hunden, Adressen und Meldungen an\n"
              "      oder aktualisiert die schon eingelesene\n"
              "  velto-admin document --db DATEI (--trial ID | --show ID) --dir VERZ [--program-dir VERZ]\n"
@@ -643,12 +643,14 @@ int importPortal(const QStringList& args)
     p.addOption({QStringLiteral("db"), {}, QStringLiteral("file")});
     p.addOption(QCommandLineOption(QStringLiteral("update")));
     p.addOption(QCommandLineOption(QStringLiteral("delete-withdrawn")));
+    p.addOption(QCommandLineOption(QStringLiteral("take-classes")));
     if (!p.parse(args) || p.positionalArguments().size() != 2 || !p.isSet(QStringLiteral("db"))) {
-        err() << "Aufruf: velto-admin import-portal --db DATEI [--update [--delete-withdrawn]] EIN.xml\n"
+        err() << "Aufruf: velto-admin import-portal --db DATEI [--update [--take-classes] [--delete-withdrawn]] EIN.xml\n"
                  "  legt die Schau der Datei mit Klassen, Hunden, Adressen und Meldungen an; bei einem Fehler\n"
                  "  bleibt die Datenbank, wie sie war. Ist die Schau schon eingelesen, zeigt es, was sich ändert\n"
-                 "  (Ende 3); --update aktualisiert sie, --delete-withdrawn löscht dabei die Meldungen, die nicht\n"
-                 "  mehr in der Datei stehen\n";
+                 "  (Ende 3); --update aktualisiert sie (Katalognummern und Klassen des Vereins bleiben),\n"
+                 "  --take-classes übernimmt dabei die Klassen der Datei, --delete-withdrawn löscht die vom\n"
+                 "  Meldeportal eingelesenen Meldungen, die nicht mehr in der Datei stehen\n";
         return 2;
     }
     Settings settings;
@@ -656,7 +658,9 @@ int importPortal(const QStringList& args)
         DbConnection db(QStringLiteral("import"));
         db.open(ConnectionParams::fromSettings(settings, QDir().absoluteFilePath(p.value(QStringLiteral("db")))));
         const TulxFile file = LoadTulxFile(p.positionalArguments().at(1));
-        const TulxPlan plan = PlanTulxImport(db, file);
+        TulxPlan plan = PlanTulxImport(db, file);
+        for (TulxPlan::Zeile& z : plan.geaendert)
+            z.klasseUebernehmen = p.isSet(QStringLiteral("take-classes"));
         if (plan.schauId != 0) {
             out() << plan.vorschau() << Qt::endl;
             if (!p.isSet(QStringLiteral("update"))) {
@@ -668,8 +672,8 @@ int importPortal(const QStringList& args)
         out() << "Schau " << r.schauId << (r.schauNeu ? " angelegt\n" : " aktualisiert\n")
               << "  Schauen neu: " << (r.schauNeu ? 1 : 0) << "\n"
               << "  Klassen neu: " << r.klassen << "\n"
-              << "  Hunde neu: " << r.hundeNeu << ", geändert: " << r.hundeGeaendert << "\n"
-              << "  Adressen neu: " << r.adressenNeu << ", geändert: " << r.adressenGeaendert << "\n"
+              << "  Hunde neu: " << r.hundeNeu << ", geändert: " << r.hundeGeaendert << ", wiedererkannt: " << r.hundeWiedererkannt << "\n"
+              << "  Adressen neu: " << r.adressenNeu << ", geändert: " << r.adressenGeaendert << ", wiedererkannt: " << r.adressenWiedererkannt << "\n"
               << "  Meldungen neu: " << r.meldungen << ", geändert: " << r.meldungenGeaendert << ", gelöscht: " << r.meldungenGeloescht
               << Qt::endl;
     } catch (const TulxError& e) {

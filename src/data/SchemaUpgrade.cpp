@@ -59,7 +59,8 @@ public:
         const QStringList tables = {QStringLiteral("SACHKUNDE"), QStringLiteral("KLASSENBEZ"), QStringLiteral("HAARART")};
         // Every table's columns of these names; the steps ask for them by table.
         const QStringList columns = {QStringLiteral("PRSK"), QStringLiteral("VERSTECKP"), QStringLiteral("RH1ART"),
-                                     QStringLiteral("HAAR"), QStringLiteral("VERANBEZ"),  QStringLiteral("VPLAUSTEXT")};
+                                     QStringLiteral("HAAR"), QStringLiteral("VERANBEZ"),  QStringLiteral("VPLAUSTEXT"),
+                                     QStringLiteral("PORTAL")};
         const QStringList keyed = {QStringLiteral("SACHKUNDE"), QStringLiteral("HAARART")};
         QSqlQuery t = execBound(db, BoundSql().add(QStringLiteral("select rdb$relation_name from rdb$relations where rdb$system_flag = 0 "
                                                                   "and rdb$relation_name in ")).addList(tables));
@@ -312,6 +313,14 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
         db.exec(QStringLiteral("alter table SCHAUKLASSE alter column VPLAUSTEXT type varchar(30)"));
         db.commitWork();
         note(log, QStringLiteral("SCHAUKLASSE.VPLAUSTEXT auf 30 Zeichen verbreitert"));
+    }
+
+    // 21. Which show registrations the portal import made: only those may a later file of the
+    // portal withdraw. Rows of an older file count as the club's own.
+    if (!layout.column(QStringLiteral("SCHAUMELD"), QStringLiteral("PORTAL"))) {
+        db.exec(QStringLiteral("alter table SCHAUMELD add PORTAL smallint DEFAULT 0 NOT NULL"));
+        db.commitWork();
+        note(log, QStringLiteral("SCHAUMELD.PORTAL angelegt"));
     }
     db.commit();
 }

@@ -143,6 +143,15 @@ QStringList CheckExportData(DbConnection& db, const ExportData& data)
             out << prefix + QStringLiteral("keine Katalognummer");
         else if (++katnrSeen[*r.katnr] == 2)
             out << prefix + QStringLiteral("Katalognummer mehrfach vergeben");
+        // The head-office file is Windows-1252: a name it cannot carry as typed is named with
+        // what it will carry, before it is sent.
+        QStringList texts{trimmed(r.name), trimmed(r.papa.name), trimmed(r.mama.name)};
+        for (const ExportPerson& p : r.persons)
+            texts << (p.vorname + QLatin1Char(' ') + p.nachname).trimmed() << p.inst << (p.str + QLatin1Char(' ') + p.hnr).trimmed() << p.ort;
+        for (const QString& t : texts)
+            if (const QString nearest = NearestWindows1252(t); nearest != t)
+                out << prefix + QStringLiteral("„") + t + QStringLiteral("“ steht in der Datei für die Hauptgeschäftsstelle als „") + nearest
+                        + QStringLiteral("“");
         if (trimmed(r.zbnr).isEmpty() && trimmed(r.chip).isEmpty())
             out << prefix + QStringLiteral("Hund ohne Zuchtbuchnummer und ohne Chip");
         if (trial) {

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <optional>
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -146,29 +147,72 @@ QString personJoin(int n, const QString& column)
 
 } // namespace
 
-QByteArray ToWindows1252(const QString& text)
+namespace {
+
+// The code points of 0x80 to 0x9F; the rest of the page is Latin-1.
+const char16_t kHigh[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                            0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+// The byte of a code point in Windows-1252; none when the page lacks it.
+std::optional<char> windows1252Byte(char32_t u)
 {
-    // The code points of 0x80 to 0x9F; the rest of the page is Latin-1.
-    static const char16_t high[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                      0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-    QByteArray out;
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return static_cast<char>(u);
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] != 0 && kHigh[i] == u)
+            return static_cast<char>(0x80 + i);
+    return std::nullopt;
+}
+
+// The nearest letters of one the page lacks: its base letter without the marks (ř, ę, ș, İ),
+// or, for letters that are no base letter with a mark, the one readers write instead. Empty
+// when there is none.
+QString nearestLetters(char32_t u)
+{
+    static const QHash<char32_t, QString> own = {{U'ł', QStringLiteral("l")}, {U'Ł', QStringLiteral("L")}, {U'đ', QStringLiteral("d")},
+                                                 {U'Đ', QStringLiteral("D")}, {U'ı', QStringLiteral("i")}, {U'ħ', QStringLiteral("h")},
+                                                 {U'Ħ', QStringLiteral("H")}, {U'ŧ', QStringLiteral("t")}, {U'Ŧ', QStringLiteral("T")},
+                                                 {U'ŀ', QStringLiteral("l")}, {U'Ŀ', QStringLiteral("L")}};
+    if (const auto it = own.find(u); it != own.end())
+        return it.value();
+    if (!QChar::isLetter(u))
+        return {};
+    QString base;
+    for (const char32_t c : QString::fromUcs4(&u, 1).normalized(QString::NormalizationForm_KD).toUcs4()) {
+        if (QChar::category(c) == QChar::Mark_NonSpacing || QChar::category(c) == QChar::Mark_SpacingCombining)
+            continue;
+        if (!windows1252Byte(c) || !QChar::isLetter(c))
+            return {};
+        base += QString::fromUcs4(&c, 1);
+    }
+    return base;
+}
+
+} // namespace
+
+QString NearestWindows1252(const QString& text)
+{
+    QString out;
     out.reserve(text.size());
-    for (const QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(static_cast<char>(u));
+    for (const char32_t u : text.toUcs4()) {
+        if (windows1252Byte(u)) {
+            out += QString::fromUcs4(&u, 1);
             continue;
         }
-        char c = '?';
-        for (int i = 0; i < 32; ++i) {
-            if (high[i] != 0 && high[i] == u) {
-                c = static_cast<char>(0x80 + i);
-                break;
-            }
-        }
-        out.append(c);
+        const QString nearest = nearestLetters(u);
+        out += nearest.isEmpty() ? QStringLiteral("?") : nearest;
     }
+    return out;
+}
+
+QByteArray ToWindows1252(const QString& text)
+{
+    QByteArray out;
+    const QString nearest = NearestWindows1252(text);
+    out.reserve(nearest.size());
+    for (const char32_t u : nearest.toUcs4())
+        out.append(windows1252Byte(u).value_or('?'));
     return out;
 }
 
@@ -309,15 +353,22 @@ private:
 
 class Output {
 public:
+    enum Encoding { Windows1252, Utf8 };
+    explicit Output(Encoding encoding = Windows1252) : m_encoding(encoding)
+    {
+        if (encoding == Utf8)
+            m_bytes = "\xef\xbb\xbf";
+    }
     void line(const QString& text)
     {
-        m_bytes += ToWindows1252(text);
+        m_bytes += m_encoding == Utf8 ? text.toUtf8() : ToWindows1252(text);
         m_bytes += "\r\n";
     }
     void line(const Line& l) { line(l.text()); }
     QByteArray bytes() const { return m_bytes; }
 
 private:
+    Encoding m_encoding;
     QByteArray m_bytes;
 };
 
@@ -421,7 +472,7 @@ QByteArray WriteQZExport(const ExportData& data)
 QByteArray WriteCsvExport(const ExportData& data)
 {
     const bool trial = data.art == ExportArt::Pruefung;
-    Output out;
+    Output out(Output::Utf8);
     const QString dog = QStringLiteral("Katnr;Hstat;Lfnr;Zbnr;Hundname;Tato;Chip;WTag;Rass;Sex;Abkz;Koer;Haar;VZbnr;VName;VAbkz;MZbnr;MName;MAbkz;");
     const QString people = QStringLiteral("Zuchtermglnr;Zuchtername;Zuchteradr;Zuchterverb;Zuchterstatus;Eigtmglnr;Eigtname;Eigtadr;Eigtverb;"
                                           "Eigtstatus;MEigtmglnr;MEigtname;MEigtadr;MEigtverb;MEigtstatus;Hundefmglnr;Hundefname;"

@@ -73,11 +73,16 @@ QString ExportSelect(ExportArt art);
 // DbError when the engine refuses a statement.
 ExportData LoadExportData(DbConnection& db, ExportArt art, int eventKey);
 
-// The file's bytes: Windows-1252, CR LF.
+// The head-office file's bytes: Windows-1252, CR LF.
 QByteArray WriteQZExport(const ExportData& data);
+// The list file's bytes: UTF-8 with a byte-order mark (which spreadsheets read as UTF-8), CR LF;
+// it keeps every letter.
 QByteArray WriteCsvExport(const ExportData& data);
 
-// Text into Windows-1252; a character the code page lacks becomes "?".
+// The text as Windows-1252 can carry it: a letter the code page lacks becomes its nearest Latin
+// letter ("ř" "r", "ł" "l"), any other character "?".
+QString NearestWindows1252(const QString& text);
+// Text into Windows-1252 by NearestWindows1252.
 QByteArray ToWindows1252(const QString& text);
 
 // Reads the event and writes the file: it appears under its name only once complete, and an

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QXmlStreamReader>
 #include <QMap>
+#include <QSet>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <optional>
 
@@ -19,8 +21,8 @@ namespace {
 
 // --- Reading ---------------------------------------------------------------------------------
 
-// An element of the file: its name, its text content (its own and its descendants' text) and
-// its child elements. Attributes are never read.
+// An element of the file: its name, its text (a value lives in an element without children;
+// an element with children keeps none) and its child elements. Attributes are never read.
 struct Node {
     QString name;
     QString text;
@@ -39,6 +41,9 @@ struct Node {
     }
 };
 
+// The deepest element of the format: termin/teilnehmers/participant/hund/vater/zuechter/name.
+constexpr int kMaxDepth = 7;
+
 Node parseXml(const QByteArray& xml)
 {
     QXmlStreamReader reader(xml);
@@ -47,7 +52,12 @@ Node parseXml(const QByteArray& xml)
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            // Deeper than any portal file: refused before the tree (and its memory) grows.
+            if (open.size() > kMaxDepth)
+                throw TulxError(QStringLiteral("Die Datei ist keine Datei des Meldeportals: ihre Elemente sind tiefer verschachtelt, als das Format es hat (Zeile ")
+                                + QString::number(reader.lineNumber()) + QStringLiteral(")."));
             Node& parent = *open.last();
+            parent.text.clear();
             parent.children.append(Node{reader.name().toString(), {}, false, {}});
             open.append(&parent.children.last());
             break;
@@ -55,12 +65,14 @@ Node parseXml(const QByteArray& xml)
         case QXmlStreamReader::EndElement:
             open.removeLast();
             break;
-        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::Characters: {
+            Node& n = *open.last();
             if (!reader.isWhitespace())
-                open.last()->hasOwnText = true;
-            for (Node* n : open)
-                n->text += reader.text();
+                n.hasOwnText = true;
+            if (n.children.isEmpty())
+                n.text += reader.text();
             break;
+        }
         default:
             break;
         }
@@ -124,10 +136,21 @@ public:
         return v;
     }
 
-    // Cut to the column's width, as the portal's long names always were.
+    // Cut to the column's width, as the portal's long names always were: the column counts
+    // code points, and the cut falls between two characters as a reader sees them, never
+    // between a letter and its accent or the halves of a character outside the basic plane.
     QString cut(const Node& parent, const QString& parentPath, const QString& name, int width) const
     {
-        return text(parent, parentPath, name).left(width).trimmed();
+        const QString v = text(parent, parentPath, name);
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, v);
+        qsizetype end = 0, codePoints = 0;
+        for (qsizetype at = graphemes.toNextBoundary(); at != -1; at = graphemes.toNextBoundary()) {
+            codePoints += QStringView(v).mid(end, at - end).toUcs4().size();
+            if (codePoints > width)
+                break;
+            end = at;
+        }
+        return v.left(end).trimmed();
     }
 
     int number(const Node& parent, const QString& parentPath, const QString& name) const
@@ -236,6 +259,8 @@ TulxTeilnehmer readTeilnehmer(const Node& t, int position)
     p.hundefuehrer = readOptionalAdresse(r, t, {}, QStringLiteral("hundefuehrer"), true);
     p.halter = readOptionalAdresse(r, t, {}, QStringLiteral("halter"), true);
     p.katalognummer = r.number(t, {}, QStringLiteral("katalognummer"));
+    if (p.katalognummer < 0)
+        r.fail(QStringLiteral("katalognummer"), QStringLiteral("keine gültige Katalognummer: ") + quoted(QString::number(p.katalognummer)));
     p.klasse = r.text(t, {}, QStringLiteral("klasse"));
     return p;
 }
@@ -299,6 +324,7 @@ bool ownRow(DbConnection& db, const char* sql, int key)
 // own: an update writes over them instead of making new ones. 0: none.
 struct Bisher {
     int smid = 0;
+    bool portal = false; // false: the club entered the registration itself
     int hund = 0, vater = 0, mutter = 0;
     int zuechter = 0, zuechterVater = 0, zuechterMutter = 0;
     int personen[4] = {};
@@ -306,7 +332,7 @@ struct Bisher {
 
 Bisher loadBisher(DbConnection& db, int smid)
 {
-    QSqlQuery q = execBound(db, QStringLiteral("select m.HUNDID, m.EIGENTID, m.MITEIGID, m.HFUEHRID, m.HALTERID, h.PAPA, h.MAMA, h.ZADR, p.ZADR, mm.ZADR"
+    QSqlQuery q = execBound(db, QStringLiteral("select m.HUNDID, m.EIGENTID, m.MITEIGID, m.HFUEHRID, m.HALTERID, h.PAPA, h.MAMA, h.ZADR, p.ZADR, mm.ZADR, m.PORTAL"
                                                " from SCHAUMELD m left join HUND h on h.LFNR = m.HUNDID left join HUND p on p.LFNR = h.PAPA"
                                                " left join HUND mm on mm.LFNR = h.MAMA where m.SMID = ?"),
                             {smid});
@@ -314,6 +340,7 @@ Bisher loadBisher(DbConnection& db, int smid)
     b.smid = smid;
     if (!q.next())
         return b;
+    b.portal = q.value(10).toInt() != 0;
     const char* hund = "select LFNR from HUND where LFNR = ? and STAT in (2, 6)";
     const char* adr = "select ADNR from ADR where ADNR = ? and STAT in (2, 6)";
     const auto own = [&](const char* sql, int column) { return ownRow(db, sql, q.value(column).toInt()) ? q.value(column).toInt() : 0; };
@@ -328,6 +355,36 @@ Bisher loadBisher(DbConnection& db, int smid)
     return b;
 }
 
+// The catalog numbers of a show as an import hands them out: the file's number when no other
+// registration of the show holds it, else the next one past the highest. The plan and the
+// import go through the new entries in the same order, so the preview shows the number written.
+class KatNrVergabe {
+public:
+    KatNrVergabe(DbConnection& db, int show)
+    {
+        if (show == 0)
+            return;
+        QSqlQuery q = execBound(db, QStringLiteral("select KATNR from SCHAUMELD where VERANID = ?"), {show});
+        while (q.next())
+            hold(q.value(0).toInt());
+    }
+    int take(int wanted)
+    {
+        const int n = wanted > 0 && !m_taken.contains(wanted) ? wanted : m_highest + 1;
+        hold(n);
+        return n;
+    }
+
+private:
+    void hold(int n)
+    {
+        m_taken.insert(n);
+        m_highest = std::max(m_highest, n);
+    }
+    QSet<int> m_taken;
+    int m_highest = 0;
+};
+
 class Writer {
 public:
     explicit Writer(DbConnection& db) : m_db(db) {}
@@ -335,32 +392,42 @@ public:
     TulxImportResult run(const TulxFile& f, const TulxPlan* update, bool deleteWithdrawn)
     {
         m_where = QStringLiteral("Schau");
+        m_result.schau = f.bezeichnung.left(80).trimmed();
         if (!update || update->schauId == 0) {
             importSchau(f);
             createImportKlassen(f.von);
+            m_katNrs.emplace(m_db, 0);
             for (const TulxTeilnehmer& t : f.teilnehmer) {
                 m_where = TeilnehmerText(t.position, t.hund.name);
-                importTeilnehmer(t, {});
+                importTeilnehmer(t, {}, nullptr);
             }
             return m_result;
         }
         m_schauId = m_result.schauId = update->schauId;
         m_result.schauNeu = false;
+        m_katNrs.emplace(m_db, m_schauId);
         for (const TulxPlan::Zeile& z : update->neu) {
             const TulxTeilnehmer& t = f.teilnehmer.at(z.teilnehmer);
             m_where = TeilnehmerText(t.position, t.hund.name);
-            importTeilnehmer(t, {});
+            importTeilnehmer(t, {}, nullptr);
         }
         for (const TulxPlan::Zeile& z : update->geaendert) {
             const TulxTeilnehmer& t = f.teilnehmer.at(z.teilnehmer);
             m_where = TeilnehmerText(t.position, t.hund.name);
-            importTeilnehmer(t, loadBisher(m_db, z.smid));
+            const Bisher b = loadBisher(m_db, z.smid);
+            // The club's own registration keeps its dog and persons; the file may only move it
+            // to another class, when the user takes that.
+            if (b.portal)
+                importTeilnehmer(t, b, &z);
+            else
+                importKlasse(t, z);
         }
         if (deleteWithdrawn) {
             m_element = QStringLiteral("teilnehmers");
+            // A registration the club entered itself is never the portal's to withdraw.
             for (const TulxPlan::Zeile& z : update->abgemeldet) {
-                exec(QStringLiteral("delete from SCHAUMELD where SMID = ? and VERANID = ?"), {z.smid, m_schauId});
-                ++m_result.meldungenGeloescht;
+                QSqlQuery& q = exec(QStringLiteral("delete from SCHAUMELD where SMID = ? and VERANID = ? and PORTAL <> 0"), {z.smid, m_schauId});
+                m_result.meldungenGeloescht += q.numRowsAffected();
             }
         }
         return m_result;
@@ -387,6 +454,31 @@ private:
         QSqlQuery& q = query(sql);
         m_db.execPrepared(q, values);
         return q;
+    }
+
+    // Writes the columns the file gives a value for: an empty text, a missing date or a key of 0
+    // keeps what is stored. The names are the code's own, never the file's.
+    using Spalten = QList<std::pair<const char*, QVariant>>;
+    void updateGiven(const char* table, const char* keyColumn, int key, const Spalten& columns)
+    {
+        QString set;
+        QVariantList values;
+        for (const auto& [column, value] : columns) {
+            const int type = value.metaType().id();
+            const bool empty = type == QMetaType::QDate ? !value.toDate().isValid()
+                : type == QMetaType::QString        ? value.toString().isEmpty()
+                                                    : value.toInt() <= 0;
+            if (empty)
+                continue;
+            set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromLatin1(column) + QStringLiteral(" = ?");
+            values << value;
+        }
+        if (set.isEmpty())
+            return;
+        values << key;
+        exec(QStringLiteral("update ") + QString::fromLatin1(table) + QStringLiteral(" set ") + set + QStringLiteral(" where ")
+                 + QString::fromLatin1(keyColumn) + QStringLiteral(" = ?"),
+             values);
     }
 
     void importSchau(const TulxFile& f)
@@ -421,7 +513,8 @@ private:
         }
     }
 
-    void importTeilnehmer(const TulxTeilnehmer& t, const Bisher& b)
+    // zeile: the plan's line of a registration an earlier import made.
+    void importTeilnehmer(const TulxTeilnehmer& t, const Bisher& b, const TulxPlan::Zeile* zeile)
     {
         m_element = QStringLiteral("hund/vater/zuechter");
         const int zVater = importAdresse(t.zuechterVater, false, b.zuechterVater);
@@ -439,26 +532,16 @@ private:
             m_element = QString::fromLatin1(roles[i].second);
             persons[i] = roles[i].first->present ? importAdresse(*roles[i].first, true, b.personen[i]) : 0;
         }
-        importMeldung(t, hund, persons[0], persons[1], persons[2], persons[3], b.smid);
+        importMeldung(t, hund, persons[0], persons[1], persons[2], persons[3], zeile);
     }
 
     void updateHund(const TulxHund& h, int key, int zuechter, int vater, int mutter)
     {
-        // The register's parents stay unless the file names some.
-        QString sql = QStringLiteral("update HUND set NAME = ?, ZBNR = ?, SEX = ?, TATO = ?, CHIP = ?, RASS = ?, HAAR = ?, KOER = ?,"
-                                     " ABKZ = ?, WUDT = ?");
-        QVariantList values{h.name, h.zbnummer, h.sex, h.tato, h.chip, h.rasse, h.haarart, h.koer, h.abkz, dateValue(h.wurftag)};
-        if (vater > 0) {
-            sql += QStringLiteral(", PAPA = ?");
-            values << vater;
-        }
-        if (mutter > 0) {
-            sql += QStringLiteral(", MAMA = ?");
-            values << mutter;
-        }
-        sql += QStringLiteral(", ZADR = ? where LFNR = ?");
-        values << zuechter << key;
-        exec(sql, values);
+        // The register's parents and breeder stay unless the file names some; a parent block of
+        // the portal often carries little more than the name.
+        updateGiven("HUND", "LFNR", key,
+                    {{"NAME", h.name}, {"ZBNR", h.zbnummer}, {"SEX", h.sex}, {"TATO", h.tato}, {"CHIP", h.chip}, {"RASS", h.rasse}, {"HAAR", h.haarart},
+                     {"KOER", h.koer}, {"ABKZ", h.abkz}, {"WUDT", dateValue(h.wurftag)}, {"PAPA", vater}, {"MAMA", mutter}, {"ZADR", zuechter}});
         ++m_result.hundeGeaendert;
     }
 
@@ -484,6 +567,25 @@ private:
                 return n;
             }
         }
+        if (n == 0) {
+            // A dog without register number the database knows (a foreign sire sent with every
+            // puppy): by studbook number, else by name and whelping date.
+            int known = 0;
+            if (!h.zbnummer.isEmpty()) {
+                QSqlQuery& q = exec(QStringLiteral("select first 1 LFNR from HUND where upper(ZBNR) = ? order by LFNR"), {h.zbnummer.toUpper()});
+                known = q.next() ? q.value(0).toInt() : 0;
+                q.finish();
+            }
+            if (known == 0 && h.wurftag.isValid() && !h.name.isEmpty()) {
+                QSqlQuery& q = exec(QStringLiteral("select first 1 LFNR from HUND where WUDT = ? and NAME = ? order by LFNR"), {dateValue(h.wurftag), h.name});
+                known = q.next() ? q.value(0).toInt() : 0;
+                q.finish();
+            }
+            if (known > 0) {
+                ++m_result.hundeWiedererkannt;
+                return known;
+            }
+        }
         int stat = 1;
         if (n == 0) {
             n = m_hundKeys.take(m_db);
@@ -504,8 +606,9 @@ private:
     int importAdresse(const TulxAdresse& a, bool person, int bisher)
     {
         if (bisher > 0 && (person || a.adressenr.isEmpty())) {
-            exec(QStringLiteral("update ADR set NNAM = ?, VNAM = ?, LKZ = ?, PLZ = ?, ORT = ?, STR = ?, HNR = ? where ADNR = ?"),
-                 {a.name, a.vorname, a.land, a.plz, a.ort, person ? a.strasse : QString(), person ? a.hausnummer : QString(), bisher});
+            updateGiven("ADR", "ADNR", bisher,
+                        {{"NNAM", a.name}, {"VNAM", a.vorname}, {"LKZ", a.land}, {"PLZ", a.plz}, {"ORT", a.ort},
+                         {"STR", person ? a.strasse : QString()}, {"HNR", person ? a.hausnummer : QString()}});
             ++m_result.adressenGeaendert;
             if (person && !a.adressenr.isEmpty()) {
                 QSqlQuery& q = exec(QStringLiteral("select ADNR from MTG where ADNR = ?"), {bisher});
@@ -518,18 +621,26 @@ private:
             }
             return bisher;
         }
+        if (const int known = bekannteAdresse(a, person)) {
+            ++m_result.adressenWiedererkannt;
+            return known;
+        }
         int k = 0;
         if (!person && !a.adressenr.isEmpty()) {
             k = a.adressenr.toInt();
             if (k <= kLastReservedAddress)
                 k = 0;
             if (k > 0) {
-                QSqlQuery& q = exec(QStringLiteral("select ADNR from ADR where ADNR = ?"), {k});
+                QSqlQuery& q = exec(QStringLiteral("select PLZ, ORT from ADR where ADNR = ?"), {k});
                 const bool found = q.next();
+                const QString plz = found ? TrimmedText(q.value(0)) : QString(), ort = found ? TrimmedText(q.value(1)) : QString();
                 q.finish();
                 if (found) {
-                    exec(QStringLiteral("update ADR set NNAM = ?, VNAM = ?, LKZ = ?, PLZ = ?, ORT = ?, STR = '', HNR = '' where ADNR = ?"),
-                         {a.name, a.vorname, a.land, a.plz, a.ort, k});
+                    updateGiven("ADR", "ADNR", k, {{"NNAM", a.name}, {"VNAM", a.vorname}, {"LKZ", a.land}, {"PLZ", a.plz}, {"ORT", a.ort}});
+                    // The file carries no street: the stored one stays while the breeder lives
+                    // where he did, and goes only with a postcode or town of another place.
+                    if ((!a.plz.isEmpty() && a.plz != plz) || (!a.ort.isEmpty() && a.ort != ort))
+                        exec(QStringLiteral("update ADR set STR = '', HNR = '' where ADNR = ?"), {k});
                     ++m_result.adressenGeaendert;
                     return k;
                 }
@@ -543,29 +654,102 @@ private:
                             " values (?, 0, 0, '', ?, ?, ?, ?, ?, ?, ?, '', 2)"),
              {k, a.name, a.vorname, a.land, a.plz, a.ort, person ? a.strasse : QString(), person ? a.hausnummer : QString()});
         ++m_result.adressenNeu;
-        if (person && !a.adressenr.isEmpty())
+        if (person && !a.adressenr.isEmpty()) {
             Save_Mitglied(m_db, k, QDate(), a.adressenr, QString(), QString(), QString());
+            m_mitglieder.insert(a.adressenr, k);
+        }
+        if (a.adressenr.isEmpty() || person)
+            m_importiert.insert(adressSchluessel(a, person), k);
         return k;
     }
 
-    // smid: the registration of an earlier import to update; 0 for a new one.
-    void importMeldung(const TulxTeilnehmer& t, int hund, int eigentuemer, int miteigentuemer, int hundefuehrer, int halter, int smid)
+    static QString adressSchluessel(const QString& name, const QString& vorname, const QString& plz, const QString& strasse, bool person)
+    {
+        return (person ? QStringLiteral("P|") : QStringLiteral("Z|")) + name + QLatin1Char('|') + vorname + QLatin1Char('|') + plz
+            + QLatin1Char('|') + strasse;
+    }
+    static QString adressSchluessel(const TulxAdresse& a, bool person)
+    {
+        return adressSchluessel(a.name, a.vorname, a.plz, person ? a.strasse : QString(), person);
+    }
+
+    // The address a block stands for when the database knows it: a person by membership number,
+    // a person or a breeder without key by the name, postcode and street of an address an
+    // import made. 0: none. The known ones are read once; a file of thousands asks no more.
+    int bekannteAdresse(const TulxAdresse& a, bool person)
+    {
+        if (!person && !a.adressenr.isEmpty())
+            return 0;
+        if (!m_bekannteGeladen) {
+            m_bekannteGeladen = true;
+            QSqlQuery& mtg = exec(QStringLiteral("select m.MTNR, m.ADNR from MTG m join ADR a on a.ADNR = m.ADNR where m.ADNR > ? and m.MTNR > ''"
+                                                 " order by m.ADNR desc"),
+                                  {kLastReservedAddress});
+            while (mtg.next())
+                m_mitglieder.insert(TrimmedText(mtg.value(0)), mtg.value(1).toInt()); // the lowest key wins
+            mtg.finish();
+            // Persons of the portal's registrations, breeders of dogs; own rows only.
+            const std::pair<bool, const char*> sources[] = {
+                {true, "select a.ADNR, a.NNAM, a.VNAM, a.PLZ, a.STR from ADR a join (select distinct k from (select EIGENTID k from SCHAUMELD"
+                       " where PORTAL <> 0 union select MITEIGID from SCHAUMELD where PORTAL <> 0 union select HFUEHRID from SCHAUMELD"
+                       " where PORTAL <> 0 union select HALTERID from SCHAUMELD where PORTAL <> 0)) p on p.k = a.ADNR"
+                       " where a.STAT = 2 and a.ADNR > ? order by a.ADNR desc"},
+                {false, "select a.ADNR, a.NNAM, a.VNAM, a.PLZ, a.STR from ADR a join (select distinct ZADR from HUND) z on z.ZADR = a.ADNR"
+                        " where a.STAT = 2 and a.ADNR > ? and a.STR = '' order by a.ADNR desc"}};
+            for (const auto& [person, sql] : sources) {
+                QSqlQuery& q = exec(QString::fromLatin1(sql), {kLastReservedAddress});
+                while (q.next())
+                    m_importiert.insert(adressSchluessel(TrimmedText(q.value(1)), TrimmedText(q.value(2)), TrimmedText(q.value(3)),
+                                                         person ? TrimmedText(q.value(4)) : QString(), person),
+                                        q.value(0).toInt());
+                q.finish();
+            }
+        }
+        if (person && !a.adressenr.isEmpty())
+            if (const int k = m_mitglieder.value(a.adressenr))
+                return k;
+        return m_importiert.value(adressSchluessel(a, person));
+    }
+
+    void importKlasse(const TulxTeilnehmer& t, const TulxPlan::Zeile& zeile)
+    {
+        m_element = QStringLiteral("klasse");
+        const QString klasse = klassenName(m_db, m_klassenNamen, t.klasse);
+        if (!zeile.klasseUebernehmen || klasse.isEmpty())
+            return;
+        exec(QStringLiteral("update SCHAUMELD set KLASSE = ? where SMID = ?"), {klasse, zeile.smid});
+        ++m_result.meldungenGeaendert;
+    }
+
+    // zeile: the plan's line of the registration of an earlier import to update; none for a new
+    // one.
+    void importMeldung(const TulxTeilnehmer& t, int hund, int eigentuemer, int miteigentuemer, int hundefuehrer, int halter,
+                       const TulxPlan::Zeile* zeile)
     {
         m_element = QStringLiteral("klasse");
         // An unknown code registers the dog without a class.
         const QString klasse = klassenName(m_db, m_klassenNamen, t.klasse);
-        if (smid != 0) {
-            // Results, payment and presence already entered stay.
-            exec(QStringLiteral("update SCHAUMELD set HUNDID = ?, KLASSE = ?, KATNR = ?, EIGENTID = ?, MITEIGID = ?, HFUEHRID = ?, HALTERID = ?"
-                                " where SMID = ?"),
-                 {hund, klasse, t.katalognummer, eigentuemer, miteigentuemer, hundefuehrer, halter, smid});
+        if (zeile) {
+            // Results, payment and presence already entered stay, and so do the club's catalog
+            // number and class: the file's class only when the user took it.
+            QString sql = QStringLiteral("update SCHAUMELD set HUNDID = ?, EIGENTID = ?, MITEIGID = ?, HFUEHRID = ?, HALTERID = ?");
+            QVariantList values{hund, eigentuemer, miteigentuemer, hundefuehrer, halter};
+            if (zeile->klasseUebernehmen && !klasse.isEmpty()) {
+                sql += QStringLiteral(", KLASSE = ?");
+                values << klasse;
+            }
+            sql += QStringLiteral(" where SMID = ?");
+            values << zeile->smid;
+            exec(sql, values);
             ++m_result.meldungenGeaendert;
             return;
         }
+        m_element = QStringLiteral("katalognummer");
         exec(QStringLiteral("insert into SCHAUMELD (SMID, VERANID, HUNDID, KLASSE, KATNR, PLATZ, EINGDAT, MELDGEB, BEZ, ANWES, EIGENTID,"
-                            " MITEIGID, HFUEHRID, JUGENDL, HALTERID, NOTE, MEMO)"
-                            " values (?, ?, ?, ?, ?, 0, NULL, 0, 0, 'N', ?, ?, ?, 0, ?, '', '')"),
-             {m_meldKeys.take(m_db), m_schauId, hund, klasse, t.katalognummer, eigentuemer, miteigentuemer, hundefuehrer, halter});
+                            " MITEIGID, HFUEHRID, JUGENDL, HALTERID, NOTE, MEMO, PORTAL)"
+                            " values (?, ?, ?, ?, ?, 0, NULL, 0, 0, 'N', ?, ?, ?, 0, ?, '', '', 1)"),
+             {m_meldKeys.take(m_db), m_schauId, hund, klasse, m_katNrs->take(t.katalognummer), eigentuemer, miteigentuemer, hundefuehrer,
+              halter});
         ++m_result.meldungen;
     }
 
@@ -575,6 +759,9 @@ private:
     QString m_where, m_element;
     QHash<QString, QSqlQuery> m_queries;
     QHash<QString, QString> m_klassenNamen;
+    std::optional<KatNrVergabe> m_katNrs;
+    bool m_bekannteGeladen = false;
+    QHash<QString, int> m_mitglieder, m_importiert;
     KeyRun m_schauKeys{TdbForm::IdSchau}, m_klassenKeys{TdbForm::IdSchauKlasse}, m_hundKeys{TdbForm::IdHund},
         m_adrKeys{TdbForm::IdAdresse}, m_meldKeys{TdbForm::IdSchauMeldung};
 };
@@ -614,6 +801,20 @@ TulxImportResult ImportTulx(DbConnection& db, const TulxFile& file, const TulxPl
     } catch (const DbError& e) {
         throw TulxError(writer.where() + QStringLiteral(": ") + e.message());
     }
+}
+
+QString TulxImportResult::bericht() const
+{
+    const auto n = [](int v) { return QString::number(v); };
+    QString text = QStringLiteral("Die Schau ") + quoted(schau);
+    if (schauNeu)
+        text += QStringLiteral(" ist eingelesen: ") + n(meldungen) + QStringLiteral(" Meldungen");
+    else
+        text += QStringLiteral(" ist aktualisiert: Meldungen ") + n(meldungen) + QStringLiteral(" neu, ") + n(meldungenGeaendert)
+            + QStringLiteral(" geändert, ") + n(meldungenGeloescht) + QStringLiteral(" gelöscht");
+    return text + QStringLiteral("; Hunde ") + n(hundeNeu) + QStringLiteral(" neu, ") + n(hundeGeaendert) + QStringLiteral(" geändert, ")
+        + n(hundeWiedererkannt) + QStringLiteral(" wiedererkannt; Adressen ") + n(adressenNeu) + QStringLiteral(" neu, ") + n(adressenGeaendert)
+        + QStringLiteral(" geändert, ") + n(adressenWiedererkannt) + QStringLiteral(" wiedererkannt.");
 }
 
 TulxFile LoadTulxFile(const QString& fileName)
@@ -734,17 +935,18 @@ TulxPlan PlanTulxImport(DbConnection& db, const TulxFile& file)
 
     struct Stored {
         int smid, hund, katNr;
-        QString name;
-        bool own;
+        QString name, klasse;
+        bool own, portal;
         bool matched = false;
     };
     QList<Stored> stored;
-    QSqlQuery q = execBound(db, QStringLiteral("select m.SMID, m.HUNDID, m.KATNR, h.NAME, h.STAT from SCHAUMELD m"
+    QSqlQuery q = execBound(db, QStringLiteral("select m.SMID, m.HUNDID, m.KATNR, h.NAME, h.STAT, m.KLASSE, m.PORTAL from SCHAUMELD m"
                                                " left join HUND h on h.LFNR = m.HUNDID where m.VERANID = ? order by m.KATNR, m.SMID"),
                             {plan.schauId});
     while (q.next())
-        stored << Stored{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), TrimmedText(q.value(3)),
-                         q.value(4).toInt() == 2 || q.value(4).toInt() == 6};
+        stored << Stored{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), TrimmedText(q.value(3)), TrimmedText(q.value(5)),
+                         q.value(4).toInt() == 2 || q.value(4).toInt() == 6, q.value(6).toInt() != 0};
+    KatNrVergabe katNrs(db, plan.schauId);
 
     QHash<QString, QString> klassen;
     for (int i = 0; i < file.teilnehmer.size(); ++i) {
@@ -758,26 +960,36 @@ TulxPlan PlanTulxImport(DbConnection& db, const TulxFile& file)
                 match = &s;
                 break;
             }
-        const QString text = entryText(t.katalognummer, t.hund.name);
         if (!match) {
-            plan.neu << TulxPlan::Zeile{i, 0, text};
+            const int katNr = katNrs.take(t.katalognummer);
+            plan.neu << TulxPlan::Zeile{i, 0, entryText(katNr, t.hund.name), katNr, {}, {}, false};
             continue;
         }
         match->matched = true;
+        TulxPlan::Zeile zeile{i, match->smid, entryText(match->katNr, t.hund.name), match->katNr, {}, {}, false};
         const Facts now = fileFacts(db, klassen, t);
         const Facts before = storedFacts(db, match->smid);
         QStringList changed;
-        for (int fact = 0; fact < int(std::size(kFactLabels)); ++fact)
+        // The club's number is no change the file brings; a class the file names otherwise is
+        // offered, not taken (a code the table lacks offers nothing).
+        if (!now.value(FKlasse).isEmpty() && now.value(FKlasse) != match->klasse) {
+            zeile.klasseBisher = match->klasse;
+            zeile.klasseNeu = now.value(FKlasse);
+            changed << QStringLiteral("Klasse ") + quoted(zeile.klasseNeu) + QStringLiteral(" statt ") + quoted(zeile.klasseBisher);
+        }
+        for (int fact = FHund; match->portal && fact < int(std::size(kFactLabels)); ++fact)
             if (now.value(fact) != before.value(fact) || now.contains(fact) != before.contains(fact))
                 changed << QString::fromUtf8(kFactLabels[fact]);
-        if (changed.isEmpty())
+        if (changed.isEmpty()) {
             ++plan.unveraendert;
-        else
-            plan.geaendert << TulxPlan::Zeile{i, match->smid, text + QStringLiteral(": ") + changed.join(QStringLiteral(", "))};
+            continue;
+        }
+        zeile.text += QStringLiteral(": ") + changed.join(QStringLiteral(", "));
+        plan.geaendert << zeile;
     }
     for (const Stored& s : stored)
-        if (!s.matched)
-            plan.abgemeldet << TulxPlan::Zeile{-1, s.smid, entryText(s.katNr, s.name)};
+        if (!s.matched && s.portal)
+            plan.abgemeldet << TulxPlan::Zeile{-1, s.smid, entryText(s.katNr, s.name), s.katNr, {}, {}, false};
     return plan;
 }
 

@@ -61,8 +61,14 @@ struct TulxImportResult {
     int klassen = 0;
     int hundeNeu = 0, hundeGeaendert = 0;
     int adressenNeu = 0, adressenGeaendert = 0;
+    // Known rows the file's blocks were found as, written over by nothing.
+    int hundeWiedererkannt = 0, adressenWiedererkannt = 0;
     int meldungen = 0; // new registrations
     int meldungenGeaendert = 0, meldungenGeloescht = 0;
+    QString schau; // the show's name
+
+    // What the import did, in one German sentence for the user.
+    QString bericht() const;
 };
 
 // What a file would change in a show imported before: the portal sends the whole show again
@@ -77,9 +83,17 @@ struct TulxPlan {
         int teilnehmer = -1;
         int smid = 0;
         QString text;
+        // The catalog number the registration has, or a new one will get: the club's numbers
+        // stay, and a number another registration holds is never given twice.
+        int katNr = 0;
+        // A class the file names other than the registration's (the club may have moved the
+        // dog): both names, and whether to take the file's. Taken only when chosen.
+        QString klasseBisher, klasseNeu;
+        bool klasseUebernehmen = false;
     };
     QList<Zeile> neu, geaendert;
-    // The registrations the file no longer has, for the user to decide on.
+    // The registrations an earlier import made that the file no longer has, for the user to
+    // decide on; those the club entered itself are never offered.
     QList<Zeile> abgemeldet;
     int unveraendert = 0;
 
@@ -98,8 +112,9 @@ TulxFile ReadTulxFile(const QByteArray& xml);
 // Writes the show with its classes, dogs, addresses and registrations in one transaction;
 // throws TulxError (the database as it was) when the engine refuses a statement. With a plan
 // that found the show, brings that show up to date instead: new participants added, changed
-// ones updated in place (their dogs, breeders and persons the rows the first import made), and
-// the withdrawn ones deleted only when asked.
+// ones updated in place (their dogs, breeders and persons the rows the first import made; their
+// catalog numbers kept, their class the file's only where the plan says so), and the withdrawn
+// ones deleted only when asked.
 TulxImportResult ImportTulx(DbConnection& db, const TulxFile& file, const TulxPlan* update = nullptr, bool deleteWithdrawn = false);
 
 // Reads one file into its plain object. Throws TulxError.

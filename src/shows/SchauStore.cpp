@@ -61,7 +61,7 @@ QString SchauListenZeile::anzeige() const
 QList<SchauListenZeile> SchauStore::Liste()
 {
     // A leader or kind that is gone must not hide the show: both are joined from the outside.
-    QSqlQuery q = m_db.exec(QStringLiteral("select s.VERANSTID, s.\"START\", s.ENDE, s.VERORT, sa.BEZ, a.VNAM, a.NNAM, s.VDH"
+    QSqlQuery q = m_db.exec(QStringLiteral("select s.VERANSTID, s.\"START\", s.ENDE, s.VERORT, sa.BEZ, a.VNAM, a.NNAM, s.VDH, s.VERANBEZ"
                                            " from SCHAU s left join SCHAUART sa on sa.SCHAUARTID = s.VERART"
                                            " left join ADR a on a.ADNR = s.VERLEITER"
                                            " order by s.\"START\" desc, s.VERANSTID desc"));
@@ -72,6 +72,10 @@ QList<SchauListenZeile> SchauStore::Liste()
         r.start = q.value(1).toDate();
         r.ende = q.value(2).toDate();
         r.verOrt = TrimmedText(q.value(3));
+        // A show from the portal's file holds its own key as its place: the list names it by
+        // its name instead.
+        if (r.verOrt == QString::number(r.id))
+            r.verOrt = TrimmedText(q.value(8));
         r.artBez = TrimmedText(q.value(4));
         r.leiter = QStringList{TrimmedText(q.value(5)), TrimmedText(q.value(6))}.join(QLatin1Char(' ')).trimmed();
         r.vdh = q.value(7).toInt() == 1;

@@ -78,13 +78,36 @@ private Q_SLOTS:
         QVERIFY(qz.endsWith("[Trennzeichen]|\r\n//\r\n[Ende]\r\n"));
         QVERIFY(!qz.contains("[Schau]"));
         const QByteArray list = WriteCsvExport(none);
-        QVERIFY(list.startsWith("Klasse;Katnr;Hstat;"));
+        QVERIFY(list.startsWith("\xef\xbb\xbfKlasse;Katnr;Hstat;"));
         QCOMPARE(list.count("\r\n"), 1);
     }
 
     void windows1252()
     {
         QCOMPARE(ToWindows1252(QStringLiteral("Aä€„–ßΩ")), QByteArray("A\xe4\x80\x84\x96\xdf?"));
+        // Letters the code page lacks become the nearest Latin ones, not "?"; one character
+        // outside the basic plane is one "?".
+        QCOMPARE(ToWindows1252(QStringLiteral("Jiří Dvořák, Łukasz Wałęsa, Ștefan Đorđević, İlkay, Ωmega ")
+                               + QString::fromUcs4(U"\U0001F415")),
+                 QByteArray("Jir\xed Dvor\xe1k, Lukasz Walesa, Stefan Dordevic, Ilkay, ?mega ?"));
+    }
+
+    // Names the head-office file cannot carry are listed before sending with what it carries
+    // instead; the list file keeps them as they are.
+    void lettersOutsideTheCodePage()
+    {
+        ExportData show = load(db(), ExportArt::Schau, kShow);
+        QVERIFY(!show.records.isEmpty() && show.records[0].persons.size() > 1);
+        show.records[0].persons[1].vorname = QStringLiteral("Jiří");
+        show.records[0].persons[1].nachname = QStringLiteral("Dvořák");
+        const QStringList found = CheckExportData(db(), show);
+        QCOMPARE(found.size(), 1);
+        QVERIFY2(found.at(0).contains(QStringLiteral("„Jiří Dvořák“ steht in der Datei für die Hauptgeschäftsstelle als „Jirí Dvorák“")),
+                 qPrintable(found.at(0)));
+        QVERIFY(WriteQZExport(show).contains("Dvor\xe1k"));
+        const QByteArray csv = WriteCsvExport(show);
+        QVERIFY(csv.startsWith("\xef\xbb\xbf"));
+        QVERIFY(QString::fromUtf8(csv).contains(QStringLiteral("Dvořák")));
     }
 
     // A read that fails half-way leaves no file that looks finished, and an earlier file of that

@@ -35,12 +35,19 @@ private Q_SLOTS:
         auto* button = form.findChild<QPushButton*>(QStringLiteral("VeranstImportBtn"));
         QVERIFY(button && button->isVisible());
 
-        // A file read: the new show is selected with its registrations, the focus in their grid.
+        // A file read: the window says what it did; the new show is selected under its name with
+        // its registrations, the focus in their grid.
         FileDialogs::setNextFileName(QStringLiteral(VELTO_FIXTURES "/portal/basic.xml"));
         button->click();
-        QVERIFY2(prompter.log().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(prompter.log().size(), 1);
+        QCOMPARE(prompter.log().at(0).text, QStringLiteral("Die Schau „Frühjahrszuchtschau Flensburg“ ist eingelesen: 2 Meldungen; Hunde 3 neu, 3 geändert,"
+                                                           " 0 wiedererkannt; Adressen 8 neu, 1 geändert, 1 wiedererkannt."));
+        prompter.clear();
         QCOMPARE(shows(), 1);
         QCOMPARE(form.iActiveVeranst, m_db->db1().scalar(QStringLiteral("select max(VERANSTID) from SCHAU")).toInt());
+        auto* showGrid = form.findChild<QTableWidget*>(QStringLiteral("SchauGrid"));
+        QVERIFY(showGrid);
+        QCOMPARE(showGrid->item(showGrid->currentRow(), 1)->text(), QStringLiteral("Frühjahrszuchtschau Flensburg"));
         QCOMPARE(form.meldeGrid()->rowCount(), 2);
         QCOMPARE(form.focusWidget(), form.meldeGrid());
 
@@ -59,18 +66,30 @@ private Q_SLOTS:
         QCOMPARE(shows(), 1);
         QCOMPARE(form.focusWidget(), form.meldeGrid());
 
-        // The show sent again: the preview asks, then whether the withdrawn entry goes.
+        // The club gave the dog number 3. The show sent again: the preview with the club's
+        // number asks, then whether the dog moves to the file's class (it stays), then whether
+        // the withdrawn entry goes.
+        m_db->db1().exec(QStringLiteral("update SCHAUMELD set KATNR = 3 where KATNR = 7"));
+        m_db->db1().commit();
+        const QString klasse = m_db->db1().scalar(QStringLiteral("select KLASSE from SCHAUMELD where KATNR = 3")).toString();
         prompter.clear();
         prompter.setNextAnswer(true);
+        prompter.setNextAnswer(false);
         prompter.setNextAnswer(true);
         FileDialogs::setNextFileName(QStringLiteral(VELTO_FIXTURES "/portal/reimport.xml"));
         button->click();
-        QCOMPARE(prompter.log().size(), 2);
-        QVERIFY(prompter.log().at(0).text.contains(QStringLiteral("Geänderte Meldungen: 1\n  Kat.-Nr. 7 Aron vom Portal: Klasse, Eigentümer")));
+        QCOMPARE(prompter.log().size(), 4);
+        QVERIFY2(prompter.log().at(0).text.contains(QStringLiteral("Geänderte Meldungen: 1\n  Kat.-Nr. 3 Aron vom Portal: Klasse „")),
+                 qPrintable(prompter.log().at(0).text));
         QVERIFY(prompter.log().at(1).defaultNo);
-        QVERIFY(prompter.log().at(1).text.contains(QStringLiteral("Kat.-Nr. 12 Kira ohne Nummer")));
+        QVERIFY(prompter.log().at(1).text.startsWith(QStringLiteral("Kat.-Nr. 3: Das Meldeportal meldet den Hund in der Klasse „")));
+        QVERIFY(prompter.log().at(2).defaultNo);
+        QVERIFY(prompter.log().at(2).text.contains(QStringLiteral("Kat.-Nr. 12 Kira ohne Nummer")));
         QCOMPARE(shows(), 1);
+        QCOMPARE(prompter.log().at(3).text, QStringLiteral("Die Schau „Frühjahrszuchtschau Flensburg“ ist aktualisiert: Meldungen 1 neu, 1 geändert,"
+                                                           " 1 gelöscht; Hunde 1 neu, 5 geändert, 0 wiedererkannt; Adressen 1 neu, 4 geändert, 2 wiedererkannt."));
         QCOMPARE(form.meldeGrid()->rowCount(), 2);
+        QCOMPARE(m_db->db1().scalar(QStringLiteral("select KLASSE from SCHAUMELD where KATNR = 3")).toString(), klasse);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "data/BoundSql.h"
 #include "data/SqlHelpers.h"
+#include "data/dbForm.h"
 #include "exchange/TulxImport.h"
 #include "rules/ShowClasses.h"
 #include "support/TestDatabase.h"
@@ -99,7 +100,8 @@ private Q_SLOTS:
         QCOMPARE(r.meldungen, 2);
         QCOMPARE(r.hundeNeu, 3);
         QCOMPARE(r.hundeGeaendert, 3);
-        QCOMPARE(r.adressenNeu, 9);
+        QCOMPARE(r.adressenNeu, 8);
+        QCOMPARE(r.adressenWiedererkannt, 1); // the dam's breeder of the first entry is the second's
         QCOMPARE(r.adressenGeaendert, 1);
 
         const QString ogName = TrimmedText(db().scalar(QStringLiteral("select BEZ from OG where OG = 101")));
@@ -152,6 +154,103 @@ private Q_SLOTS:
         QCOMPARE(kiraRow.at(3).toInt(), 777777);
         QCOMPARE(kiraRow.at(4).toInt(), 0);
         QVERIFY(kiraRow.at(5).isNull());
+    }
+
+    // A value the file leaves empty never overwrites a stored one: a sparse parent block keeps
+    // the register dog's chip, tattoo and whelping date; a breeder found by key keeps what the
+    // file leaves out, and his street unless the file's postcode or town differ from his.
+    void emptyValuesKeepStoredOnes_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QStringList>("stored"); // the breeder's PLZ, ORT before
+        QTest::addColumn<QVariantList>("breeder"); // NNAM, VNAM, LKZ, PLZ, ORT, STR, HNR after
+        QTest::newRow("same postcode and town") << fixture(QStringLiteral("basic.xml")) << QStringList{QStringLiteral("1010"), QStringLiteral("Wien")}
+                                                << QVariantList{QStringLiteral("Breederhof"), QStringLiteral("Bruno"), QStringLiteral("A"),
+                                                                QStringLiteral("1010"), QStringLiteral("Wien"), QStringLiteral("Ring"), QStringLiteral("1a")};
+        QTest::newRow("moved") << fixture(QStringLiteral("basic.xml")) << QStringList{QStringLiteral("24937"), QStringLiteral("Flensburg")}
+                               << QVariantList{QStringLiteral("Breederhof"), QStringLiteral("Bruno"), QStringLiteral("A"), QStringLiteral("1010"),
+                                               QStringLiteral("Wien"), QString(), QString()};
+        QTest::newRow("sparse breeder block") << oneEntry(QStringLiteral("2026-06-05"), {}, QStringLiteral("1001"))
+                                              << QStringList{QStringLiteral("24937"), QStringLiteral("Flensburg")}
+                                              << QVariantList{QStringLiteral("Z"), QStringLiteral("Vorname"), QStringLiteral("D"), QStringLiteral("24937"),
+                                                              QStringLiteral("Flensburg"), QStringLiteral("Ring"), QStringLiteral("1a")};
+    }
+    void emptyValuesKeepStoredOnes()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QStringList, stored);
+        QFETCH(QVariantList, breeder);
+        execBound(db(), QStringLiteral("update ADR set VNAM = 'Vorname', LKZ = 'D', PLZ = ?, ORT = ?, STR = 'Ring', HNR = '1a' where ADNR = 1001"),
+                  {stored.at(0), stored.at(1)});
+        execBound(db(), QStringLiteral("update HUND set CHIP = '276000000000001', TATO = 'XY1', KOER = 'K', WUDT = ?, ZADR = 1001 where LFNR = 100001"),
+                  {QDate(2019, 3, 3)});
+        db().commit();
+        import(xml);
+        QCOMPARE(row(db(), QStringLiteral("select NNAM, VNAM, LKZ, PLZ, ORT, STR, HNR from ADR where ADNR = 1001"), {}), breeder);
+        if (!xml.contains("<sznr>100001</sznr>"))
+            return;
+        const QVariantList sire = row(db(), QStringLiteral("select CHIP, TATO, KOER, WUDT, ZADR from HUND where LFNR = 100001"), {});
+        QCOMPARE(sire.mid(0, 4), (QVariantList{QStringLiteral("276000000000001"), QStringLiteral("XY1"), QStringLiteral("K"), QDate(2019, 3, 3)}));
+        QVERIFY(sire.at(4).toInt() > 0);
+    }
+
+    // Known people and dogs are found again: a member by membership number, a person or breeder
+    // an earlier import (or this one) made by name, postcode and street, a dog without register
+    // number by studbook number or by name and whelping date.
+    void knownPersonsAndDogsAreReused()
+    {
+        const QVariantList member = row(db(), QStringLiteral("select first 1 MTNR, ADNR from MTG where MTNR > '' and ADNR > 10 order by ADNR"), {});
+        QCOMPARE(member.size(), 2);
+        const QByteArray xml = fixture(QStringLiteral("persons.xml")).replace("@MTNR@", member.at(0).toString().toUtf8());
+        const int members = scalarBound(db(), QStringLiteral("select count(*) from MTG where MTNR = ?"), {member.at(0)}).toInt();
+
+        const TulxImportResult first = import(xml);
+        QCOMPARE(first.hundeNeu, 5);
+        QCOMPARE(first.hundeWiedererkannt, 4);
+        QCOMPARE(first.adressenNeu, 2); // the handler, the breeder
+        QCOMPARE(first.adressenWiedererkannt, 8);
+        const QString persons = QStringLiteral("select list(EIGENTID || '/' || HFUEHRID, ' ') from (select EIGENTID, HFUEHRID from SCHAUMELD"
+                                               " where VERANID = ? order by KATNR)");
+        const QString hans = row(db(), QStringLiteral("select HFUEHRID from SCHAUMELD where VERANID = ? and KATNR = 1"), {first.schauId}).value(0).toString();
+        const QString anna = member.at(1).toString();
+        QCOMPARE(scalarBound(db(), persons, {first.schauId}).toString(),
+                 anna + QStringLiteral("/") + hans + QStringLiteral(" ") + hans + QStringLiteral("/0 ") + anna + QStringLiteral("/0"));
+        QCOMPARE(scalarBound(db(), QStringLiteral("select count(distinct h.PAPA) + count(distinct h.MAMA) from SCHAUMELD m join HUND h on h.LFNR = m.HUNDID"
+                                                  " where m.VERANID = ?"),
+                             {first.schauId})
+                     .toInt(),
+                 2);
+
+        // The same people at another show: nobody new.
+        const TulxImportResult second = import(QByteArray(xml).replace("Wiedererkennen", "Wiedererkennen II"));
+        QCOMPARE(second.adressenNeu, 0);
+        QCOMPARE(second.adressenWiedererkannt, 10);
+        QCOMPARE(second.hundeWiedererkannt, 9); // the entered dogs too, by name and whelping date
+        QCOMPARE(scalarBound(db(), QStringLiteral("select count(*) from MTG where MTNR = ?"), {member.at(0)}).toInt(), members);
+    }
+
+    // A name longer than its column is cut between characters: a character outside the basic
+    // plane counts once, an accent stays with its letter.
+    void namesAreCutBetweenCharacters_data()
+    {
+        QTest::addColumn<QString>("vorname");
+        QTest::addColumn<QString>("stored");
+        const QString a19 = QString(19, QLatin1Char('a'));
+        const QString fraktur = QString::fromUcs4(U"\U0001D504");
+        QTest::newRow("fits with a character of two units") << a19 + fraktur << a19 + fraktur;
+        QTest::newRow("two such characters") << a19 + fraktur + fraktur << a19 + fraktur;
+        QTest::newRow("accent past the width") << a19 + QStringLiteral("e\u0301x") << a19;
+    }
+    void namesAreCutBetweenCharacters()
+    {
+        QFETCH(QString, vorname);
+        QFETCH(QString, stored);
+        const QByteArray xml = oneEntry(QStringLiteral("2026-06-05"), {}, {})
+                                   .replace("<eigentuemer><vorname/>", "<eigentuemer><vorname>" + vorname.toUtf8() + "</vorname>");
+        const TulxImportResult r = import(xml);
+        QCOMPARE(TrimmedText(scalarBound(db(), QStringLiteral("select a.VNAM from SCHAUMELD m join ADR a on a.ADNR = m.EIGENTID where m.VERANID = ?"),
+                                         {r.schauId})),
+                 stored);
     }
 
     // Without participants the show and its classes are all; "J" is not "j".
@@ -209,6 +308,13 @@ private Q_SLOTS:
                                                    << "Teilnehmer 1 (Ares), Element „hund/wurftag“: kein Datum";
         QTest::newRow("statement as breeder key") << oneEntry(QStringLiteral("2026-06-05"), {}, QStringLiteral("1 or 1=1"))
                                                   << "Teilnehmer 1 (Ares), Element „hund/vater/zuechter/adressenr“: keine Zahl";
+        // Text in every level once made each element carry all text below it: a few hundred
+        // kilobytes took all memory.
+        QTest::newRow("nested deeper than the format") << QByteArray("<termin>") + QByteArray("<a>x").repeated(30000) + QByteArray("</a>").repeated(30000)
+                                                               + QByteArray("</termin>")
+                                                        << "tiefer verschachtelt";
+        QTest::newRow("negative catalog number") << oneEntry(QStringLiteral("2026-06-05"), {}, {}).replace("<katalognummer>1<", "<katalognummer>-3<")
+                                                 << "Teilnehmer 1 (Ares), Element „katalognummer“: ";
         QTest::newRow("group no number") << QByteArray("<termin><ognr>1; delete from OG</ognr></termin>") << "Element „termin/ognr“: keine Zahl";
     }
     void refusedFiles()
@@ -275,12 +381,17 @@ private Q_SLOTS:
         };
         QCOMPARE(plan.schauId, first.schauId);
         QCOMPARE(texts(plan.neu), QStringList{QStringLiteral("Kat.-Nr. 20 Neu im Portal")});
-        QCOMPARE(texts(plan.geaendert), QStringList{QStringLiteral("Kat.-Nr. 7 Aron vom Portal: Klasse, Eigentümer")});
+        const QString ghkr = TrimmedText(db().scalar(QStringLiteral("select KLASSE from KLASSENBEZ where VPLAUSTEXT = 'GHKR'")));
+        const QString jhkr = TrimmedText(db().scalar(QStringLiteral("select KLASSE from KLASSENBEZ where VPLAUSTEXT = 'JHKR'")));
+        QCOMPARE(texts(plan.geaendert), QStringList{QStringLiteral("Kat.-Nr. 7 Aron vom Portal: Klasse „") + jhkr + QStringLiteral("“ statt „") + ghkr
+                                                    + QStringLiteral("“, Eigentümer")});
         QCOMPARE(texts(plan.abgemeldet), QStringList{QStringLiteral("Kat.-Nr. 12 Kira ohne Nummer")});
         QVERIFY(plan.vorschau().contains(QStringLiteral("Nicht mehr in der Datei: 1\n  Kat.-Nr. 12 Kira ohne Nummer")));
         QCOMPARE(rowCounts(db()), before);
 
-        const TulxImportResult r = ImportTulx(db(), next, &plan, deleteWithdrawn);
+        TulxPlan chosen = plan;
+        chosen.geaendert[0].klasseUebernehmen = true;
+        const TulxImportResult r = ImportTulx(db(), next, &chosen, deleteWithdrawn);
         QCOMPARE(r.schauId, first.schauId);
         QVERIFY(!r.schauNeu);
         QCOMPARE(r.meldungen, 1);
@@ -290,8 +401,8 @@ private Q_SLOTS:
         QCOMPARE(after[QStringLiteral("SCHAU")], before[QStringLiteral("SCHAU")]);
         QCOMPARE(after[QStringLiteral("SCHAUKLASSE")], before[QStringLiteral("SCHAUKLASSE")]);
         QCOMPARE(after[QStringLiteral("SCHAUMELD")], before[QStringLiteral("SCHAUMELD")] + (deleteWithdrawn ? 0 : 1));
-        // The new entry's owner and its sire's and dam's breeders; nobody of the first import twice.
-        QCOMPARE(after[QStringLiteral("ADR")], before[QStringLiteral("ADR")] + 3);
+        // The new entry's owner; its sire's and dam's breeders are those of the first import.
+        QCOMPARE(after[QStringLiteral("ADR")], before[QStringLiteral("ADR")] + 1);
         const QVariantList changed = owner
             + QVariantList{TrimmedText(db().scalar(QStringLiteral("select KLASSE from KLASSENBEZ where VPLAUSTEXT = 'JHKR'"))),
                            QStringLiteral("Am Hafen"), QStringLiteral("3")};
@@ -303,6 +414,54 @@ private Q_SLOTS:
         const TulxPlan again = PlanTulxImport(db(), next);
         QCOMPARE(again.neu.size() + again.geaendert.size(), 0);
         QCOMPARE(again.abgemeldet.size(), deleteWithdrawn ? 0 : 1);
+    }
+
+    // The club numbered the catalogue anew, moved a dog to another class and entered a dog by
+    // hand under the number the portal gives its new entry; then the portal sends the show again.
+    // The club's numbers and class stay unless the file's class is taken, the new entry gets a
+    // free number, and the hand entry is never offered as withdrawn.
+    void reimportAfterTheClubNumbered_data()
+    {
+        QTest::addColumn<bool>("takeClass");
+        QTest::newRow("class kept") << false;
+        QTest::newRow("file's class taken") << true;
+    }
+    void reimportAfterTheClubNumbered()
+    {
+        QFETCH(bool, takeClass);
+        const TulxImportResult first = import(fixture(QStringLiteral("basic.xml")));
+        const QString jkr = TrimmedText(db().scalar(QStringLiteral("select KLASSE from KLASSENBEZ where VPLAUSTEXT = 'JKR'")));
+        const QString jhkr = TrimmedText(db().scalar(QStringLiteral("select KLASSE from KLASSENBEZ where VPLAUSTEXT = 'JHKR'")));
+        execBound(db(), QStringLiteral("update SCHAUMELD set KATNR = 3, KLASSE = ? where VERANID = ? and KATNR = 7"), {jkr, first.schauId});
+        execBound(db(), QStringLiteral("update SCHAUMELD set KATNR = 4 where VERANID = ? and KATNR = 12"), {first.schauId});
+        execBound(db(), QStringLiteral("insert into SCHAUMELD (SMID, VERANID, HUNDID, KLASSE, KATNR, PLATZ, BEZ, ANWES, EIGENTID, MITEIGID,"
+                                       " HFUEHRID, JUGENDL, HALTERID, NOTE, MEMO) values (?, ?, 100001, ?, 20, 0, 0, 'N', 0, 0, 0, 0, 0, '', '')"),
+                  {AllocateId(db(), TdbForm::IdSchauMeldung), first.schauId, jkr});
+        db().commit();
+
+        const TulxFile next = ReadTulxFile(fixture(QStringLiteral("reimport.xml")));
+        TulxPlan plan = PlanTulxImport(db(), next);
+        QCOMPARE(plan.neu.size(), 1);
+        QCOMPARE(plan.neu.at(0).text, QStringLiteral("Kat.-Nr. 21 Neu im Portal"));
+        QCOMPARE(plan.geaendert.size(), 1);
+        QVERIFY2(plan.geaendert.at(0).text.startsWith(QStringLiteral("Kat.-Nr. 3 Aron vom Portal: Klasse „") + jhkr + QStringLiteral("“ statt „")
+                                                      + jkr + QStringLiteral("“")),
+                 qPrintable(plan.geaendert.at(0).text));
+        QCOMPARE(plan.abgemeldet.size(), 1);
+        QCOMPARE(plan.abgemeldet.at(0).text, QStringLiteral("Kat.-Nr. 4 Kira ohne Nummer"));
+        QVERIFY(plan.vorschau().contains(QStringLiteral("Neue Meldungen: 1\n  Kat.-Nr. 21 Neu im Portal")));
+
+        plan.geaendert[0].klasseUebernehmen = takeClass;
+        const TulxImportResult r = ImportTulx(db(), next, &plan, true);
+        QCOMPARE(r.meldungenGeloescht, 1);
+        QSqlQuery m = execBound(db(), QStringLiteral("select KATNR, KLASSE, HUNDID from SCHAUMELD where VERANID = ? order by KATNR"), {first.schauId});
+        QStringList rows;
+        while (m.next())
+            rows << QString::number(m.value(0).toInt()) + QLatin1Char(' ') + TrimmedText(m.value(1)) + QLatin1Char(' ')
+                    + QString::number(m.value(2).toInt() < TdbForm::FirstLocalKey ? m.value(2).toInt() : 0);
+        const QString jkrNew = TrimmedText(db().scalar(QStringLiteral("select KLASSE from KLASSENBEZ where VPLAUSTEXT = 'JKR'")));
+        QCOMPARE(rows, (QStringList{QStringLiteral("3 ") + (takeClass ? jhkr : jkr) + QStringLiteral(" 100002"), QStringLiteral("20 ") + jkr + QStringLiteral(" 100001"),
+                                    QStringLiteral("21 ") + jkrNew + QStringLiteral(" 0")}));
     }
 
     // The headless command prints the new show and its counts, and refuses a broken file.
@@ -317,7 +476,8 @@ private Q_SLOTS:
         const QString out = QString::fromUtf8(admin.readAllStandardOutput());
         QCOMPARE(admin.exitCode(), 0);
         QVERIFY2(out.contains(QRegularExpression(QStringLiteral("^Schau \\d+ angelegt\n"))), qPrintable(out));
-        QVERIFY2(out.contains(QStringLiteral("Hunde neu: 3, geändert: 3")) && out.contains(QStringLiteral("Meldungen neu: 2")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("Hunde neu: 3, geändert: 3, wiedererkannt: 0"))
+                     && out.contains(QStringLiteral("Adressen neu: 8, geändert: 1, wiedererkannt: 1")) && out.contains(QStringLiteral("Meldungen neu: 2")), qPrintable(out));
 
         admin.start(qEnvironmentVariable("VELTO_ADMIN"),
                     {QStringLiteral("import-portal"), QStringLiteral("--db"), file, QStringLiteral(VELTO_FIXTURES "/portal/fail_third.xml")});
