@@ -94,6 +94,35 @@ bool sameVersion(const QString& found, const QString& program)
     return !found.trimmed().isEmpty() && found.trimmed() == program.trimmed();
 }
 
+// Why the database must not be replaced now, or empty. A restore that renamed the file away
+// from under a program holding it open would let that program go on writing into the copy set
+// aside. Another process is refused by the engine when it opens the file; a connection of this
+// process is seen among the file's attachments. A file that does not open for another reason
+// (damaged, not there) is just what a restore is for.
+QString heldElsewhere(const ConnectionParams& database)
+{
+    if (database.server.isEmpty() && !QFileInfo::exists(database.databaseFile))
+        return {};
+    const QString sentence = QStringLiteral("Die Datenbank ") + database.databaseFile
+                             + QStringLiteral(" wird gerade von einem anderen Programm benutzt. Bitte beenden Sie dieses Programm "
+                                              "und rufen Sie die Rücksicherung dann erneut auf.");
+    DbConnection probe(QStringLiteral("restore-probe"));
+    try {
+        probe.open(database);
+    } catch (const DbError& e) {
+        return EngineSaysInUse(e.engineText()) ? sentence : QString();
+    }
+    try {
+        const int others = probe.scalar(QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> "
+                                                       "current_connection and MON$SYSTEM_FLAG = 0"))
+                               .toInt();
+        probe.rollback();
+        return others > 0 ? sentence : QString();
+    } catch (const DbError&) {
+        return {};
+    }
+}
+
 } // namespace
 
 void BackupDatabase(const ConnectionParams& database, const QString& backupFile)
@@ -227,6 +256,10 @@ RestoreOutcome RestoreIntoDatabase(const RestoreRequest& request)
 
     if (request.beforeReplace)
         request.beforeReplace();
+    // Asked only now, with the program's own connection closed: a restore refused or failed
+    // before this point has not even opened the database.
+    if (const QString held = heldElsewhere(request.database); !held.isEmpty())
+        return failed(held);
     if (embedded) {
         const QString safety = dir + kRestoreSafetyName;
         QFile::remove(safety);

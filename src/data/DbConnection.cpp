@@ -55,13 +55,20 @@ DbError::DbError(const QString& message, const QString& statement, const QString
 {
 }
 
+bool EngineSaysInUse(const QString& engineText)
+{
+    for (const char* words : {"incompatible with current", "lock time-out", "is in use", "being used by another process", "Device or resource busy"})
+        if (engineText.contains(QLatin1String(words), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 QString OpenFailureText(const QString& databaseFile, const QString& engineText)
 {
     const auto has = [&](const char* words) { return engineText.contains(QLatin1String(words), Qt::CaseInsensitive); };
     const QString file = QStringLiteral("Die Datenbank ") + databaseFile;
     QString sentence;
-    if (has("incompatible with current") || has("lock time-out") || has("is in use") || has("being used by another process")
-        || has("Device or resource busy"))
+    if (EngineSaysInUse(engineText))
         sentence = file + QStringLiteral(" wird gerade von einem anderen Programm benutzt (etwa einem Firebird-Server, einer "
                                          "Datensicherung oder Velto unter einem anderen Benutzer). Bitte beenden Sie dieses "
                                          "Programm und starten Sie Velto dann erneut.");

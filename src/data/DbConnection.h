@@ -30,6 +30,8 @@ private:
 // use, not a database, damaged, no rights, missing, wrong password) a German sentence saying
 // what to do, with the engine's text below it; otherwise the engine's text alone.
 QString OpenFailureText(const QString& databaseFile, const QString& engineText);
+// Whether the engine refused a file because another program (or engine) holds it open.
+bool EngineSaysInUse(const QString& engineText);
 
 // Where and as whom to connect. An empty server opens the file embedded, in-process.
 struct ConnectionParams {

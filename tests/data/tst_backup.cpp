@@ -170,6 +170,55 @@ private Q_SLOTS:
                 QVERIFY2(outcome.message.contains(QStringLiteral("Ihre Datenbank ist unverändert.")), qPrintable(outcome.message));
         }
     }
+
+    // A restore never pulls the file away from under a connection that holds it, whether that
+    // connection lives in this process or the program runs while velto-admin restores.
+    void restoreRefusesWhileTheDatabaseIsHeld_data()
+    {
+        QTest::addColumn<bool>("byAdmin");
+        QTest::newRow("connection of this process") << false;
+        QTest::newRow("velto-admin restore while held") << true;
+    }
+    void restoreRefusesWhileTheDatabaseIsHeld()
+    {
+        QFETCH(bool, byAdmin);
+        TestDatabase copy;
+        setMarker(copy.params(), QStringLiteral("2026.1.0.0"), QStringLiteral("ges"));
+        const QString backup = copy.dataDir() + QStringLiteral("VELTO.fbk");
+        BackupDatabaseToFile(copy.params(), backup);
+        setMarker(copy.params(), QStringLiteral("2026.1.0.0"), QStringLiteral("akt"));
+        {
+            DbConnection holder(QStringLiteral("holder"));
+            holder.open(copy.params());
+            QCOMPARE(holder.scalar(QStringLiteral("select POS1ZEIT from TAGPOS where POSID = 99")).toString(), QStringLiteral("akt"));
+            if (byAdmin) {
+                const QString admin = QString::fromLocal8Bit(qgetenv("VELTO_ADMIN"));
+                if (admin.isEmpty())
+                    QSKIP("VELTO_ADMIN not set");
+                QProcess p;
+                p.start(admin, {QStringLiteral("restore"), backup, QStringLiteral("--db"), copy.databaseFile(), QStringLiteral("--force")});
+                QVERIFY(p.waitForFinished(120000));
+                QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+                QCOMPARE(p.exitCode(), 1);
+                QVERIFY2(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("von einem anderen Programm benutzt")),
+                         "the refusal names the cause");
+            } else {
+                RestoreRequest request;
+                request.database = copy.params();
+                request.backupFile = backup;
+                request.programVersion = QStringLiteral("2026.1.0.0");
+                const RestoreOutcome outcome = RestoreIntoDatabase(request);
+                QCOMPARE(int(outcome.result), int(RestoreOutcome::Failed));
+                QVERIFY2(outcome.message.contains(QStringLiteral("von einem anderen Programm benutzt")), qPrintable(outcome.message));
+            }
+            // What the holder saves lands in the database, not in a copy set aside.
+            execBound(holder, QStringLiteral("update TAGPOS set POS1ZEIT = 'spaet' where POSID = 99"), {});
+            holder.commit();
+        }
+        QCOMPARE(markerOf(copy.params()), QStringLiteral("spaet"));
+        QVERIFY(!QFile::exists(copy.dataDir() + kRestoreSafetyName));
+        QVERIFY(!QFile::exists(copy.dataDir() + kRestoreStagingName));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBackup)
