@@ -9,9 +9,63 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <filesystem>
 #include <ibase.h>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
+
+std::function<void()>& fileStepHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void fileStep()
+{
+    if (fileStepHook())
+        fileStepHook()();
+}
+
+std::filesystem::path fsPath(const QString& file)
+{
+    return std::filesystem::path(file.toStdU16String());
+}
+
+// Puts a file under a name in one step, replacing what was there: at no moment is the name
+// missing (a rename that refuses an existing target needs a removal first, and a kill between
+// the two loses the file the name held).
+bool replaceFile(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::rename(fsPath(from), fsPath(to), error);
+    return !error;
+}
+
+// Written to the disk before it takes a name that a good file had: a power cut must not leave
+// the name on a file whose contents were still in memory.
+void flushToDisk(const QString& file)
+{
+#ifdef Q_OS_UNIX
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly))
+        ::fsync(f.handle());
+#else
+    Q_UNUSED(file);
+#endif
+}
+
+// The database before the restore, under a second name beside its own: a second link to the
+// same file where the file system has them, else a copy. The database's own name stays on it
+// until the restored file replaces it in one step.
+bool keepBeside(const QString& databaseFile, const QString& safety)
+{
+    std::error_code error;
+    std::filesystem::create_hard_link(fsPath(databaseFile), fsPath(safety), error);
+    return !error || QFile::copy(databaseFile, safety);
+}
 
 void addByte(QByteArray& b, int v)
 {
@@ -125,6 +179,11 @@ QString heldElsewhere(const ConnectionParams& database)
 
 } // namespace
 
+void SetFileStepHook(std::function<void()> hook)
+{
+    fileStepHook() = std::move(hook);
+}
+
 void BackupDatabase(const ConnectionParams& database, const QString& backupFile)
 {
     QByteArray action;
@@ -162,8 +221,9 @@ void BackupDatabaseToFile(const ConnectionParams& database, const QString& backu
     }
     if (!database.server.isEmpty())
         return BackupDatabase(database, backupFile); // the server writes where it stands; nothing to rename here
-    QFile::remove(backupFile);
-    if (!QFile::rename(partial, backupFile)) {
+    flushToDisk(partial);
+    fileStep();
+    if (!replaceFile(partial, backupFile)) {
         QFile::remove(partial);
         throw DbError(QStringLiteral("Die Datensicherung ") + backupFile + QStringLiteral(" kann nicht geschrieben werden."));
     }
@@ -263,12 +323,17 @@ RestoreOutcome RestoreIntoDatabase(const RestoreRequest& request)
     if (embedded) {
         const QString safety = dir + kRestoreSafetyName;
         QFile::remove(safety);
+        fileStep();
         const bool hadDatabase = QFileInfo::exists(databaseFile);
-        if (hadDatabase && !QFile::rename(databaseFile, safety))
-            return failed(QStringLiteral("Die Datenbank ") + databaseFile + QStringLiteral(" kann nicht ersetzt werden (ist sie noch geöffnet?)."));
-        if (!QFile::rename(staged.databaseFile, databaseFile)) {
+        if (hadDatabase && !keepBeside(databaseFile, safety)) {
+            QFile::remove(safety);
+            return failed(QStringLiteral("Die Datenbank ") + databaseFile + QStringLiteral(" kann nicht beiseitegelegt werden."));
+        }
+        fileStep();
+        flushToDisk(staged.databaseFile);
+        if (!replaceFile(staged.databaseFile, databaseFile)) {
             if (hadDatabase)
-                QFile::rename(safety, databaseFile);
+                QFile::remove(safety);
             return failed(QStringLiteral("Die Datenbank ") + databaseFile + QStringLiteral(" kann nicht ersetzt werden."));
         }
         if (hadDatabase)

@@ -55,6 +55,10 @@ struct RestoreOutcome {
 
 RestoreOutcome RestoreIntoDatabase(const RestoreRequest& request);
 
+// For tests: called after each step of a backup or a restore that renames or removes a file.
+// A test throws from it to stop the run there, as a kill would.
+void SetFileStepHook(std::function<void()> hook);
+
 // File names next to the database.
 inline const QString kRestoreStagingName = QStringLiteral("VELTO_Ruecksicherung.FDB");
 inline const QString kRestoreSafetyName = QStringLiteral("VELTO_vor_Ruecksicherung.FDB");

@@ -219,6 +219,62 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(copy.dataDir() + kRestoreSafetyName));
         QVERIFY(!QFile::exists(copy.dataDir() + kRestoreStagingName));
     }
+
+    // A run stopped between any two of its file steps (as a kill would stop it) leaves the
+    // database under its name and the last good backup under its own: the next run finishes.
+    void aStopBetweenTheStepsLosesNoFile_data()
+    {
+        QTest::addColumn<bool>("restoring");
+        QTest::newRow("backup over an earlier backup") << false;
+        QTest::newRow("restore over the database") << true;
+    }
+    void aStopBetweenTheStepsLosesNoFile()
+    {
+        QFETCH(bool, restoring);
+        struct Stop {};
+        for (int stopAt = 1;; ++stopAt) {
+            TestDatabase copy;
+            setMarker(copy.params(), QStringLiteral("2026.1.0.0"), QStringLiteral("alt"));
+            const QString backup = copy.dataDir() + QStringLiteral("VELTO.fbk");
+            BackupDatabaseToFile(copy.params(), backup);
+            setMarker(copy.params(), QStringLiteral("2026.1.0.0"), QStringLiteral("neu"));
+            RestoreRequest request;
+            request.database = copy.params();
+            request.backupFile = backup;
+            request.programVersion = QStringLiteral("2026.1.0.0");
+
+            int steps = 0;
+            SetFileStepHook([&] {
+                if (++steps == stopAt)
+                    throw Stop{};
+            });
+            bool stopped = false;
+            try {
+                if (restoring)
+                    QCOMPARE(int(RestoreIntoDatabase(request).result), int(RestoreOutcome::Restored));
+                else
+                    BackupDatabaseToFile(copy.params(), backup);
+            } catch (const Stop&) {
+                stopped = true;
+            }
+            SetFileStepHook({});
+            const QString where = QStringLiteral("stopped at step %1").arg(stopAt);
+
+            QVERIFY2(QFile::exists(copy.databaseFile()), qPrintable(where));
+            const QString marker = markerOf(copy.params());
+            QVERIFY2(marker == QStringLiteral("alt") || marker == QStringLiteral("neu"), qPrintable(where));
+            QVERIFY2(QFile::exists(backup), qPrintable(where));
+            // The backup under its name is a good one: the next restore takes it.
+            TestDatabase other;
+            request.database = other.params();
+            const RestoreOutcome outcome = RestoreIntoDatabase(request);
+            QVERIFY2(outcome.result == RestoreOutcome::Restored, qPrintable(where + QLatin1Char(' ') + outcome.message));
+            const QString restored = markerOf(other.params());
+            QVERIFY2(restored == QStringLiteral("alt") || (!restoring && restored == QStringLiteral("neu")), qPrintable(where));
+            if (!stopped)
+                break;
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBackup)
