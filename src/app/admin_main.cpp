@@ -287,6 +287,8 @@ int backup(const QStringList& args)
         return 1;
     }
     out() << "Datenbank " << file << " wurde gesichert: " << target << " (" << QFileInfo(target).size() << " Bytes)" << Qt::endl;
+    if (QFileInfo::exists(BackupChecksumFile(target)))
+        out() << "Prüfsumme: " << BackupChecksumFile(target) << Qt::endl;
     return 0;
 }
 
@@ -310,6 +312,7 @@ int restore(const QStringList& args)
     request.acceptOtherVersion = [force] { return force; };
     ConsolePrompter prompter;
     request.prompter = &prompter;
+    request.note = [](const QString& text) { err() << "Hinweis: " << text << Qt::endl; };
     const RestoreOutcome outcome = RestoreIntoDatabase(request);
     if (outcome.result != RestoreOutcome::Restored) {
         err() << "Fehler: " << QString(outcome.message).replace(QLatin1Char('\r'), QLatin1Char('\n')) << Qt::endl;

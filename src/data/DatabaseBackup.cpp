@@ -5,6 +5,7 @@
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,6 +66,49 @@ bool keepBeside(const QString& databaseFile, const QString& safety)
     std::error_code error;
     std::filesystem::create_hard_link(fsPath(databaseFile), fsPath(safety), error);
     return !error || QFile::copy(databaseFile, safety);
+}
+
+QByteArray sha256Hex(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&f))
+        return {};
+    return hash.result().toHex();
+}
+
+// The checksums a checksum file holds (the lines "<hex>  <name>").
+QList<QByteArray> checksumLines(const QString& checksumFile)
+{
+    QList<QByteArray> lines;
+    QFile f(checksumFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return lines;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.size() > 66 && line.indexOf("  ") == 64)
+            lines << line;
+    return lines;
+}
+
+// Written under a temporary name and put in place in one step, as every file of ours.
+bool writeFileInPlace(const QString& file, const QByteArray& contents)
+{
+    const QString partial = file + QStringLiteral(".part");
+    QFile f(partial);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(contents) != contents.size() || !f.flush()) {
+        f.close();
+        QFile::remove(partial);
+        return false;
+    }
+    f.close();
+    flushToDisk(partial);
+    if (!replaceFile(partial, file)) {
+        QFile::remove(partial);
+        return false;
+    }
+    return true;
 }
 
 void addByte(QByteArray& b, int v)
@@ -222,11 +266,46 @@ void BackupDatabaseToFile(const ConnectionParams& database, const QString& backu
     if (!database.server.isEmpty())
         return BackupDatabase(database, backupFile); // the server writes where it stands; nothing to rename here
     flushToDisk(partial);
-    fileStep();
-    if (!replaceFile(partial, backupFile)) {
+    const auto cannotWrite = [&](const QString& file) {
         QFile::remove(partial);
-        throw DbError(QStringLiteral("Die Datensicherung ") + backupFile + QStringLiteral(" kann nicht geschrieben werden."));
-    }
+        return DbError(QStringLiteral("Die Datensicherung ") + file + QStringLiteral(" kann nicht geschrieben werden."));
+    };
+    const QByteArray hash = sha256Hex(partial);
+    if (hash.isEmpty())
+        throw cannotWrite(backupFile);
+    // The backup and its checksum cannot change names together. The checksum file first takes
+    // both the new sum and the ones it held, so that whichever backup has the name in between
+    // still passes its check; then the backup takes its name; then the old sums go.
+    const QString checksumFile = BackupChecksumFile(backupFile);
+    const QByteArray line = hash + "  " + QFile::encodeName(QFileInfo(backupFile).fileName()) + '\n';
+    QByteArray both = line;
+    for (const QByteArray& earlier : checksumLines(checksumFile))
+        both += earlier + '\n';
+    if (!writeFileInPlace(checksumFile, both))
+        throw cannotWrite(checksumFile);
+    fileStep();
+    if (!replaceFile(partial, backupFile))
+        throw cannotWrite(backupFile);
+    fileStep();
+    if (!writeFileInPlace(checksumFile, line))
+        throw cannotWrite(checksumFile);
+}
+
+QString BackupChecksumFile(const QString& backupFile)
+{
+    return backupFile + QStringLiteral(".sha256");
+}
+
+BackupChecksum VerifyBackupChecksum(const QString& backupFile)
+{
+    const QString checksumFile = BackupChecksumFile(backupFile);
+    if (!QFileInfo::exists(checksumFile))
+        return BackupChecksum::Missing;
+    const QByteArray hash = sha256Hex(backupFile);
+    for (const QByteArray& line : checksumLines(checksumFile))
+        if (!hash.isEmpty() && line.left(64).toLower() == hash)
+            return BackupChecksum::Matches;
+    return BackupChecksum::Mismatch;
 }
 
 QString BackupFolder(const Settings& settings, const QString& databaseFile)
@@ -273,6 +352,23 @@ RestoreOutcome RestoreIntoDatabase(const RestoreRequest& request)
 
     if (embedded && !QFileInfo::exists(request.backupFile))
         return failed(QStringLiteral("Die Datensicherung ") + request.backupFile + QStringLiteral(" wurde nicht gefunden."));
+    if (embedded || QFileInfo::exists(request.backupFile)) {
+        switch (VerifyBackupChecksum(request.backupFile)) {
+        case BackupChecksum::Matches:
+            break;
+        case BackupChecksum::Mismatch:
+            return failed(QStringLiteral("Die Datensicherung ") + request.backupFile
+                          + QStringLiteral(" ist beschädigt: sie stimmt nicht mehr mit ihrer Prüfsumme in ")
+                          + BackupChecksumFile(request.backupFile) + QStringLiteral(" überein und wird nicht eingespielt."));
+        case BackupChecksum::Missing:
+            if (request.note)
+                request.note(QStringLiteral("Zur Datensicherung ") + request.backupFile + QStringLiteral(" gibt es keine Prüfsumme (")
+                             + BackupChecksumFile(request.backupFile)
+                             + QStringLiteral("), etwa weil sie von einer älteren Programmversion stammt. Sie wird ohne diese "
+                                              "Prüfung eingespielt."));
+            break;
+        }
+    }
     dropStaged(); // left by a restore that was cut short
     try {
         RestoreDatabase(staged, request.backupFile, !embedded);

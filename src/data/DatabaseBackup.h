@@ -20,6 +20,12 @@ void RestoreDatabase(const ConnectionParams& database, const QString& backupFile
 // never takes the name of a good one. Throws DbError.
 void BackupDatabaseToFile(const ConnectionParams& database, const QString& backupFile);
 
+// Every backup gets a checksum file beside it (its name + ".sha256", in the form sha256sum
+// writes and checks), so that a backup damaged later is refused before a restore.
+QString BackupChecksumFile(const QString& backupFile);
+enum class BackupChecksum { Matches, Missing, Mismatch };
+BackupChecksum VerifyBackupChecksum(const QString& backupFile);
+
 // The folder a backup is proposed in: the folder of the last backup (DBSichPath), else the
 // data directory setting, else the public documents folder (its "Velto-B" when there); when
 // none of them exists, the directory of the database. With a trailing separator.
@@ -44,6 +50,8 @@ struct RestoreRequest {
     // Called right before the file is replaced: the program closes its connection there.
     std::function<void()> beforeReplace;
     Prompter* prompter = nullptr; // for the layout upgrade of the restored file
+    // Told what the user should know while the restore goes on (German, one sentence each).
+    std::function<void(const QString&)> note;
 };
 
 struct RestoreOutcome {

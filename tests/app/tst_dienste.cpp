@@ -32,6 +32,7 @@ private Q_SLOTS:
         frame.SicherungBtnClick();
         QCOMPARE(FileDialogs::lastOffered(), copy.dataDir() + QStringLiteral("VELTO.FBK"));
         QVERIFY(QFileInfo(folder + QStringLiteral("Herbst.fbk")).size() > 0);
+        QCOMPARE(VerifyBackupChecksum(folder + QStringLiteral("Herbst.fbk")), BackupChecksum::Matches);
         QCOMPARE(prompter.texts(), (QStringList{QStringLiteral("Wollen Sie die Datenbank sichern ?"), QStringLiteral("Die Datenbank wurde gesichert")}));
         QCOMPARE(frame.memo()->toPlainText(),
                  QStringLiteral("Datenbank %1Herbst.fbk wird gesichert. Bitte warten...\nFertig.").arg(folder));

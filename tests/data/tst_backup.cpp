@@ -275,6 +275,65 @@ private Q_SLOTS:
                 break;
         }
     }
+
+    // A backup damaged after it was written (one byte changed anywhere) is refused before the
+    // engine reads it, and the database stays; an older backup without a checksum beside it is
+    // restored after a note that says so.
+    void damagedBackupIsRefused_data()
+    {
+        QTest::addColumn<double>("where");     // position of the changed byte, as a part of the size
+        QTest::addColumn<bool>("withChecksum");
+        QTest::newRow("first byte") << 0.0 << true;
+        QTest::newRow("in the header") << 0.001 << true;
+        QTest::newRow("a quarter in") << 0.25 << true;
+        QTest::newRow("middle") << 0.5 << true;
+        QTest::newRow("three quarters in") << 0.75 << true;
+        QTest::newRow("last byte") << 1.0 << true;
+        QTest::newRow("older backup without checksum") << -1.0 << false;
+    }
+    void damagedBackupIsRefused()
+    {
+        QFETCH(double, where);
+        QFETCH(bool, withChecksum);
+        TestDatabase copy;
+        setMarker(copy.params(), QStringLiteral("2026.1.0.0"), QStringLiteral("ges"));
+        const QString backup = copy.dataDir() + QStringLiteral("VELTO.fbk");
+        BackupDatabaseToFile(copy.params(), backup);
+        QCOMPARE(VerifyBackupChecksum(backup), BackupChecksum::Matches);
+        if (!withChecksum)
+            QVERIFY(QFile::remove(BackupChecksumFile(backup)));
+        if (where >= 0) {
+            QFile f(backup);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 at = qMin(f.size() - 1, qint64(where * f.size()));
+            QVERIFY(f.seek(at));
+            char byte = 0;
+            QVERIFY(f.getChar(&byte));
+            QVERIFY(f.seek(at));
+            QVERIFY(f.putChar(char(byte ^ 0x5a)));
+        }
+        setMarker(copy.params(), QStringLiteral("2026.1.0.0"), QStringLiteral("akt"));
+        const QByteArray databaseDigest = digest(copy.databaseFile());
+
+        QStringList notes;
+        RestoreRequest request;
+        request.database = copy.params();
+        request.backupFile = backup;
+        request.programVersion = QStringLiteral("2026.1.0.0");
+        request.note = [&](const QString& text) { notes << text; };
+        const RestoreOutcome outcome = RestoreIntoDatabase(request);
+        if (withChecksum) {
+            QCOMPARE(int(outcome.result), int(RestoreOutcome::Failed));
+            QVERIFY2(outcome.message.contains(QStringLiteral("beschädigt")), qPrintable(outcome.message));
+            QCOMPARE(digest(copy.databaseFile()), databaseDigest);
+            QVERIFY(notes.isEmpty());
+        } else {
+            QVERIFY2(outcome.result == RestoreOutcome::Restored, qPrintable(outcome.message));
+            QCOMPARE(markerOf(copy.params()), QStringLiteral("ges"));
+            QCOMPARE(notes.size(), 1);
+            QVERIFY2(notes.first().contains(QStringLiteral("keine Prüfsumme")), qPrintable(notes.first()));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBackup)
