@@ -26,6 +26,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Declared first, so that the engine ends after the data module and every window.
+    EngineLifetime engine;
     BlockTerminationSignals();
     QApplication app(argc, argv);
     QuitOnTerminationSignals();

@@ -1,15 +1,18 @@
 #include "data/DatabaseBackup.h"
 
+#include "data/BoundSql.h"
 #include "data/SchemaUpgrade.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
+#include "platform/SystemInfo.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QThread>
 #include <filesystem>
 #include <ibase.h>
 #ifdef Q_OS_UNIX
@@ -180,9 +183,26 @@ public:
             if (length == 0)
                 break;
         }
+        waitUntilFinished();
     }
 
 private:
+    // The end of the output is not the end of the engine's thread that wrote it: it still
+    // closes the database behind it. A process that ends the engine (or exits) before then
+    // pulls the engine out from under that thread.
+    void waitUntilFinished()
+    {
+        const char items[] = {isc_info_svc_running};
+        char buffer[16];
+        for (int polls = 0; polls < 6000; ++polls) {
+            if (isc_service_query(m_status, &m_handle, nullptr, 0, nullptr, sizeof items, items, sizeof buffer, buffer))
+                return;
+            if (buffer[0] != isc_info_svc_running || isc_vax_integer(buffer + 1, 4) == 0)
+                return;
+            QThread::msleep(5);
+        }
+    }
+
     ISC_STATUS_ARRAY m_status = {};
     isc_svc_handle m_handle = 0;
 };
@@ -258,6 +278,12 @@ void BackupDatabaseToFile(const ConnectionParams& database, const QString& backu
     const QString partial = backupFile + QStringLiteral(".part");
     QFile::remove(partial);
     try {
+        // Held open by this thread while the engine's service reads the file: the database is
+        // then closed here, when this connection goes, and not by the service's own thread on
+        // its way out, which would leave the engine's threads busy with it at exit.
+        DbConnection hold(QStringLiteral("backup-hold"));
+        if (database.server.isEmpty())
+            hold.open(database);
         BackupDatabase(database, partial);
     } catch (const DbError&) {
         QFile::remove(partial);
@@ -324,6 +350,12 @@ QString BackupFolder(const Settings& settings, const QString& databaseFile)
     return Paths::withTrailingSeparator(folder);
 }
 
+void WriteVersionRow(DbConnection& db, int id, const QString& programVersion)
+{
+    execBound(db, QStringLiteral("insert into ABGLEICH (ID, TN, KEYNAME, KEYALT, KEYNEU, STAT, FEHLER) values (?, 'VERSION', ?, 1, 1, ?, ?)"),
+              {id, programVersion, SystemInfo::userLocaleId(), SystemInfo::userShortDateFormat().left(20)});
+}
+
 QString BackupVersion(DbConnection& db)
 {
     if (!TableExists(db, QStringLiteral("ABGLEICH")))
@@ -388,12 +420,18 @@ RestoreOutcome RestoreIntoDatabase(const RestoreRequest& request)
         if (check.scalar(QStringLiteral("select count(*) from VPLAUS")).toInt() == 0)
             return failed(QStringLiteral("Die Datensicherung ") + request.backupFile
                           + QStringLiteral(" enthält keine Regeltabelle und wird nicht eingespielt."));
-        if (!sameVersion(BackupVersion(check), request.programVersion) && !(request.acceptOtherVersion && request.acceptOtherVersion())) {
+        const QString backupVersion = BackupVersion(check);
+        if (!sameVersion(backupVersion, request.programVersion) && !(request.acceptOtherVersion && request.acceptOtherVersion())) {
             check.close();
             dropStaged();
             out.result = RestoreOutcome::Refused;
-            out.message = QStringLiteral("Die Datensicherung wurde nicht eingespielt !\rDatensicherungen können nur mit der gleichen Version, "
-                                         "mit der sie erstellt wurden, zurückgesichert werden.");
+            // Every start and every upgrade writes the version; a backup without it is of a
+            // file that neither ever opened (a delivered database, say), not of another version.
+            out.message = backupVersion.trimmed().isEmpty()
+                              ? QStringLiteral("Die Datensicherung wurde nicht eingespielt !\rSie stammt von einer Datenbank, die nie mit "
+                                               "Velto geöffnet wurde, und trägt deshalb keine Programmversion.")
+                              : QStringLiteral("Die Datensicherung wurde nicht eingespielt !\rDatensicherungen können nur mit der gleichen "
+                                               "Version, mit der sie erstellt wurden, zurückgesichert werden.");
             return out;
         }
         RecordingPrompter quiet;

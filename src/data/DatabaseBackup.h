@@ -31,6 +31,10 @@ BackupChecksum VerifyBackupChecksum(const QString& backupFile);
 // none of them exists, the directory of the database. With a trailing separator.
 QString BackupFolder(const Settings& settings, const QString& databaseFile);
 
+// Writes the "VERSION" row of the key map as every start does (program version, 1, 1, the
+// user's locale id and short date format) under the key given; the caller commits.
+void WriteVersionRow(DbConnection& db, int id, const QString& programVersion);
+
 // The program version a database was last started with (the "VERSION" row of the key map);
 // empty when it has none.
 QString BackupVersion(DbConnection& db);

@@ -316,6 +316,12 @@ QString EngineStatusText(const intptr_t* statusVector)
     return message;
 }
 
+void ShutdownEngine()
+{
+    // Qt keeps no attachment of ours open at this point; the engine waits for its own threads.
+    fb_shutdown(0, fb_shutrsn_app_stopped);
+}
+
 QString PrepareEmbeddedEngine()
 {
     return useOwnEngineLockDirectory();

@@ -110,6 +110,19 @@ QString EngineStatusText(const intptr_t* statusVector);
 // in German when that directory cannot be trusted, else empty.
 QString PrepareEmbeddedEngine();
 
+// Ends the engine (the embedded engine's threads, a service's thread) once every connection is
+// closed. A process that exits with them still running unloads the engine's library under
+// their feet and can die by a signal after its work was done. The program and every command
+// of velto-admin keep an EngineLifetime for their whole run; it ends the engine last.
+void ShutdownEngine();
+class EngineLifetime {
+public:
+    EngineLifetime() = default;
+    ~EngineLifetime() { ShutdownEngine(); }
+    EngineLifetime(const EngineLifetime&) = delete;
+    EngineLifetime& operator=(const EngineLifetime&) = delete;
+};
+
 // Rolls the connection's transaction back when it goes out of scope uncommitted: several
 // statements that must take effect together, or not at all.
 class TransactionGuard {

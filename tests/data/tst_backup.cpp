@@ -163,7 +163,10 @@ private Q_SLOTS:
         } else {
             QCOMPARE(digest(copy.databaseFile()), databaseDigest);
             QVERIFY(!QFile::exists(copy.dataDir() + kRestoreSafetyName));
-            if (result == RestoreOutcome::Refused)
+            if (result == RestoreOutcome::Refused && backupVersion.isEmpty())
+                QCOMPARE(outcome.message, QStringLiteral("Die Datensicherung wurde nicht eingespielt !\rSie stammt von einer Datenbank, die nie "
+                                                         "mit Velto geöffnet wurde, und trägt deshalb keine Programmversion."));
+            else if (result == RestoreOutcome::Refused)
                 QCOMPARE(outcome.message, QStringLiteral("Die Datensicherung wurde nicht eingespielt !\rDatensicherungen können nur mit der "
                                                          "gleichen Version, mit der sie erstellt wurden, zurückgesichert werden."));
             else
@@ -333,6 +336,90 @@ private Q_SLOTS:
             QCOMPARE(notes.size(), 1);
             QVERIFY2(notes.first().contains(QStringLiteral("keine Prüfsumme")), qPrintable(notes.first()));
         }
+    }
+
+    // Every run ends the engine before it exits: the engine's threads must not run on while
+    // the process unloads it, which ended one run in a few by a signal after its work was done.
+    // An empty database keeps the runs short; two run at a time.
+    void backupRunsNeverEndBySignal()
+    {
+        const QString admin = QString::fromLocal8Bit(qgetenv("VELTO_ADMIN"));
+        if (admin.isEmpty())
+            QSKIP("VELTO_ADMIN not set");
+        TestDatabase copy;
+        ConnectionParams empty = copy.params();
+        for (int i = 0; i < 2; ++i) {
+            empty.databaseFile = copy.dataDir() + QStringLiteral("LEER%1.FDB").arg(i);
+            DbConnection::createDatabase(empty);
+        }
+        for (int run = 0; run < 30; run += 2) {
+            QProcess p[2];
+            for (int i = 0; i < 2; ++i)
+                p[i].start(admin, {QStringLiteral("backup"), QStringLiteral("--db"), copy.dataDir() + QStringLiteral("LEER%1.FDB").arg(i),
+                                   copy.dataDir() + QStringLiteral("LEER%1.fbk").arg(i)});
+            for (int i = 0; i < 2; ++i) {
+                QVERIFY(p[i].waitForFinished(60000));
+                const QString which = QStringLiteral("run %1: ").arg(run + i + 1) + QString::fromUtf8(p[i].readAllStandardOutput() + p[i].readAllStandardError());
+                QVERIFY2(p[i].exitStatus() == QProcess::NormalExit, qPrintable(which));
+                QVERIFY2(p[i].exitCode() == 0, qPrintable(which));
+            }
+        }
+    }
+
+    // velto-admin upgrade leaves the version row a start leaves: its backup restores without
+    // --force. A backup of a file that neither the program nor an upgrade ever opened carries
+    // no version; the restore says just that and takes it with --force.
+    void adminRestoreOfUpgradedAndNeverOpenedFiles_data()
+    {
+        QTest::addColumn<bool>("upgraded");
+        QTest::newRow("upgraded by velto-admin") << true;
+        QTest::newRow("never opened by the program") << false;
+    }
+    void adminRestoreOfUpgradedAndNeverOpenedFiles()
+    {
+        QFETCH(bool, upgraded);
+        const QString admin = QString::fromLocal8Bit(qgetenv("VELTO_ADMIN"));
+        if (admin.isEmpty())
+            QSKIP("VELTO_ADMIN not set");
+        auto run = [&](const QStringList& args, QString* errors = nullptr) {
+            QProcess p;
+            p.start(admin, args);
+            if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
+                return -1;
+            if (errors)
+                *errors = QString::fromUtf8(p.readAllStandardError());
+            return p.exitCode();
+        };
+        TestDatabase copy;
+        setMarker(copy.params(), QStringLiteral("2026.1.0.0"), QStringLiteral("ges"));
+        {
+            DbConnection db(QStringLiteral("never opened"));
+            db.open(copy.params());
+            execBound(db, QStringLiteral("delete from ABGLEICH"), {});
+            db.commit();
+        }
+        if (upgraded) {
+            QCOMPARE(run({QStringLiteral("upgrade"), copy.databaseFile()}), 0);
+            DbConnection db(QStringLiteral("upgraded"));
+            db.open(copy.params());
+            QVERIFY(!BackupVersion(db).isEmpty());
+            QCOMPARE(db.scalar(QStringLiteral("select count(*) from ABGLEICH where TN = 'VERSION'")).toInt(), 1);
+        }
+        const QString backup = copy.dataDir() + QStringLiteral("VELTO.fbk");
+        QCOMPARE(run({QStringLiteral("backup"), QStringLiteral("--db"), copy.databaseFile(), backup}), 0);
+        TestDatabase other;
+        const QStringList restore{QStringLiteral("restore"), backup, QStringLiteral("--db"), other.databaseFile()};
+        QString errors;
+        if (upgraded) {
+            QCOMPARE(run(restore, &errors), 0);
+        } else {
+            QCOMPARE(run(restore, &errors), 1);
+            QVERIFY2(errors.contains(QStringLiteral("nie mit Velto geöffnet")) && errors.contains(QStringLiteral("--force"))
+                         && !errors.contains(QStringLiteral("gleichen Version")),
+                     qPrintable(errors));
+            QCOMPARE(run(restore + QStringList{QStringLiteral("--force")}), 0);
+        }
+        QCOMPARE(markerOf(other.params()), QStringLiteral("ges"));
     }
 };
 
