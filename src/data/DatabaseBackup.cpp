@@ -71,6 +71,19 @@ bool keepBeside(const QString& databaseFile, const QString& safety)
     return !error || QFile::copy(databaseFile, safety);
 }
 
+// Backups and their checksum files hold the members' addresses: readable by the user only,
+// from the moment they are created (the engine writes into the file made here).
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
+bool createOwnerOnly(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    f.close();
+    return f.setPermissions(kOwnerOnly);
+}
+
 QByteArray sha256Hex(const QString& file)
 {
     QFile f(file);
@@ -100,7 +113,8 @@ bool writeFileInPlace(const QString& file, const QByteArray& contents)
 {
     const QString partial = file + QStringLiteral(".part");
     QFile f(partial);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(contents) != contents.size() || !f.flush()) {
+    if (!createOwnerOnly(partial) || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(contents) != contents.size()
+        || !f.flush()) {
         f.close();
         QFile::remove(partial);
         return false;
@@ -282,8 +296,10 @@ void BackupDatabaseToFile(const ConnectionParams& database, const QString& backu
         // then closed here, when this connection goes, and not by the service's own thread on
         // its way out, which would leave the engine's threads busy with it at exit.
         DbConnection hold(QStringLiteral("backup-hold"));
-        if (database.server.isEmpty())
+        if (database.server.isEmpty()) {
             hold.open(database);
+            createOwnerOnly(partial);
+        }
         BackupDatabase(database, partial);
     } catch (const DbError&) {
         QFile::remove(partial);
@@ -297,7 +313,7 @@ void BackupDatabaseToFile(const ConnectionParams& database, const QString& backu
         return DbError(QStringLiteral("Die Datensicherung ") + file + QStringLiteral(" kann nicht geschrieben werden."));
     };
     const QByteArray hash = sha256Hex(partial);
-    if (hash.isEmpty())
+    if (hash.isEmpty() || !QFile::setPermissions(partial, kOwnerOnly))
         throw cannotWrite(backupFile);
     // The backup and its checksum cannot change names together. The checksum file first takes
     // both the new sum and the ones it held, so that whichever backup has the name in between

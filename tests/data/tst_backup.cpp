@@ -80,6 +80,12 @@ private Q_SLOTS:
         BackupDatabaseToFile(original.params(), backup);
         QVERIFY(QFileInfo(backup).size() > 0);
         QVERIFY(!QFile::exists(backup + QStringLiteral(".part")));
+#ifdef Q_OS_UNIX
+        // The members' addresses are in it: readable by the user only, the checksum file too.
+        for (const QString& file : {backup, BackupChecksumFile(backup)})
+            QCOMPARE(QFile::permissions(file) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                     QFile::Permissions());
+#endif
 
         TestDatabase other;
         RestoreRequest request;
