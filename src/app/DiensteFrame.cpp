@@ -123,6 +123,7 @@ void TfrDatensicherung::RuecksicherungBtnClick()
         disconnected = true;
     };
     request.prompter = &Prompter::current();
+    request.note = [this](const QString& text) { m_memo->appendPlainText(text); };
     m_memo->appendPlainText(QStringLiteral("Datenbank %1 wird wiederhergestellt. Bitte warten...").arg(request.backupFile));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -3,6 +3,7 @@
 #include "app/ProgramInfo.h"
 #include "data/BoundSql.h"
 #include "data/DataTransfer.h"
+#include "data/DatabaseBackup.h"
 #include "data/DbConnection.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlHelpers.h"
@@ -258,8 +259,7 @@ bool StartupSequence::openDatabase()
             if (!last.isNull())
                 m_abgleichId = std::max(m_abgleichId, last.toInt() + 1);
         }
-        execBound(*database, QStringLiteral("insert into ABGLEICH (ID, TN, KEYNAME, KEYALT, KEYNEU, STAT, FEHLER) values (?, 'VERSION', ?, 1, 1, ?, ?)"),
-                  {nextAbgleichId(), ProgramInfo::version(), SystemInfo::userLocaleId(), SystemInfo::userShortDateFormat().left(20)});
+        WriteVersionRow(*database, nextAbgleichId(), ProgramInfo::version());
         database->commit();
         m_database = std::move(database);
     } catch (const DbError&) {

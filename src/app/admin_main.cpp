@@ -166,6 +166,10 @@ int upgradeOpenFile(DbConnection& db, const QString& scriptFile, ConsolePrompter
     DBerweitern(db, prompter, &log);
     for (const QString& line : log)
         out() << line << Qt::endl;
+    // As a start leaves it: a backup of the file then restores without asking.
+    const QVariant last = db.scalar(QStringLiteral("select max(ID) from ABGLEICH"));
+    WriteVersionRow(db, last.isNull() ? 0 : last.toInt() + 1, QStringLiteral(VELTO_VERSION));
+    db.commit();
     out() << "Datenbank ist auf dem aktuellen Stand (Version " << DatabaseVersion(db) << ")." << Qt::endl;
     return 0;
 }
@@ -296,6 +300,8 @@ int backup(const QStringList& args)
         return 1;
     }
     out() << "Datenbank " << file << " wurde gesichert: " << target << " (" << QFileInfo(target).size() << " Bytes)" << Qt::endl;
+    if (QFileInfo::exists(BackupChecksumFile(target)))
+        out() << "Prüfsumme: " << BackupChecksumFile(target) << Qt::endl;
     return 0;
 }
 
@@ -319,9 +325,12 @@ int restore(const QStringList& args)
     request.acceptOtherVersion = [force] { return force; };
     ConsolePrompter prompter;
     request.prompter = &prompter;
+    request.note = [](const QString& text) { err() << "Hinweis: " << text << Qt::endl; };
     const RestoreOutcome outcome = RestoreIntoDatabase(request);
     if (outcome.result != RestoreOutcome::Restored) {
         err() << "Fehler: " << QString(outcome.message).replace(QLatin1Char('\r'), QLatin1Char('\n')) << Qt::endl;
+        if (outcome.result == RestoreOutcome::Refused)
+            err() << "Mit --force wird sie trotzdem eingespielt." << Qt::endl;
         return 1;
     }
     for (const QString& line : outcome.rowCounts)
@@ -690,6 +699,8 @@ int importPortal(const QStringList& args)
 
 int main(int argc, char* argv[])
 {
+    // Declared first, so that the engine ends after everything else, on every way out.
+    EngineLifetime engine;
     SystemInfo::restrictNewFilesToOwner();
     if (argc > 1 && (qstrcmp(argv[1], "fill-template") == 0 || qstrcmp(argv[1], "document") == 0)) {
         // Filling lays out text and writes PDF: that needs the GUI library, never a screen.

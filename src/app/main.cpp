@@ -27,6 +27,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Declared first, so that the engine ends after the data module and every window.
+    EngineLifetime engine;
     BlockTerminationSignals();
     SystemInfo::restrictNewFilesToOwner();
     QApplication app(argc, argv);

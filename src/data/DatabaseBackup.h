@@ -20,10 +20,20 @@ void RestoreDatabase(const ConnectionParams& database, const QString& backupFile
 // never takes the name of a good one. Throws DbError.
 void BackupDatabaseToFile(const ConnectionParams& database, const QString& backupFile);
 
+// Every backup gets a checksum file beside it (its name + ".sha256", in the form sha256sum
+// writes and checks), so that a backup damaged later is refused before a restore.
+QString BackupChecksumFile(const QString& backupFile);
+enum class BackupChecksum { Matches, Missing, Mismatch };
+BackupChecksum VerifyBackupChecksum(const QString& backupFile);
+
 // The folder a backup is proposed in: the folder of the last backup (DBSichPath), else the
 // data directory setting, else the public documents folder (its "Velto-B" when there); when
 // none of them exists, the directory of the database. With a trailing separator.
 QString BackupFolder(const Settings& settings, const QString& databaseFile);
+
+// Writes the "VERSION" row of the key map as every start does (program version, 1, 1, the
+// user's locale id and short date format) under the key given; the caller commits.
+void WriteVersionRow(DbConnection& db, int id, const QString& programVersion);
 
 // The program version a database was last started with (the "VERSION" row of the key map);
 // empty when it has none.
@@ -44,6 +54,8 @@ struct RestoreRequest {
     // Called right before the file is replaced: the program closes its connection there.
     std::function<void()> beforeReplace;
     Prompter* prompter = nullptr; // for the layout upgrade of the restored file
+    // Told what the user should know while the restore goes on (German, one sentence each).
+    std::function<void(const QString&)> note;
 };
 
 struct RestoreOutcome {
@@ -54,6 +66,10 @@ struct RestoreOutcome {
 };
 
 RestoreOutcome RestoreIntoDatabase(const RestoreRequest& request);
+
+// For tests: called after each step of a backup or a restore that renames or removes a file.
+// A test throws from it to stop the run there, as a kill would.
+void SetFileStepHook(std::function<void()> hook);
 
 // File names next to the database.
 inline const QString kRestoreStagingName = QStringLiteral("VELTO_Ruecksicherung.FDB");

@@ -89,7 +89,7 @@ QString GermanEngineText(const QString& engine)
 bool EngineSaysInUse(const QString& engine)
 {
     for (const char* words : {"incompatible with current", "lock time-out", "is in use", "being used by another process",
-                              "Device or resource busy", "already opened by"})
+                              "Device or resource busy", "already opened by", "von einem anderen Programm benutzt"})
         if (engine.contains(QLatin1String(words), Qt::CaseInsensitive))
             return true;
     return false;
@@ -347,6 +347,12 @@ QString EngineStatusText(const intptr_t* statusVector)
         message += QString::fromLocal8Bit(buffer);
     }
     return message;
+}
+
+void ShutdownEngine()
+{
+    // Qt keeps no attachment of ours open at this point; the engine waits for its own threads.
+    fb_shutdown(0, fb_shutrsn_app_stopped);
 }
 
 QString PrepareEmbeddedEngine()

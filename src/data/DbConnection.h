@@ -29,7 +29,8 @@ private:
 // The engine's words in German where it says something a user can act on (a full disk, a file
 // another program holds, a broken connection, a column an older layout lacks); else as they are.
 QString GermanEngineText(const QString& engine);
-// Whether the engine refused a file because another program holds it.
+// Whether the engine refused a file because another program (or engine) holds it open; its own
+// words or ours for them.
 bool EngineSaysInUse(const QString& engine);
 // What the user reads when a database file cannot be opened: for the common causes (file in
 // use, not a database, damaged, no rights, missing, wrong password) a German sentence saying
@@ -112,6 +113,19 @@ QString EngineStatusText(const intptr_t* statusVector);
 // Gives the embedded engine the user's own lock directory before its first use; the refusal
 // in German when that directory cannot be trusted, else empty.
 QString PrepareEmbeddedEngine();
+
+// Ends the engine (the embedded engine's threads, a service's thread) once every connection is
+// closed. A process that exits with them still running unloads the engine's library under
+// their feet and can die by a signal after its work was done. The program and every command
+// of velto-admin keep an EngineLifetime for their whole run; it ends the engine last.
+void ShutdownEngine();
+class EngineLifetime {
+public:
+    EngineLifetime() = default;
+    ~EngineLifetime() { ShutdownEngine(); }
+    EngineLifetime(const EngineLifetime&) = delete;
+    EngineLifetime& operator=(const EngineLifetime&) = delete;
+};
 
 // Rolls the connection's transaction back when it goes out of scope uncommitted: several
 // statements that must take effect together, or not at all.

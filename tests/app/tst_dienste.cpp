@@ -32,6 +32,7 @@ private Q_SLOTS:
         frame.SicherungBtnClick();
         QCOMPARE(FileDialogs::lastOffered(), copy.dataDir() + QStringLiteral("VELTO.FBK"));
         QVERIFY(QFileInfo(folder + QStringLiteral("Herbst.fbk")).size() > 0);
+        QCOMPARE(VerifyBackupChecksum(folder + QStringLiteral("Herbst.fbk")), BackupChecksum::Matches);
         QCOMPARE(prompter.texts(), (QStringList{QStringLiteral("Wollen Sie die Datenbank sichern ?"), QStringLiteral("Die Datenbank wurde gesichert")}));
         QCOMPARE(frame.memo()->toPlainText(),
                  QStringLiteral("Datenbank %1Herbst.fbk wird gesichert. Bitte warten...\nFertig.").arg(folder));
@@ -54,7 +55,7 @@ private Q_SLOTS:
         QCOMPARE(db->scalar(QStringLiteral("select POS1ZEIT from TAGPOS where POSID = 99")).toString(), QStringLiteral("ges"));
         QVERIFY(QFile::exists(copy.dataDir() + kRestoreSafetyName));
 
-        // No brings nothing back and says so; the database stays.
+        // No brings nothing back and says why: the file was never opened by the program.
         prompter.clear();
         prompter.setNextAnswer(true);
         prompter.setNextAnswer(false);
@@ -62,8 +63,8 @@ private Q_SLOTS:
         db->exec(QStringLiteral("update TAGPOS set POS1ZEIT = 'neu' where POSID = 99"));
         db->commit();
         frame.RuecksicherungBtnClick();
-        QCOMPARE(prompter.log().last().text, QStringLiteral("Die Datensicherung wurde nicht eingespielt !\rDatensicherungen können nur mit der "
-                                                           "gleichen Version, mit der sie erstellt wurden, zurückgesichert werden."));
+        QCOMPARE(prompter.log().last().text, QStringLiteral("Die Datensicherung wurde nicht eingespielt !\rSie stammt von einer Datenbank, die nie "
+                                                           "mit Velto geöffnet wurde, und trägt deshalb keine Programmversion."));
         QCOMPARE(db->scalar(QStringLiteral("select POS1ZEIT from TAGPOS where POSID = 99")).toString(), QStringLiteral("neu"));
     }
 };

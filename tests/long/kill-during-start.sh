@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Kills an ordinary start of Velto and an upgrade by velto-admin with SIGKILL at random
-# moments, each on a fresh copy of a database, and checks that every file still opens and
-# that the next run finishes the interrupted work. Slow: run through `scripts/test --long`.
+# Kills an ordinary start of Velto, an upgrade, a backup and a restore by velto-admin with
+# SIGKILL at random moments, each on a fresh copy of a database, and checks that every file
+# still opens, that the next run finishes the interrupted work, and that the database and the
+# last good backup keep their names. Slow: run through `scripts/test --long`.
 #
 #   tests/long/kill-during-start.sh BUILD_DIR [KILLS_EACH]
 #
-# KILLS_EACH (default 50) kills of a start and as many of an upgrade. DOGS (default 30000)
-# sets the size of the register. Exits non-zero when any file failed.
+# KILLS_EACH (default 50) kills of a start, as many of an upgrade and as many of a backup or
+# restore. DOGS (default 30000) sets the size of the register. Exits non-zero when any file
+# failed.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(cd "${1:?build directory}" && pwd)"
@@ -90,5 +92,50 @@ for i in $(seq 1 "$kills"); do
   check "$work/upgrade.fdb" "upgrade-$i" --script "$repo/db/Update.sql"
 done
 echo "Upgrade: $kills Abbrüche, $unopenable nicht zu öffnen, $unfinished nicht fortsetzbar"
+upgrade_bad=$((unopenable + unfinished))
 
-[ "$start_bad" -eq 0 ] && [ $((unopenable + unfinished)) -eq 0 ]
+# Backups and restores killed at random moments: the database keeps its name and opens, and
+# the last good backup keeps its name and restores.
+cp "$work/current.fdb" "$work/data/VELTO.FDB"
+"$admin" backup --db "$work/data/VELTO.FDB" "$work/good.fbk" >/dev/null
+t0=$(seconds); "$admin" backup --db "$work/data/VELTO.FDB" "$work/probe.fbk" >/dev/null; t1=$(seconds)
+backup_window=$(awk -v d="$(elapsed "$t0" "$t1")" 'BEGIN { printf "%.3f", 1.2 * d }')
+t0=$(seconds); "$admin" restore "$work/good.fbk" --db "$work/probe-restore.fdb" --force >/dev/null; t1=$(seconds)
+restore_window=$(awk -v d="$(elapsed "$t0" "$t1")" 'BEGIN { printf "%.3f", 1.2 * d }')
+rm -f "$work/probe-restore.fdb"
+unopenable=0
+unfinished=0
+lost=0
+for i in $(seq 1 "$kills"); do
+  cp "$work/current.fdb" "$work/data/VELTO.FDB"
+  cp "$work/good.fbk" "$work/VELTO.fbk"
+  cp "$work/good.fbk.sha256" "$work/VELTO.fbk.sha256"
+  if [ $((i % 2)) -eq 0 ]; then
+    label="backup-$i"
+    delay=$(random_below "$backup_window")
+    "$admin" backup --db "$work/data/VELTO.FDB" "$work/VELTO.fbk" >/dev/null 2>&1 &
+  else
+    label="restore-$i"
+    delay=$(random_below "$restore_window")
+    "$admin" restore "$work/VELTO.fbk" --db "$work/data/VELTO.FDB" --force >/dev/null 2>&1 &
+  fi
+  pid=$!
+  sleep "$delay"
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  if [ ! -f "$work/data/VELTO.FDB" ] || [ ! -f "$work/VELTO.fbk" ]; then
+    lost=$((lost + 1))
+    echo "FEHLER ($label): Datenbank oder letzte Sicherung fehlt" >&2
+    continue
+  fi
+  check "$work/data/VELTO.FDB" "$label"
+  rm -f "$work/probe-restore.fdb"
+  if ! out=$("$admin" restore "$work/VELTO.fbk" --db "$work/probe-restore.fdb" --force 2>&1); then
+    lost=$((lost + 1))
+    echo "FEHLER ($label): die letzte Sicherung lässt sich nicht einspielen: $out" >&2
+  fi
+done
+rm -f "$work/probe-restore.fdb"
+echo "Sicherung/Rücksicherung: $kills Abbrüche, $unopenable nicht zu öffnen, $unfinished nicht fortsetzbar, $lost verloren"
+
+[ "$start_bad" -eq 0 ] && [ "$upgrade_bad" -eq 0 ] && [ $((unopenable + unfinished + lost)) -eq 0 ]
