@@ -1,4 +1,5 @@
 #include "app/MainForm.h"
+#include "data/BoundSql.h"
 #include "data/ProgramState.h"
 #include "documents/PrintForm.h"
 #include "documents/launchers/ListLaunchers.h"
@@ -61,6 +62,7 @@ private:
     TMeldungenPage* page = nullptr;
 
     QVariant scalar(const QString& sql) { return m_db->scalar(sql); }
+    QVariant scalar(const QString& sql, const QVariantList& values) { return scalarBound(m_db->db1(), sql, values); }
     QLineEdit* edit(const QString& name) { return page->input<QLineEdit>(name); }
     QComboBox* level() { return page->input<QComboBox>(QStringLiteral("MeldPrStCB")); }
     void selectEvent(int key)
@@ -150,8 +152,9 @@ private:
     QList<int> adultDogs(int count)
     {
         QList<int> dogs;
-        QSqlQuery q = m_db->db1().exec(QStringLiteral("select first %1 LFNR from HUND where WUDT < '01.01.2022'"
-                                                      " and LFNR not in (select HUNDID from MELDERG) order by LFNR").arg(count));
+        QSqlQuery q = execBound(m_db->db1(), QStringLiteral("select first (?) LFNR from HUND where WUDT < '01.01.2022'"
+                                                            " and LFNR not in (select HUNDID from MELDERG) order by LFNR"),
+                                {count});
         while (q.next())
             dogs << q.value(0).toInt();
         return dogs;
@@ -565,7 +568,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         for (const Person& p : handlers)
-            QCOMPARE(scalar(QStringLiteral("select count(*) from SACHKUNDE where VERANID = 2 and HFUEHRID = %1").arg(p.key)).toInt(), 1);
+            QCOMPARE(scalar(QStringLiteral("select count(*) from SACHKUNDE where VERANID = 2 and HFUEHRID = ?"), {p.key}).toInt(), 1);
         QCOMPARE(m_shown, QStringList{QStringLiteral("Teilnehmerliste_SK")});
         QCOMPARE(f->pages()->currentIndex(), int(TPruefForm::PageUebersicht));
 
@@ -589,7 +592,7 @@ private Q_SLOTS:
             return;
         QCOMPARE(bestand(2), QStringLiteral("2,2,1,2,2,1"));
         for (int i = 0; i < 2; ++i)
-            QCOMPARE(scalar(QStringLiteral("select ANWES || BESTAND from SACHKUNDE where VERANID = 2 and HFUEHRID = %1").arg(handlers[i].key)).toString(),
+            QCOMPARE(scalar(QStringLiteral("select ANWES || BESTAND from SACHKUNDE where VERANID = 2 and HFUEHRID = ?"), {handlers[i].key}).toString(),
                      i == 0 ? QStringLiteral("J2") : QStringLiteral("J1"));
         QCOMPARE(m_shown.last(), QStringLiteral("BEWLISTE_SK"));
         QCOMPARE(m_shownText.last().count(QStringLiteral("\tJa")), 4);
@@ -637,8 +640,8 @@ private Q_SLOTS:
         QCOMPARE(sk->iActiveSKMeldung, chosen);
         QCOMPARE(bestand(2), results);
         // The fields showed the participant the list had chosen.
-        const int adnr = scalar(QStringLiteral("select HFUEHRID from SACHKUNDE where SKID = %1").arg(chosen)).toInt();
-        QCOMPARE(name, scalar(QStringLiteral("select iif(trim(VNAM) = '', trim(NNAM), trim(VNAM) || ' ' || trim(NNAM)) from ADR where ADNR = %1").arg(adnr)).toString());
+        const int adnr = scalar(QStringLiteral("select HFUEHRID from SACHKUNDE where SKID = ?"), {chosen}).toInt();
+        QCOMPARE(name, scalar(QStringLiteral("select iif(trim(VNAM) = '', trim(NNAM), trim(VNAM) || ' ' || trim(NNAM)) from ADR where ADNR = ?"), {adnr}).toString());
     }
 
     // What is typed into the fee or the catalog number, saved with Alt+C straight after typing.
@@ -705,7 +708,7 @@ private Q_SLOTS:
         QCOMPARE(focus(), static_cast<QWidget*>(anwesend));
         press(Qt::Key_Space);
         save();
-        QCOMPARE(scalar(QStringLiteral("select BEZ || ANWES from MELDERG where VERANID = 4 and HUNDID = %1").arg(dogs[0])).toString(),
+        QCOMPARE(scalar(QStringLiteral("select BEZ || ANWES from MELDERG where VERANID = 4 and HUNDID = ?"), {dogs[0]}).toString(),
                  QStringLiteral("1J"));
         // The page is ready for the next dog: nothing of the last one's payment or presence.
         QVERIFY(edit(QStringLiteral("MeldGebuehr"))->text().isEmpty());
@@ -713,7 +716,7 @@ private Q_SLOTS:
         QVERIFY(!anwesend->isChecked());
         page->TakeDog(dogs[1]);
         save();
-        QCOMPARE(scalar(QStringLiteral("select BEZ || ANWES || MELDGEB from MELDERG where VERANID = 4 and HUNDID = %1").arg(dogs[1]))
+        QCOMPARE(scalar(QStringLiteral("select BEZ || ANWES || MELDGEB from MELDERG where VERANID = 4 and HUNDID = ?"), {dogs[1]})
                      .toString()
                      .left(4),
                  QStringLiteral("0N0."));
