@@ -12,8 +12,10 @@
 #include "exchange/ResultsExport.h"
 #include "exchange/TulxImport.h"
 #include "platform/Prompter.h"
+#include "platform/QuitOnSignal.h"
 #include "platform/Settings.h"
 #include "platform/SystemInfo.h"
+#include "web/LiveServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHostAddress>
 #include <QTextStream>
 #ifdef Q_OS_UNIX
 #include <cstdio>
@@ -74,6 +77,8 @@ int usage(bool asked = false)
              "  velto-admin import-portal --db DATEI [--update [--take-classes] [--delete-withdrawn]] EIN.xml\n"
              "      legt die Schau einer Datei des Meldeportals mit Klassen, Hunden, Adressen und Meldungen an\n"
              "      oder aktualisiert die schon eingelesene\n"
+             "  velto-admin serve --db DATEI [--bind ADRESSE] [--port N]\n"
+             "      zeigt die Ergebnisse als Webseite im Vereinsnetz (nur lesend, keine Anschriften)\n"
              "  velto-admin document --db DATEI (--trial ID | --show ID) --dir VERZ [--program-dir VERZ]\n"
              "      schreibt alle Unterlagen der Veranstaltung als PDF-Dateien in VERZ\n";
     (asked ? out() : err()).flush();
@@ -695,10 +700,62 @@ int importPortal(const QStringList& args)
     return 0;
 }
 
+// The live results for phones at the ring, until TERM or Ctrl+C. The embedded database admits
+// one program: this is for a server database, or while the program is closed.
+int serve(const QStringList& args)
+{
+    QCommandLineParser p;
+    p.addPositionalArgument(QStringLiteral("command"), {});
+    p.addOption({QStringLiteral("db"), {}, QStringLiteral("file")});
+    p.addOption({QStringLiteral("bind"), {}, QStringLiteral("address"), QStringLiteral("127.0.0.1")});
+    p.addOption({QStringLiteral("port"), {}, QStringLiteral("n"), QStringLiteral("8080")});
+    p.addOption({QStringLiteral("today"), {}, QStringLiteral("date")});
+    bool portOk = false;
+    const int port = p.parse(args) ? p.value(QStringLiteral("port")).toInt(&portOk) : 0;
+    QHostAddress address;
+    const QDate today = QDate::fromString(p.value(QStringLiteral("today")), Qt::ISODate);
+    if (!p.errorText().isEmpty() || p.positionalArguments().size() != 1 || !p.isSet(QStringLiteral("db")) || !portOk || port < 0
+        || port > 65535 || !address.setAddress(p.value(QStringLiteral("bind")))
+        || (p.isSet(QStringLiteral("today")) && !today.isValid())) {
+        err() << "Aufruf: velto-admin serve --db DATEI [--bind ADRESSE] [--port N] [--today JJJJ-MM-TT]\n"
+                 "  bietet die Ergebnisse der Veranstaltungen der letzten und nächsten 30 Tage als Webseite im\n"
+                 "  Vereinsnetz an (nur lesend; Namen von Hunden, Hundeführern und Richtern und die Ergebnisse,\n"
+                 "  keine Anschriften). --bind: die Adresse dieses PCs im Vereinsnetz (Vorgabe 127.0.0.1, nur\n"
+                 "  dieser PC), --port: Vorgabe 8080, 0 wählt einen freien. --today: der Tag, von dem aus die\n"
+                 "  30 Tage zählen (Vorgabe heute). Ende mit Strg+C.\n";
+        return 2;
+    }
+    Settings settings;
+    try {
+        DbConnection db(QStringLiteral("live"));
+        db.open(ConnectionParams::fromSettings(settings, QDir().absoluteFilePath(p.value(QStringLiteral("db")))));
+        LiveServer server(db, today.isValid() ? std::function<QDate()>([today] { return today; }) : std::function<QDate()>());
+        QString error;
+        if (!server.start(address, quint16(port), &error)) {
+            err() << error << Qt::endl;
+            return 1;
+        }
+        out() << "Live-Ergebnisse unter " << server.url() << " (Ende mit Strg+C)" << Qt::endl;
+        QuitOnTerminationSignals();
+        QCoreApplication::exec();
+        server.stop();
+        db.rollback();
+        db.close();
+        out() << "Live-Ergebnisse beendet." << Qt::endl;
+    } catch (const DbError& e) {
+        err() << "Fehler: " << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    // Before any thread exists, so that TERM reaches our waiting thread and not the engine's.
+    if (argc > 1 && qstrcmp(argv[1], "serve") == 0)
+        BlockTerminationSignals();
     // Declared first, so that the engine ends after everything else, on every way out.
     EngineLifetime engine;
     SystemInfo::restrictNewFilesToOwner();
@@ -730,5 +787,7 @@ int main(int argc, char* argv[])
         return exportResults(args);
     if (command == QLatin1String("import-portal"))
         return importPortal(args);
+    if (command == QLatin1String("serve"))
+        return serve(args);
     return usage(command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help"));
 }

@@ -2,7 +2,7 @@
 #include "app/Areas.h"
 #include "app/ImportHooks.h"
 #include "app/ProgramInfo.h"
-#include "app/QuitOnSignal.h"
+#include "platform/QuitOnSignal.h"
 #include "app/SingleInstance.h"
 #include "app/SplashForm.h"
 #include "app/Startup.h"
