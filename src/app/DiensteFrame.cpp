@@ -1,5 +1,6 @@
 #include "app/DiensteFrame.h"
 
+#include "app/LiveResults.h"
 #include "app/ProgramInfo.h"
 #include "data/DatabaseBackup.h"
 #include "data/SchemaUpgrade.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,16 +41,77 @@ TfrDatensicherung::TfrDatensicherung(TdbForm& db, QWidget* parent) : QWidget(par
     connect(sicherung, &QPushButton::clicked, this, &TfrDatensicherung::SicherungBtnClick);
     connect(ruecksicherung, &QPushButton::clicked, this, &TfrDatensicherung::RuecksicherungBtnClick);
     connect(reparatur, &QPushButton::clicked, this, &TfrDatensicherung::ReparaturBtnClick);
+    m_live = new LiveResults(this);
+    m_liveButton = button(QStringLiteral("&Live-Ergebnisse im Vereinsnetz"),
+                          QStringLiteral("Die Ergebnisse als Webseite für Handys im Vereinsnetz anbieten oder das Angebot beenden"));
+    m_liveButton->setCheckable(true);
+    connect(m_liveButton, &QPushButton::clicked, this, &TfrDatensicherung::LiveBtnClick);
+    m_liveUrl = new QLabel(this);
+    m_liveUrl->setTextFormat(Qt::RichText);
+    m_liveUrl->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_liveUrl->setWordWrap(true);
+    m_liveCode = new QLabel(this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(sicherung);
     buttons->addWidget(ruecksicherung);
     buttons->addWidget(reparatur);
+    buttons->addWidget(m_liveButton);
     buttons->addStretch();
+    auto* live = new QHBoxLayout;
+    live->addWidget(m_liveCode);
+    live->addWidget(m_liveUrl, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->addWidget(heading);
     layout->addLayout(buttons);
+    layout->addLayout(live);
     layout->addWidget(m_memo, 1);
+    showLiveState();
+}
+
+void TfrDatensicherung::LiveBtnClick()
+{
+    if (m_live->isRunning()) {
+        m_live->stop();
+        showLiveState();
+        return;
+    }
+    Settings settings;
+    LiveChoice proposed;
+    proposed.address = QHostAddress(settings.value(Settings::LiveAddress));
+    if (proposed.address.isNull())
+        proposed.address = QHostAddress(QHostAddress::LocalHost);
+    const int port = settings.value(Settings::LivePort).toInt();
+    proposed.port = port > 0 && port <= 65535 ? quint16(port) : quint16(8080);
+    const std::optional<LiveChoice> choice = LiveResultsDialog::ask(proposed, window());
+    if (choice) {
+        QString error;
+        if (m_live->start(ConnectionParams::fromSettings(settings, m_db.db1().databaseFile()), *choice, &error)) {
+            settings.setValue(Settings::LiveAddress, choice->address.toString());
+            settings.setValue(Settings::LivePort, QString::number(choice->port));
+        } else {
+            Prompter::current().message(Prompter::Kind::Error, QStringLiteral("Live-Ergebnisse"), error);
+        }
+    }
+    showLiveState();
+}
+
+void TfrDatensicherung::showLiveState()
+{
+    const bool running = m_live->isRunning();
+    m_liveButton->setChecked(running);
+    m_liveCode->setVisible(running);
+    m_liveUrl->setVisible(running);
+    if (!running) {
+        m_liveUrl->clear();
+        m_liveCode->clear();
+        return;
+    }
+    const QString url = m_live->url();
+    m_liveUrl->setText(QStringLiteral("Die Live-Ergebnisse stehen unter<br><b><big>") + url.toHtmlEscaped()
+                       + QStringLiteral("</big></b><br>Handys im selben Netz öffnen die Seite mit dieser Adresse oder dem QR-Code. "
+                                        "Erneut \"Live-Ergebnisse im Vereinsnetz\" drücken beendet das Angebot."));
+    m_liveCode->setPixmap(QPixmap::fromImage(QrCodeImage(url, 4)));
 }
 
 void TfrDatensicherung::SicherungBtnClick()
@@ -95,6 +158,12 @@ void TfrDatensicherung::RuecksicherungBtnClick()
             Prompter::Kind::Confirmation, QStringLiteral("Restore"),
             QStringLiteral("Achtung, beim Rücksichern werden alle vorhandenen Daten überschrieben. \rWollen Sie fortfahren ?")))
         return;
+    // The live results hold the database open: a restore replaces the file.
+    if (m_live->isRunning()) {
+        m_live->stop();
+        showLiveState();
+        m_memo->appendPlainText(QStringLiteral("Die Live-Ergebnisse wurden für die Rücksicherung beendet."));
+    }
     Settings settings;
     const QString databaseFile = m_db.db1().databaseFile();
     const QString chosen = FileDialogs::getOpenFileName(this, QStringLiteral("Rücksicherung"), BackupFolder(settings, databaseFile) + QStringLiteral("VELTO.FBK"),

@@ -39,6 +39,9 @@ public:
     static constexpr const char* VeltoOnlineUrl = "VeltoOnlineUrl";
     static constexpr const char* VersionPageUrl = "VersionPageUrl";
     static constexpr const char* InternetCheckHost = "InternetCheckHost";
+    // Where the live results were offered last (an address of this PC, a port).
+    static constexpr const char* LiveAddress = "LiveAddress";
+    static constexpr const char* LivePort = "LivePort";
     // Truth values of the two tip dialogs (new-version notice, tips at start).
     static constexpr const char* VersionNoticeOnStartup = "SHOW_ON_STARTUP";
     static constexpr const char* TipsOnStartup = "TIPP/SHOW_ON_STARTUP";
