@@ -116,6 +116,25 @@ QStringList column(DbConnection& db, const QString& sql, const QVariantList& val
 
 const QDate kMidSeason(2026, 10, 25);
 
+// The demo club's database served on a free port of this PC, the index counted from mid-season.
+struct DemoServer {
+    TestDatabase copy;
+    DbConnection db;
+    LiveServer server;
+    QString error;
+    bool started = false;
+
+    explicit DemoServer(const QString& name) : db(name), server(db, [] { return kMidSeason; })
+    {
+        if (!useDemo(copy)) {
+            error = QStringLiteral("Die Demo-Datenbank konnte nicht angelegt werden.");
+            return;
+        }
+        db.open(copy.params());
+        started = server.start(QHostAddress::LocalHost, 0, &error);
+    }
+};
+
 } // namespace
 
 class TestLive : public QObject {
@@ -125,13 +144,10 @@ private Q_SLOTS:
     // every present dog with points and rating, the show its classes; no address, no owner.
     void pagesOfTheDemo()
     {
-        TestDatabase copy;
-        QVERIFY(useDemo(copy));
-        DbConnection db(QStringLiteral("pages"));
-        db.open(copy.params());
-        LiveServer server(db, [] { return kMidSeason; });
-        QString error;
-        QVERIFY2(server.start(QHostAddress::LocalHost, 0, &error), qPrintable(error));
+        DemoServer demo(QStringLiteral("pages"));
+        QVERIFY2(demo.started, qPrintable(demo.error));
+        DbConnection& db = demo.db;
+        LiveServer& server = demo.server;
 
         const Reply index = fetch(server.port(), "/");
         QCOMPARE(index.status, 200);
@@ -197,16 +213,13 @@ private Q_SLOTS:
     // Only GET and HEAD, only the built-in pages; names escaped; a request too big is cut off.
     void onlyWhatIsOffered()
     {
-        TestDatabase copy;
-        QVERIFY(useDemo(copy));
-        DbConnection db(QStringLiteral("limits"));
-        db.open(copy.params());
+        DemoServer demo(QStringLiteral("limits"));
+        QVERIFY2(demo.started, qPrintable(demo.error));
+        DbConnection& db = demo.db;
+        LiveServer& server = demo.server;
         execBound(db, QStringLiteral("update HUND set NAME = ? where LFNR = (select first 1 HUNDID from MELDERG where VERANID = 2 and ANWES = 'J')"),
                   {QStringLiteral("<script>alert(\"x\")</script> & Co")});
         db.commit();
-        LiveServer server(db, [] { return kMidSeason; });
-        QString error;
-        QVERIFY2(server.start(QHostAddress::LocalHost, 0, &error), qPrintable(error));
 
         const Reply escaped = fetch(server.port(), "/pruefung/2");
         QCOMPARE(escaped.status, 200);
@@ -305,6 +318,23 @@ private Q_SLOTS:
         QVERIFY(prompter.texts().isEmpty());
     }
 
+    // The pages end with the program: closing the window closes the port and the attachment.
+    void endsWithTheProgram()
+    {
+        TestDatabase copy;
+        auto db = copy.openDbForm();
+        auto frame = std::make_unique<TfrDatensicherung>(*db);
+        LiveResultsDialog::setNextChoice(LiveChoice{QHostAddress(QHostAddress::LocalHost), 0});
+        frame->LiveBtnClick();
+        QVERIFY(frame->liveResults()->isRunning());
+        const quint16 port = quint16(QUrl(frame->liveResults()->url()).port());
+        QCOMPARE(fetch(port, "/").status, 200);
+        frame.reset();
+        QCOMPARE(fetch(port, "/").status, 0);
+        // The live results' own attachment is gone: only the program's remains.
+        QCOMPARE(db->db1().scalar(QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0")).toInt(), 1);
+    }
+
     // An address that is not this PC's is refused with a German message, nothing runs.
     void foreignAddressIsRefused()
     {
@@ -394,16 +424,13 @@ private Q_SLOTS:
         const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
         if (chromium.isEmpty())
             QFAIL("chromium fehlt: scripts/install-deps installiert es");
-        TestDatabase copy;
-        QVERIFY(useDemo(copy));
-        DbConnection db(QStringLiteral("browser"));
-        db.open(copy.params());
-        LiveServer server(db, [] { return kMidSeason; });
-        QString error;
-        QVERIFY2(server.start(QHostAddress::LocalHost, 0, &error), qPrintable(error));
+        DemoServer demo(QStringLiteral("browser"));
+        QVERIFY2(demo.started, qPrintable(demo.error));
+        DbConnection& db = demo.db;
+        LiveServer& server = demo.server;
         const QString url = server.url() + QStringLiteral("pruefung/2");
-        const QString shot = copy.dataDir() + QStringLiteral("pruefung.png");
-        const QString profile = copy.dataDir() + QStringLiteral("chromium");
+        const QString shot = demo.copy.dataDir() + QStringLiteral("pruefung.png");
+        const QString profile = demo.copy.dataDir() + QStringLiteral("chromium");
         auto runChromium = [&](const QStringList& extra) {
             QProcess p;
             p.start(chromium, QStringList{QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
