@@ -1,7 +1,9 @@
+#include "builder/DemoOwnAddresses.h"
 #include "data/BoundSql.h"
 #include "data/DataTransfer.h"
 #include "data/SchemaUpgrade.h"
 #include "data/dbForm.h"
+#include "masterdata/Privacy.h"
 #include "support/ClubSeason.h"
 #include "support/TestDatabase.h"
 
@@ -263,6 +265,34 @@ private Q_SLOTS:
             QVERIFY2(!before.isEmpty() || !sql.contains(QLatin1String("VERAN")), qPrintable(sql));
             QCOMPARE(rowsOf(target, sql), before);
         }
+    }
+
+    // An own address erased in the earlier year arrives erased: neutral texts, no communication
+    // entries, its registrations and membership with it; the other own addresses as they were.
+    void erasedAddressIsCarriedAsErased()
+    {
+        Takeover takeover;
+        DbConnection& earlier = takeover.earlier;
+        DbConnection& target = takeover.target;
+        AddClubSeason(earlier);
+        GenerateDemoOwnAddresses(earlier);
+        earlier.commit();
+        const int erased = one(earlier, QStringLiteral("select ADNR from ADR where NNAM = 'Hartwig'")).toInt();
+        QCOMPARE(AnonymiseAddresses(earlier, {erased}), QString());
+        const QString own = QStringLiteral("select a.NNAM, a.VNAM, a.STR, trim(a.HNR), trim(a.PLZ), a.ORT, a.MEMO, a.TINR, a.STAT, "
+                                           "(select count(*) from COM c where c.ADNR = a.ADNR), (select list(MTNR) from MTG m where m.ADNR = a.ADNR), "
+                                           "(select count(*) from MELDERG r where r.EIGENTID = a.ADNR or r.HFUEHRID = a.ADNR) "
+                                           "from ADR a where a.ADNR >= 1000000000 order by a.ADNR");
+        const QStringList before = rowsOf(earlier, own);
+        QCOMPARE(before.size(), 3);
+        QVERIFY2(before.first().startsWith(QStringLiteral("Anonymisiert|||||||0|6|0|2026-0117|2")), qPrintable(before.first()));
+
+        TransferReport report;
+        QVERIFY2(TransferOwnData(target, earlier, 0, [](const QString&) {}, report), qPrintable(report.failure));
+        QVERIFY2(report.skippedRows.isEmpty(), qPrintable(report.skippedRows.join(QLatin1Char('\n'))));
+        QCOMPARE(rowsOf(target, own), before);
+        QCOMPARE(one(target, QStringLiteral("select count(*) from ADR where NNAM = 'Hartwig' or VNAM = 'Lena'")).toInt(), 0);
+        QCOMPARE(one(target, QStringLiteral("select count(*) from COM where TXT containing 'hartwig' or TXT = '05656 91823'")).toInt(), 0);
     }
 
     // Rows the new database refuses or that earlier deliveries mishandled: every own row is kept
