@@ -401,10 +401,11 @@ QString table(const QStringList& heads, const QList<QStringList>& rows)
 {
     if (rows.isEmpty())
         return QStringLiteral("<p><i>keine</i></p>");
-    QString h = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
+    // The head row comes again on every page the table runs on.
+    QString h = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><thead><tr>");
     for (const QString& head : heads)
         h += QStringLiteral("<th align=\"left\" bgcolor=\"#e8e8e8\">") + esc(head) + QStringLiteral("</th>");
-    h += QStringLiteral("</tr>");
+    h += QStringLiteral("</tr></thead>");
     for (const QStringList& r : rows) {
         h += QStringLiteral("<tr>");
         for (const QString& c : r)
@@ -412,6 +413,13 @@ QString table(const QStringList& heads, const QList<QStringList>& rows)
         h += QStringLiteral("</tr>");
     }
     return h + QStringLiteral("</table>");
+}
+
+QString period(const QJsonObject& o)
+{
+    const QString from = germanDate(o.value(QStringLiteral("von")));
+    const QString until = germanDate(o.value(QStringLiteral("bis")));
+    return from.isEmpty() && until.isEmpty() ? QString() : (from + QStringLiteral(" – ") + until).trimmed();
 }
 
 QString resultText(const QJsonObject& m)
@@ -428,11 +436,11 @@ QString resultText(const QJsonObject& m)
     for (const char* s : {"A", "B", "C"}) {
         const QString p = cell(e.value(QStringLiteral("punkte") + QLatin1String(s)));
         if (!p.isEmpty())
-            parts << QLatin1String(s) + QStringLiteral(": ") + p + QLatin1Char(' ') + cell(e.value(QStringLiteral("note") + QLatin1String(s)));
+            parts << (QLatin1String(s) + QStringLiteral(": ") + p + QLatin1Char(' ') + cell(e.value(QStringLiteral("note") + QLatin1String(s)))).trimmed();
     }
     const QString total = cell(e.value(QStringLiteral("punkteGesamt")));
     if (!total.isEmpty())
-        parts << QStringLiteral("gesamt ") + total + QLatin1Char(' ') + cell(e.value(QStringLiteral("noteGesamt")));
+        parts << (QStringLiteral("gesamt ") + total + QLatin1Char(' ') + cell(e.value(QStringLiteral("noteGesamt")))).trimmed();
     if (!cell(e.value(QStringLiteral("bestanden"))).isEmpty())
         parts << cell(e.value(QStringLiteral("bestanden")));
     return parts.join(QStringLiteral(", ")).simplified();
@@ -472,7 +480,7 @@ QString PrivacyHtml(const QJsonObject& info)
         rows << QStringList{cell(o.value(QStringLiteral("mitgliedsnummer"))), cell(o.value(QStringLiteral("verband"))),
                             cell(o.value(QStringLiteral("ortsgruppe"))), cell(o.value(QStringLiteral("landesgruppe"))),
                             germanDate(o.value(QStringLiteral("geburtsdatum"))),
-                            (germanDate(o.value(QStringLiteral("von"))) + QStringLiteral(" – ") + germanDate(o.value(QStringLiteral("bis")))).trimmed()};
+                            period(o)};
     }
     h += table({QStringLiteral("Mitgl.-Nr."), QStringLiteral("Verband"), QStringLiteral("Ortsgruppe"), QStringLiteral("Landesgruppe"),
                 QStringLiteral("Geb.-Datum"), QStringLiteral("Zeitraum")},
@@ -513,7 +521,7 @@ QString PrivacyHtml(const QJsonObject& info)
                             cell(o.value(QStringLiteral("art"))) + QStringLiteral(" ") + cell(o.value(QStringLiteral("ort"))),
                             cell(o.value(QStringLiteral("hund"))), what, cell(o.value(QStringLiteral("rollen"))), resultText(o)};
     }
-    h += table({QStringLiteral("Datum"), QStringLiteral("Veranstaltung"), QStringLiteral("Hund"), QStringLiteral("Stufe/Klasse"),
+    h += table({QStringLiteral("Datum"), QStringLiteral("Art, Ort"), QStringLiteral("Hund"), QStringLiteral("Stufe/Klasse"),
                 QStringLiteral("Rolle"), QStringLiteral("Ergebnis")},
                rows);
 
@@ -525,7 +533,7 @@ QString PrivacyHtml(const QJsonObject& info)
                             cell(o.value(QStringLiteral("art"))) + QStringLiteral(" ") + cell(o.value(QStringLiteral("ort"))),
                             cell(o.value(QStringLiteral("veranstalter"))), cell(o.value(QStringLiteral("funktionen")))};
     }
-    h += table({QStringLiteral("Datum"), QStringLiteral("Veranstaltung"), QStringLiteral("Veranstalter"), QStringLiteral("Funktion")}, rows);
+    h += table({QStringLiteral("Datum"), QStringLiteral("Art, Ort"), QStringLiteral("Veranstalter"), QStringLiteral("Funktion")}, rows);
     return h + QStringLiteral("</body></html>");
 }
 
@@ -553,7 +561,8 @@ QString WritePrivacyFiles(DbConnection& db, int key, const QDate& today, const Q
         QPdfWriter writer(&pdf);
         writer.setTitle(QStringLiteral("Auskunft über gespeicherte Daten"));
         writer.setCreator(QStringLiteral("Velto"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 15, 15, 15), QPageLayout::Millimeter));
+        // The document lays out its own margins of 2 cm within the page.
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         QTextDocument doc;
         doc.setHtml(PrivacyHtml(info));
         doc.print(&writer);
