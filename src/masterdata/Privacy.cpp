@@ -17,6 +17,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextDocument>
+#include <memory>
 
 namespace {
 
@@ -119,7 +120,7 @@ bool hasTable(DbConnection& db, const char* table)
     return existsBound(db, QStringLiteral("select 1 from rdb$relations where rdb$relation_name = ?"), {QString::fromLatin1(table)});
 }
 
-// The own addresses' keys, not erased yet.
+// Whether the address carries the neutral values an erasure leaves, and no contact rows.
 bool isErased(DbConnection& db, int key)
 {
     QSqlQuery a = execBound(db, QStringLiteral("select NNAM, VNAM, STR, HNR, PLZ, ORT, MEMO from ADR where ADNR = ?"), {key});
@@ -547,18 +548,19 @@ QString WritePrivacyFiles(DbConnection& db, int key, const QDate& today, const Q
     }
     if (info.isEmpty())
         return QStringLiteral("Die Adresse ") + QString::number(key) + QStringLiteral(" gibt es nicht.");
-    // Each file is written beside its target and renamed once complete.
+    // Both files are written beside their targets and renamed only once both are complete: a
+    // PDF that cannot be written leaves no JSON behind that looks like the whole answer.
+    auto refused = [](const QString& file) { return QStringLiteral("Datei ") + file + QStringLiteral(" konnte nicht angelegt werden !"); };
     QSaveFile json(jsonFile);
     const QByteArray bytes = PrivacyJson(info);
-    if (!json.open(QIODevice::WriteOnly) || json.write(bytes) != bytes.size() || !json.commit())
-        return QStringLiteral("Datei ") + jsonFile + QStringLiteral(" konnte nicht angelegt werden !");
-    if (pdfFile.isEmpty())
-        return {};
-    QSaveFile pdf(pdfFile);
-    if (!pdf.open(QIODevice::WriteOnly))
-        return QStringLiteral("Datei ") + pdfFile + QStringLiteral(" konnte nicht angelegt werden !");
-    {
-        QPdfWriter writer(&pdf);
+    if (!json.open(QIODevice::WriteOnly) || json.write(bytes) != bytes.size())
+        return refused(jsonFile);
+    std::unique_ptr<QSaveFile> pdf;
+    if (!pdfFile.isEmpty()) {
+        pdf = std::make_unique<QSaveFile>(pdfFile);
+        if (!pdf->open(QIODevice::WriteOnly))
+            return refused(pdfFile);
+        QPdfWriter writer(pdf.get());
         writer.setTitle(QStringLiteral("Auskunft über gespeicherte Daten"));
         writer.setCreator(QStringLiteral("Velto"));
         // The document lays out its own margins of 2 cm within the page.
@@ -567,8 +569,10 @@ QString WritePrivacyFiles(DbConnection& db, int key, const QDate& today, const Q
         doc.setHtml(PrivacyHtml(info));
         doc.print(&writer);
     }
-    if (!pdf.commit())
-        return QStringLiteral("Datei ") + pdfFile + QStringLiteral(" konnte nicht angelegt werden !");
+    if (pdf && !pdf->commit())
+        return refused(pdfFile);
+    if (!json.commit())
+        return refused(jsonFile);
     return {};
 }
 

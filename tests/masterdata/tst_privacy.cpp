@@ -156,6 +156,10 @@ private Q_SLOTS:
         QVERIFY(p.readAll().startsWith("%PDF"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
         QVERIFY(PrivacyHtml(before).contains(QStringLiteral("Lena Hartwig")));
+        // A PDF that cannot be written: said, and no JSON left alone beside the missing PDF.
+        QTemporaryDir failed;
+        QVERIFY(!WritePrivacyFiles(db(), m_lena, kToday, failed.filePath(QStringLiteral("b.json")), failed.filePath(QStringLiteral("fehlt/b.pdf"))).isEmpty());
+        QCOMPARE(QDir(failed.path()).entryList(QDir::Files), QStringList());
 
         const QString exportBefore = trialExport(2);
         QVERIFY(exportBefore.contains(QStringLiteral("|Lena|Hartwig|")));
