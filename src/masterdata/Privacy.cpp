@@ -17,6 +17,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextDocument>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -474,67 +475,42 @@ QString PrivacyHtml(const QJsonObject& info)
                 {QStringLiteral("Herkunft"), v("herkunft")},
                 {QStringLiteral("Anonymisiert"), cell(a.value(QStringLiteral("anonymisiert")))}});
 
-    h += QStringLiteral("<h3>Mitgliedschaften</h3>");
-    QList<QStringList> rows;
-    for (const QJsonValue& x : info.value(QStringLiteral("mitgliedschaften")).toArray()) {
-        const QJsonObject o = x.toObject();
-        rows << QStringList{cell(o.value(QStringLiteral("mitgliedsnummer"))), cell(o.value(QStringLiteral("verband"))),
-                            cell(o.value(QStringLiteral("ortsgruppe"))), cell(o.value(QStringLiteral("landesgruppe"))),
-                            germanDate(o.value(QStringLiteral("geburtsdatum"))),
-                            period(o)};
-    }
-    h += table({QStringLiteral("Mitgl.-Nr."), QStringLiteral("Verband"), QStringLiteral("Ortsgruppe"), QStringLiteral("Landesgruppe"),
-                QStringLiteral("Geb.-Datum"), QStringLiteral("Zeitraum")},
-               rows);
-
-    h += QStringLiteral("<h3>Ämter und Funktionen</h3>");
-    rows.clear();
-    for (const QJsonValue& x : info.value(QStringLiteral("aemter")).toArray()) {
-        const QJsonObject o = x.toObject();
-        rows << QStringList{cell(o.value(QStringLiteral("bezeichnung"))), cell(o.value(QStringLiteral("bereich"))),
-                            germanDate(o.value(QStringLiteral("von"))), germanDate(o.value(QStringLiteral("bis")))};
-    }
-    h += table({QStringLiteral("Amt"), QStringLiteral("Bereich"), QStringLiteral("von"), QStringLiteral("bis")}, rows);
-
-    h += QStringLiteral("<h3>Kommunikation</h3>");
-    rows.clear();
-    for (const QJsonValue& x : info.value(QStringLiteral("kommunikation")).toArray()) {
-        const QJsonObject o = x.toObject();
-        rows << QStringList{cell(o.value(QStringLiteral("art"))), cell(o.value(QStringLiteral("text")))};
-    }
-    h += table({QStringLiteral("Art"), QStringLiteral("Eintrag")}, rows);
-
-    h += QStringLiteral("<h3>Hunde</h3>");
-    rows.clear();
-    for (const QJsonValue& x : info.value(QStringLiteral("hunde")).toArray()) {
-        const QJsonObject o = x.toObject();
-        rows << QStringList{cell(o.value(QStringLiteral("name"))), cell(o.value(QStringLiteral("zuchtbuchnummer"))),
-                            germanDate(o.value(QStringLiteral("wurftag"))), cell(o.value(QStringLiteral("rollen")))};
-    }
-    h += table({QStringLiteral("Name"), QStringLiteral("Zuchtbuch-Nr."), QStringLiteral("Wurftag"), QStringLiteral("Rolle")}, rows);
-
-    h += QStringLiteral("<h3>Meldungen und Ergebnisse</h3>");
-    rows.clear();
-    for (const QJsonValue& x : info.value(QStringLiteral("meldungen")).toArray()) {
-        const QJsonObject o = x.toObject();
-        const QString what = o.contains(QStringLiteral("klasse")) ? cell(o.value(QStringLiteral("klasse"))) : cell(o.value(QStringLiteral("stufe")));
-        rows << QStringList{germanDate(o.value(QStringLiteral("datum"))),
-                            cell(o.value(QStringLiteral("art"))) + QStringLiteral(" ") + cell(o.value(QStringLiteral("ort"))),
-                            cell(o.value(QStringLiteral("hund"))), what, cell(o.value(QStringLiteral("rollen"))), resultText(o)};
-    }
-    h += table({QStringLiteral("Datum"), QStringLiteral("Art, Ort"), QStringLiteral("Hund"), QStringLiteral("Stufe/Klasse"),
-                QStringLiteral("Rolle"), QStringLiteral("Ergebnis")},
-               rows);
-
-    h += QStringLiteral("<h3>Funktionen bei Veranstaltungen</h3>");
-    rows.clear();
-    for (const QJsonValue& x : info.value(QStringLiteral("veranstaltungen")).toArray()) {
-        const QJsonObject o = x.toObject();
-        rows << QStringList{germanDate(o.value(QStringLiteral("datum"))),
-                            cell(o.value(QStringLiteral("art"))) + QStringLiteral(" ") + cell(o.value(QStringLiteral("ort"))),
-                            cell(o.value(QStringLiteral("veranstalter"))), cell(o.value(QStringLiteral("funktionen")))};
-    }
-    h += table({QStringLiteral("Datum"), QStringLiteral("Art, Ort"), QStringLiteral("Veranstalter"), QStringLiteral("Funktion")}, rows);
+    // One table per section of the information, one row per entry.
+    auto section = [&info, &h](const QString& title, const char* key, const QStringList& heads,
+                               const std::function<QStringList(const QJsonObject&)>& row) {
+        QList<QStringList> rows;
+        for (const QJsonValue& x : info.value(QLatin1String(key)).toArray())
+            rows << row(x.toObject());
+        h += QStringLiteral("<h3>") + esc(title) + QStringLiteral("</h3>") + table(heads, rows);
+    };
+    auto f = [](const QJsonObject& o, const char* k) { return cell(o.value(QLatin1String(k))); };
+    auto d = [](const QJsonObject& o, const char* k) { return germanDate(o.value(QLatin1String(k))); };
+    section(QStringLiteral("Mitgliedschaften"), "mitgliedschaften",
+            {QStringLiteral("Mitgl.-Nr."), QStringLiteral("Verband"), QStringLiteral("Ortsgruppe"), QStringLiteral("Landesgruppe"),
+             QStringLiteral("Geb.-Datum"), QStringLiteral("Zeitraum")},
+            [&](const QJsonObject& o) {
+                return QStringList{f(o, "mitgliedsnummer"), f(o, "verband"), f(o, "ortsgruppe"), f(o, "landesgruppe"), d(o, "geburtsdatum"), period(o)};
+            });
+    section(QStringLiteral("Ämter und Funktionen"), "aemter",
+            {QStringLiteral("Amt"), QStringLiteral("Bereich"), QStringLiteral("von"), QStringLiteral("bis")},
+            [&](const QJsonObject& o) { return QStringList{f(o, "bezeichnung"), f(o, "bereich"), d(o, "von"), d(o, "bis")}; });
+    section(QStringLiteral("Kommunikation"), "kommunikation", {QStringLiteral("Art"), QStringLiteral("Eintrag")},
+            [&](const QJsonObject& o) { return QStringList{f(o, "art"), f(o, "text")}; });
+    section(QStringLiteral("Hunde"), "hunde",
+            {QStringLiteral("Name"), QStringLiteral("Zuchtbuch-Nr."), QStringLiteral("Wurftag"), QStringLiteral("Rolle")},
+            [&](const QJsonObject& o) { return QStringList{f(o, "name"), f(o, "zuchtbuchnummer"), d(o, "wurftag"), f(o, "rollen")}; });
+    section(QStringLiteral("Meldungen und Ergebnisse"), "meldungen",
+            {QStringLiteral("Datum"), QStringLiteral("Art, Ort"), QStringLiteral("Hund"), QStringLiteral("Stufe/Klasse"), QStringLiteral("Rolle"),
+             QStringLiteral("Ergebnis")},
+            [&](const QJsonObject& o) {
+                return QStringList{d(o, "datum"), f(o, "art") + QLatin1Char(' ') + f(o, "ort"), f(o, "hund"),
+                                   o.contains(QStringLiteral("klasse")) ? f(o, "klasse") : f(o, "stufe"), f(o, "rollen"), resultText(o)};
+            });
+    section(QStringLiteral("Funktionen bei Veranstaltungen"), "veranstaltungen",
+            {QStringLiteral("Datum"), QStringLiteral("Art, Ort"), QStringLiteral("Veranstalter"), QStringLiteral("Funktion")},
+            [&](const QJsonObject& o) {
+                return QStringList{d(o, "datum"), f(o, "art") + QLatin1Char(' ') + f(o, "ort"), f(o, "veranstalter"), f(o, "funktionen")};
+            });
     return h + QStringLiteral("</body></html>");
 }
 
