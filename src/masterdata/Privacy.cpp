@@ -66,11 +66,13 @@ QString bestandText(const QVariant& v)
     }
 }
 
-bool isOwnStatus(const QVariant& stat, int key)
+// The club answers for its own addresses and for register addresses it changed (status 5):
+// those it may erase. An unchanged register address is the head office's.
+bool isClubsAddress(const QVariant& stat, int key)
 {
     if (stat.isNull())
         return key >= TdbForm::FirstLocalKey;
-    return stat.toInt() == 2 || stat.toInt() == 6;
+    return stat.toInt() == 2 || stat.toInt() == 5 || stat.toInt() == 6;
 }
 
 // The roles a row gives the person: the names of the columns that hold the key.
@@ -166,8 +168,10 @@ QJsonObject PrivacyInformation(DbConnection& db, int key, const QDate& today)
     adresse.insert(QStringLiteral("plz"), TrimmedText(a.value(7)));
     adresse.insert(QStringLiteral("ort"), TrimmedText(a.value(8)));
     adresse.insert(QStringLiteral("bemerkungen"), TrimmedText(a.value(11)));
-    adresse.insert(QStringLiteral("herkunft"), isOwnStatus(a.value(12), key) ? QStringLiteral("eigene Adresse des Vereins")
-                                                                             : QStringLiteral("Register der Hauptgeschäftsstelle"));
+    const int stat = a.value(12).toInt();
+    adresse.insert(QStringLiteral("herkunft"), !isClubsAddress(a.value(12), key) ? QStringLiteral("Register der Hauptgeschäftsstelle")
+                                               : stat == 5                       ? QStringLiteral("Register der Hauptgeschäftsstelle, vom Verein geändert")
+                                                                                 : QStringLiteral("eigene Adresse des Vereins"));
     adresse.insert(QStringLiteral("anonymisiert"), isErased(db, key));
     info.insert(QStringLiteral("adresse"), adresse);
 
@@ -558,7 +562,7 @@ QString AnonymiseRefusal(DbConnection& db, int key)
     // The reserved rows (0: no address, 2: the own local group) are no persons.
     if (key <= 10 || !a.next())
         return QStringLiteral("Diese Adresse kann nicht anonymisiert werden.");
-    if (!isOwnStatus(a.value(0), key))
+    if (!isClubsAddress(a.value(0), key))
         return QStringLiteral("Anonymisieren von mitgelieferten Adressen nicht möglich ! Die Adressen des Registers verwaltet die Hauptgeschäftsstelle.");
     if (isErased(db, key))
         return QStringLiteral("Die Adresse ist bereits anonymisiert.");
@@ -610,7 +614,7 @@ QString AnonymiseAddresses(DbConnection& db, const QList<int>& keys)
             // person; only what names or reaches the person goes.
             execBound(db,
                       QStringLiteral("update ADR set NNAM = ?, VNAM = '', TINR = 0, STR = '', HNR = '', PLZ = '', ORT = '', MEMO = '', "
-                                     "STAT = 6 where ADNR = ?"),
+                                     "STAT = case when STAT = 5 then 5 else 6 end where ADNR = ?"),
                       {AnonymisedName(), key});
             execBound(db, QStringLiteral("delete from COM where ADNR = ?"), {key});
         }
@@ -705,7 +709,7 @@ QList<UnusedAddress> UnusedOwnAddresses(DbConnection& db, int years, const QDate
     QList<UnusedAddress> own;
     QHash<int, qsizetype> index;
     QSqlQuery a = db.exec(QStringLiteral("select ADNR, VNAM, NNAM, ORT, STR, HNR, PLZ, MEMO from ADR where ADNR > 10 and "
-                                         "(STAT in (2, 6) or (STAT is null and ADNR >= 1000000000)) order by ADNR"));
+                                         "(STAT in (2, 5, 6) or (STAT is null and ADNR >= 1000000000)) order by ADNR"));
     while (a.next()) {
         bool erased = TrimmedText(a.value(2)) == AnonymisedName();
         for (int i : {1, 3, 4, 5, 6, 7})

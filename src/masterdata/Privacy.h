@@ -8,9 +8,10 @@
 class DbConnection;
 class Prompter;
 
-// Data protection for the club's own addresses: what the club holds about a person (as JSON and
-// as a readable PDF), the erasure of an own address that keeps its key for the registrations and
-// results, and the own addresses no event, registration or membership has used for years.
+// Data protection for the club's own addresses (those it created and register addresses it
+// changed): what the club holds about a person (as JSON and as a readable PDF), the erasure of
+// such an address that keeps its key for the registrations and results, and those no event,
+// registration or membership has used for years.
 // No widgets: the address area and velto-admin run the same code.
 
 // The surname an erased address carries; its other personal texts are empty.

@@ -202,7 +202,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("which");
         QTest::addColumn<QString>("message");
         QTest::newRow("register address") << "register" << "Anonymisieren von mitgelieferten Adressen nicht möglich !";
-        QTest::newRow("register address changed here") << "changed register" << "Anonymisieren von mitgelieferten Adressen nicht möglich !";
         QTest::newRow("own local group") << "reserved" << "Diese Adresse kann nicht anonymisiert werden.";
         QTest::newRow("unknown key") << "unknown" << "Diese Adresse kann nicht anonymisiert werden.";
         QTest::newRow("erased before") << "erased" << "Die Adresse ist bereits anonymisiert.";
@@ -216,9 +215,6 @@ private Q_SLOTS:
         const int registerKey = one(QStringLiteral("select first 1 HFUEHRID from MELDERG where VERANID = 2 and HFUEHRID < 1000000000")).toInt();
         if (which == QLatin1String("register")) {
             key = registerKey;
-        } else if (which == QLatin1String("changed register")) {
-            key = registerKey;
-            execBound(db(), QStringLiteral("update ADR set STAT = 5 where ADNR = ?"), {key});
         } else if (which == QLatin1String("reserved")) {
             key = 2;
         } else if (which == QLatin1String("unknown")) {
@@ -240,6 +236,23 @@ private Q_SLOTS:
         const QString lena = personRows(m_lena);
         QVERIFY(!AnonymiseAddresses(db(), {m_lena, key}).isEmpty());
         QCOMPARE(personRows(m_lena), lena);
+    }
+
+    // A register address the club has changed (status 5) is the club's to erase: the register
+    // keeps its own row in every new delivery, the club's copy loses the name.
+    void changedRegisterAddress()
+    {
+        const int key = one(QStringLiteral("select first 1 HFUEHRID from MELDERG where VERANID = 2 and HFUEHRID < 1000000000")).toInt();
+        execBound(db(), QStringLiteral("update ADR set STAT = 5 where ADNR = ?"), {key});
+        execBound(db(), QStringLiteral("insert into COM (ADNR, TYP, LFN, TXT, PUB, STAT) values (?, 6, 1, 'neu@beispiel.de', 1, 2)"), {key});
+        db().commit();
+        const int registrations = one(QStringLiteral("select count(*) from MELDERG where HFUEHRID = ?"), {key}).toInt();
+        m_prompter.defaultAnswer = true;
+        QVERIFY(ConfirmAndAnonymise(db(), m_prompter, {key}));
+        QCOMPARE(personRows(key), QStringLiteral("Anonymisiert||||||0|5|0"));
+        QCOMPARE(one(QStringLiteral("select count(*) from MELDERG where HFUEHRID = ?"), {key}).toInt(), registrations);
+        QCOMPARE(PrivacyInformation(db(), key, kToday).value(QStringLiteral("adresse")).toObject().value(QStringLiteral("herkunft")).toString(),
+                 QStringLiteral("Register der Hauptgeschäftsstelle, vom Verein geändert"));
     }
 
     // "Nein" to either question changes nothing.
