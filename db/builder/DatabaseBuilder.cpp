@@ -1,5 +1,6 @@
 #include "builder/DatabaseBuilder.h"
 
+#include "builder/DemoOwnAddresses.h"
 #include "builder/DemoRegister.h"
 #include "builder/DemoShows.h"
 #include "builder/DemoTrials.h"
@@ -96,6 +97,7 @@ void DatabaseBuilder::build(const RegisterSize& size, const BuildSources& source
             report(QStringLiteral("Veranstaltungen der Saison werden angelegt..."));
             GenerateDemoTrials(db);
             GenerateDemoShows(db, Clock::today());
+            GenerateDemoOwnAddresses(db);
             db.commit();
         }
     }

@@ -11,6 +11,8 @@
 #include "exchange/ExportCheck.h"
 #include "exchange/ResultsExport.h"
 #include "exchange/TulxImport.h"
+#include "masterdata/Privacy.h"
+#include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/QuitOnSignal.h"
 #include "platform/Settings.h"
@@ -80,7 +82,14 @@ int usage(bool asked = false)
              "  velto-admin serve --db DATEI [--bind ADRESSE] [--port N]\n"
              "      zeigt die Ergebnisse als Webseite im Vereinsnetz (nur lesend, keine Anschriften)\n"
              "  velto-admin document --db DATEI (--trial ID | --show ID) --dir VERZ [--program-dir VERZ]\n"
-             "      schreibt alle Unterlagen der Veranstaltung als PDF-Dateien in VERZ\n";
+             "      schreibt alle Unterlagen der Veranstaltung als PDF-Dateien in VERZ\n"
+             "  velto-admin privacy export --db DATEI --address ID AUS.json [--pdf AUS.pdf]\n"
+             "      schreibt die Auskunft über alles, was zu der Adresse gespeichert ist\n"
+             "  velto-admin privacy anonymise --db DATEI --address ID\n"
+             "      anonymisiert eine eigene Adresse; Meldungen und Ergebnisse bleiben\n"
+             "  velto-admin privacy stale --db DATEI [--years N] [--anonymise [--address ID ...]]\n"
+             "      nennt die eigenen Adressen, die seit N Jahren (Einstellung, sonst 5) nicht verwendet\n"
+             "      wurden; --anonymise anonymisiert sie (mit --address nur die genannten)\n";
     (asked ? out() : err()).flush();
     return asked ? 0 : 2;
 }
@@ -749,6 +758,95 @@ int serve(const QStringList& args)
     return 0;
 }
 
+// The data protection of the address area: information, erasure and the unused own addresses.
+int privacy(const QStringList& args)
+{
+    QCommandLineParser p;
+    p.addPositionalArgument(QStringLiteral("command"), {});
+    p.addPositionalArgument(QStringLiteral("action"), {});
+    for (const char* name : {"db", "address", "pdf", "years"})
+        p.addOption({QString::fromLatin1(name), {}, QStringLiteral("value")});
+    p.addOption(QCommandLineOption(QStringLiteral("anonymise")));
+    const QString action = args.value(2);
+    const qsizetype positionals = action == QLatin1String("export") ? 3 : 2;
+    if (!p.parse(args) || p.positionalArguments().size() != positionals || !p.isSet(QStringLiteral("db"))
+        || (action != QLatin1String("export") && action != QLatin1String("anonymise") && action != QLatin1String("stale")))
+        return usage();
+    QList<int> keys;
+    for (const QString& v : p.values(QStringLiteral("address"))) {
+        bool ok = false;
+        const int key = v.toInt(&ok);
+        if (!ok || key <= 0) {
+            err() << "Fehler: ungültige Adresse " << v << Qt::endl;
+            return 2;
+        }
+        keys << key;
+    }
+    if (action != QLatin1String("stale") && keys.size() != 1)
+        return usage();
+    Settings settings;
+    try {
+        DbConnection db(QStringLiteral("privacy"));
+        db.open(ConnectionParams::fromSettings(settings, QDir().absoluteFilePath(p.value(QStringLiteral("db")))));
+        if (action == QLatin1String("export")) {
+            const QString json = p.positionalArguments().at(2);
+            const QString failure = WritePrivacyFiles(db, keys.first(), Clock::today(), json, p.value(QStringLiteral("pdf")));
+            if (!failure.isEmpty()) {
+                err() << "Fehler: " << failure << Qt::endl;
+                return 1;
+            }
+            out() << "geschrieben: " << json << Qt::endl;
+            if (p.isSet(QStringLiteral("pdf")))
+                out() << "geschrieben: " << p.value(QStringLiteral("pdf")) << Qt::endl;
+            return 0;
+        }
+        if (action == QLatin1String("anonymise")) {
+            const QString failure = AnonymiseAddresses(db, keys);
+            if (!failure.isEmpty()) {
+                err() << "Fehler: " << failure << Qt::endl;
+                return 1;
+            }
+            out() << "Adresse " << keys.first() << " wurde anonymisiert." << Qt::endl;
+            return 0;
+        }
+        int years = PrivacyYears();
+        if (p.isSet(QStringLiteral("years"))) {
+            bool ok = false;
+            years = p.value(QStringLiteral("years")).toInt(&ok);
+            if (!ok || years < 1)
+                return usage();
+        }
+        const QList<UnusedAddress> unused = UnusedOwnAddresses(db, years, Clock::today());
+        QList<int> listed;
+        for (const UnusedAddress& u : unused) {
+            listed << u.adnr;
+            out() << u.adnr << "\t" << u.name << "\t" << u.ort << "\t"
+                  << (u.lastUse.isValid() ? u.lastUse.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" ") + u.usedAs
+                                          : QStringLiteral("nie verwendet"))
+                  << Qt::endl;
+        }
+        out() << unused.size() << " eigene Adresse(n) seit " << years << " Jahren nicht verwendet." << Qt::endl;
+        if (!p.isSet(QStringLiteral("anonymise")))
+            return 0;
+        const QList<int> chosen = keys.isEmpty() ? listed : keys;
+        for (int key : chosen)
+            if (!listed.contains(key)) {
+                err() << "Fehler: Adresse " << key << " steht nicht in der Liste; nichts wurde anonymisiert." << Qt::endl;
+                return 1;
+            }
+        const QString failure = AnonymiseAddresses(db, chosen);
+        if (!failure.isEmpty()) {
+            err() << "Fehler: " << failure << "; nichts wurde anonymisiert." << Qt::endl;
+            return 1;
+        }
+        out() << chosen.size() << " Adresse(n) wurden anonymisiert." << Qt::endl;
+    } catch (const DbError& e) {
+        err() << "Fehler: " << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -759,13 +857,15 @@ int main(int argc, char* argv[])
     // Declared first, so that the engine ends after everything else, on every way out.
     EngineLifetime engine;
     SystemInfo::restrictNewFilesToOwner();
-    if (argc > 1 && (qstrcmp(argv[1], "fill-template") == 0 || qstrcmp(argv[1], "document") == 0)) {
+    if (argc > 1 && (qstrcmp(argv[1], "fill-template") == 0 || qstrcmp(argv[1], "document") == 0 || qstrcmp(argv[1], "privacy") == 0)) {
         // Filling lays out text and writes PDF: that needs the GUI library, never a screen.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
         if (qstrcmp(argv[1], "document") == 0)
             return document(app.arguments());
+        if (qstrcmp(argv[1], "privacy") == 0)
+            return privacy(app.arguments());
         return fillTemplate(app.arguments());
     }
     QCoreApplication app(argc, argv);

@@ -345,6 +345,10 @@ private:
         const QString sql = m_reduced ? QStringLiteral("select distinct * from ADR where adnr > 1 order by adnr")
                                       : QStringLiteral("select * from ADR where stat=2 or stat=4 or stat=5 or stat=6"
                                                        " or (stat is null and (adnr >= 1000000000 or adnr between 1 and 10)) order by adnr");
+        // Keys this run has given to earlier rows: such a row is the club's, never the register's
+        // row that a later address of the same key could be the changed copy of. Two erased
+        // addresses look alike and would otherwise become one person.
+        QSet<int> insertedHere;
         for (const QSqlRecord& r : readAll(m_source, sql)) {
             const int k = key(r, "ADNR");
             int s = r.value(QStringLiteral("STAT")).isNull() ? 2 : key(r, "STAT");
@@ -362,7 +366,7 @@ private:
             bool matched = false;
             if (k <= B || k <= kFirstOwnKey) {
                 m_target.execPrepared(byKey, {k});
-                if (byKey.next() && similar(r, byKey.record())) {
+                if (byKey.next() && !insertedHere.contains(k) && similar(r, byKey.record())) {
                     matched = true;
                     newKey = k;
                     const QString registerMemo = byKey.record().value(QStringLiteral("MEMO")).toString();
@@ -387,6 +391,7 @@ private:
                                                    r.value(QStringLiteral("PLZ")), r.value(QStringLiteral("ORT")),
                                                    r.value(QStringLiteral("STR")), r.value(QStringLiteral("HNR")),
                                                    r.value(QStringLiteral("MEMO")), s});
+                    insertedHere.insert(newKey);
                     ++step.copied;
                 } catch (const DbError& e) {
                     error = kInsertError;

@@ -5,11 +5,19 @@
 #include "masterdata/EditorDialog.h"
 #include "masterdata/AddressServices.h"
 #include "masterdata/AdrBearbForm.h"
+#include "masterdata/Privacy.h"
+#include "masterdata/UnusedAddressesDialog.h"
+#include "platform/Clock.h"
+#include "platform/Settings.h"
+#include "platform/widgets/FileDialogs.h"
 #include "platform/AppEvents.h"
 #include "platform/Prompter.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -72,6 +80,19 @@ TfrAdressen::TfrAdressen(TdbForm& db, TAdrBearbForm& editor, QWidget* parent) : 
 
     auto* edit = new QPushButton(QStringLiteral("&Bearbeiten"), this);
     auto* neu = new QPushButton(QStringLiteral("Ne&u erfassen"), this);
+    auto* auskunft = new QPushButton(QStringLiteral("Aus&kunft"), this);
+    auskunft->setObjectName(QStringLiteral("AuskunftBtn"));
+    auskunft->setToolTip(QStringLiteral("Alles, was zu der Adresse gespeichert ist, als PDF und JSON"));
+    auto* anonym = new QPushButton(QStringLiteral("Anon&ymisieren"), this);
+    anonym->setObjectName(QStringLiteral("AnonymisierenBtn"));
+    anonym->setToolTip(QStringLiteral("Name, Anschrift und Kommunikation einer eigenen Adresse löschen; Meldungen und Ergebnisse bleiben"));
+    auto* unused = new QPushButton(QStringLiteral("Nicht &verwendete Adressen..."), this);
+    unused->setObjectName(QStringLiteral("NichtVerwendetBtn"));
+    for (QPushButton* b : {edit, neu, auskunft, anonym, unused})
+        b->setAutoDefault(false);
+    connect(auskunft, &QPushButton::clicked, this, &TfrAdressen::AuskunftBtnClick);
+    connect(anonym, &QPushButton::clicked, this, &TfrAdressen::AnonymisierenBtnClick);
+    connect(unused, &QPushButton::clicked, this, &TfrAdressen::NichtVerwendetBtnClick);
     connect(clear, &QPushButton::clicked, this, &TfrAdressen::FelderLeerenBtnClick);
     connect(show, &QPushButton::clicked, this, &TfrAdressen::AuswahlAnzeigenBtnClick);
     connect(edit, &QPushButton::clicked, this, &TfrAdressen::BearbeitenBtnClick);
@@ -92,6 +113,9 @@ TfrAdressen::TfrAdressen(TdbForm& db, TAdrBearbForm& editor, QWidget* parent) : 
     });
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(auskunft);
+    buttons->addWidget(anonym);
+    buttons->addWidget(unused);
     buttons->addStretch();
     buttons->addWidget(edit);
     buttons->addWidget(neu);
@@ -100,7 +124,7 @@ TfrAdressen::TfrAdressen(TdbForm& db, TAdrBearbForm& editor, QWidget* parent) : 
     layout->addWidget(criteria);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
-    SetTabChain({m_nachname, m_ort, m_institut, m_filter, clear, show, m_grid, edit, neu});
+    SetTabChain({m_nachname, m_ort, m_institut, m_filter, clear, show, m_grid, auskunft, anonym, unused, edit, neu});
     SearchAdr(true, 0, QString(), QString(), QString());
 }
 
@@ -299,4 +323,78 @@ void TfrAdressen::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void TfrAdressen::AuskunftBtnClick()
+{
+    const int key = currentKey();
+    if (key <= 0)
+        return;
+    Settings settings;
+    QString folder = settings.value(QString::fromLatin1(Settings::UserPath));
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString who = m_model->value(m_grid->currentIndex().row(), QStringLiteral("NNAM")).toString().trimmed();
+    const QString proposed = QStringLiteral("Auskunft_") + (who.isEmpty() ? QString::number(key) : who) + QLatin1Char('_')
+                             + Clock::today().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".pdf");
+    const QString pdf = FileDialogs::getSaveFileName(this, QStringLiteral("Auskunft speichern"), QDir(folder).filePath(proposed),
+                                                     QStringLiteral("PDF-Dateien (*.pdf)"), QStringLiteral("pdf"));
+    if (pdf.isEmpty())
+        return;
+    settings.setValue(QString::fromLatin1(Settings::UserPath), QFileInfo(pdf).absolutePath());
+    // The data for machines beside the document for people, under the same name.
+    const QFileInfo info(pdf);
+    const QString json = info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".json"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString failure = WritePrivacyFiles(m_db.db1(), key, Clock::today(), json, pdf);
+    QApplication::restoreOverrideCursor();
+    if (!failure.isEmpty()) {
+        Prompter::current().message(Prompter::Kind::Error, QStringLiteral("Achtung"), failure);
+        return;
+    }
+    Prompter::current().message(Prompter::Kind::Information, QStringLiteral("Auskunft"),
+                                QStringLiteral("Die Auskunft ist erstellt worden:\r\n") + QDir::toNativeSeparators(pdf) + QStringLiteral("\r\n")
+                                    + QDir::toNativeSeparators(json));
+    m_grid->setFocus();
+}
+
+void TfrAdressen::AnonymisierenBtnClick()
+{
+    const int key = currentKey();
+    if (key <= 0)
+        return;
+    bool done = false;
+    try {
+        done = ConfirmAndAnonymise(m_db.db1(), Prompter::current(), {key});
+    } catch (const DbError& e) {
+        Prompter::current().message(Prompter::Kind::Error, QStringLiteral("Achtung"), e.message());
+    }
+    if (done)
+        showErased(key);
+    m_grid->setFocus();
+}
+
+void TfrAdressen::showErased(int key)
+{
+    Q_EMIT AppEvents::instance().masterDataChanged(false);
+    Q_EMIT AppEvents::instance().announce(QStringLiteral("Adresse wurde anonymisiert !"));
+    // The search may no longer find it by its old name: the list keeps its rows where it can.
+    AuswahlAnzeigenBtnClick();
+    if (!selectKey(key)) {
+        setCriteria(AnonymisedName(), QString(), QString(), 0);
+        AuswahlAnzeigenBtnClick();
+        selectKey(key);
+    }
+}
+
+void TfrAdressen::NichtVerwendetBtnClick()
+{
+    TUnusedAddressesDialog dialog(m_db, this);
+    dialog.exec();
+    if (dialog.erasedAny()) {
+        Q_EMIT AppEvents::instance().masterDataChanged(false);
+        if (!m_emptyShown)
+            AuswahlAnzeigenBtnClick();
+    }
+    m_grid->setFocus();
 }

@@ -25,6 +25,11 @@ public:
     void BearbeitenBtnClick();
     void NeuErfassenBtnClick();
     void FilterChanged(int index);
+    // Data protection for the current address: the information as PDF and JSON, the erasure,
+    // and the list of own addresses no longer used.
+    void AuskunftBtnClick();
+    void AnonymisierenBtnClick();
+    void NichtVerwendetBtnClick();
     // After the editor saved an address: the list shows it selected.
     void ShowSaved(int key, const QString& lastName, const QString& place, const QString& institution);
 
@@ -49,6 +54,8 @@ private:
     void openEditor(bool searchAgain);
     // Counts the last search's rows and shows the number, unless a newer search came first.
     void deliverCount(quint64 search);
+    // After an erasure: the list shows the address again, selected.
+    void showErased(int key);
 
     TdbForm& m_db;
     TAdrBearbForm& m_editor;

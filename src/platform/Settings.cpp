@@ -39,6 +39,7 @@ const QHash<QString, QString>& defaults()
         {Settings::VeltoOnlineUrl, QStringLiteral("https://www.velto-hundesport.de/velto/")},
         {Settings::VersionPageUrl, QStringLiteral("https://www.velto-hundesport.de/velto/version.html")},
         {Settings::InternetCheckHost, QStringLiteral("www.velto-hundesport.de:443")},
+        {Settings::DatenschutzJahre, QStringLiteral("5")},
         // The password every delivered database carries; a club that changes it on its
         // server stores its own here.
         {Settings::DBPassword, QStringLiteral("plumbtide")},

@@ -45,6 +45,8 @@ public:
     // Truth values of the two tip dialogs (new-version notice, tips at start).
     static constexpr const char* VersionNoticeOnStartup = "SHOW_ON_STARTUP";
     static constexpr const char* TipsOnStartup = "TIPP/SHOW_ON_STARTUP";
+    // How many years an own address may go unused before the address area lists it for erasure.
+    static constexpr const char* DatenschutzJahre = "DatenschutzJahre";
 
     // Opens the settings store: the INI file of VELTO_SETTINGS when set, else the platform's.
     Settings();

@@ -1,10 +1,13 @@
+#include "builder/DemoOwnAddresses.h"
 #include "data/BoundSql.h"
 #include "data/DataTransfer.h"
 #include "data/SchemaUpgrade.h"
 #include "data/dbForm.h"
+#include "masterdata/Privacy.h"
 #include "support/ClubSeason.h"
 #include "support/TestDatabase.h"
 
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -263,6 +266,58 @@ private Q_SLOTS:
             QVERIFY2(!before.isEmpty() || !sql.contains(QLatin1String("VERAN")), qPrintable(sql));
             QCOMPARE(rowsOf(target, sql), before);
         }
+    }
+
+    // An own address erased in the earlier year arrives erased: neutral texts, no communication
+    // entries, its registrations and membership with it; the other own addresses as they were.
+    void erasedAddressIsCarriedAsErased()
+    {
+        Takeover takeover;
+        DbConnection& earlier = takeover.earlier;
+        DbConnection& target = takeover.target;
+        AddClubSeason(earlier);
+        GenerateDemoOwnAddresses(earlier);
+        earlier.commit();
+        const int erased = one(earlier, QStringLiteral("select ADNR from ADR where NNAM = 'Hartwig'")).toInt();
+        QCOMPARE(AnonymiseAddresses(earlier, {erased}), QString());
+        // A register participant the club had changed and then erased.
+        const int changed = one(earlier, QStringLiteral("select first 1 HFUEHRID from MELDERG where VERANID = 2 and HFUEHRID < 1000000000 "
+                                                         "and HFUEHRID <> (select min(HFUEHRID) from MELDERG where VERANID = 2)")).toInt();
+        const QString registerName = one(earlier, QStringLiteral("select NNAM from ADR where ADNR = ?"), {changed}).toString();
+        run(earlier, QStringLiteral("update ADR set STAT = 5, MEMO = 'Vereinsnotiz' where ADNR = ?"), {changed});
+        QCOMPARE(AnonymiseAddresses(earlier, {changed}), QString());
+        const QString registrationsOfChanged = QStringLiteral("select r.MEID, a.NNAM, a.VNAM, a.STR, a.MEMO, "
+                                                              "(select count(*) from COM c where c.ADNR = a.ADNR) from MELDERG r "
+                                                              "join ADR a on a.ADNR = r.HFUEHRID where r.MEID in (select MEID from MELDERG where "
+                                                              "HFUEHRID = %1) order by r.MEID").arg(changed);
+        const QStringList changedBefore = rowsOf(earlier, registrationsOfChanged);
+        QVERIFY(!changedBefore.isEmpty() && changedBefore.first().contains(QStringLiteral("|Anonymisiert||||0")));
+        const QString own = QStringLiteral("select a.NNAM, a.VNAM, a.STR, trim(a.HNR), trim(a.PLZ), a.ORT, a.MEMO, a.TINR, a.STAT, "
+                                           "(select count(*) from COM c where c.ADNR = a.ADNR), (select list(MTNR) from MTG m where m.ADNR = a.ADNR), "
+                                           "(select count(*) from MELDERG r where r.EIGENTID = a.ADNR or r.HFUEHRID = a.ADNR) "
+                                           "from ADR a where a.ADNR >= 1000000000 order by a.ADNR");
+        const QStringList before = rowsOf(earlier, own);
+        QCOMPARE(before.size(), 3);
+        QVERIFY2(before.first().startsWith(QStringLiteral("Anonymisiert|||||||0|6|0|2026-0117|2")), qPrintable(before.first()));
+
+        TransferReport report;
+        QVERIFY2(TransferOwnData(target, earlier, 0, [](const QString&) {}, report), qPrintable(report.failure));
+        QVERIFY2(report.skippedRows.isEmpty(), qPrintable(report.skippedRows.join(QLatin1Char('\n'))));
+        const QStringList carried = rowsOf(target, own);
+        for (const QString& row : before)
+            QVERIFY2(carried.contains(row), qPrintable(row + QStringLiteral(" in ") + carried.join(QLatin1Char('\n'))));
+        QCOMPARE(carried.size(), before.size() + 1); // the changed register address, as an own one
+        // The changed register address: its registrations keep the erased person; the register's
+        // own row is the head office's and stays as delivered.
+        const QStringList changedAfter = rowsOf(target, QStringLiteral("select r.MEID, a.NNAM, a.VNAM, a.STR, a.MEMO, "
+                                                                       "(select count(*) from COM c where c.ADNR = a.ADNR) from MELDERG r "
+                                                                       "join ADR a on a.ADNR = r.HFUEHRID where r.MEID in (")
+                                                            + QStringList(changedBefore).replaceInStrings(QRegularExpression(QStringLiteral("\\|.*")), QString()).join(QLatin1Char(','))
+                                                            + QStringLiteral(") order by r.MEID"));
+        QCOMPARE(changedAfter, changedBefore);
+        QCOMPARE(one(target, QStringLiteral("select NNAM || '/' || STAT from ADR where ADNR = ?"), {changed}).toString(), registerName + QStringLiteral("/1"));
+        QCOMPARE(one(target, QStringLiteral("select count(*) from ADR where NNAM = 'Hartwig' or VNAM = 'Lena'")).toInt(), 0);
+        QCOMPARE(one(target, QStringLiteral("select count(*) from COM where TXT containing 'hartwig' or TXT = '05656 91823'")).toInt(), 0);
     }
 
     // Rows the new database refuses or that earlier deliveries mishandled: every own row is kept
