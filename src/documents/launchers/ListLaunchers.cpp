@@ -500,7 +500,6 @@ TUnterlForm::TUnterlForm(ListHost& host, ListScope scope, const QString& caption
     : QDialog(parent), m_host(host), m_scope(scope)
 {
     setWindowTitle(caption);
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setModal(true);
     m_holder = new QWidget(this);
     auto* holder = new QVBoxLayout(m_holder);
@@ -535,12 +534,6 @@ void TUnterlForm::createPanel()
 void TUnterlForm::showEvent(QShowEvent* event)
 {
     createPanel();
-    // The preview opened from here must not vanish behind this window.
-    if (m_host.preview && !m_previewOnTop) {
-        m_previewWasOnTop = m_host.preview->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-        m_host.preview->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        m_previewOnTop = true;
-    }
     QDialog::showEvent(event);
 }
 
@@ -549,10 +542,6 @@ void TUnterlForm::done(int result)
     // Every showing starts with a fresh panel.
     delete m_panel;
     m_panel = nullptr;
-    if (m_previewOnTop) {
-        m_host.preview->setWindowFlag(Qt::WindowStaysOnTopHint, m_previewWasOnTop);
-        m_previewOnTop = false;
-    }
     QDialog::done(result);
 }
 
