@@ -17,6 +17,7 @@
 #include "masterdata/LocalGroupDialogs.h"
 #include "masterdata/SearchDialogs.h"
 #include "platform/Prompter.h"
+#include "platform/QtGerman.h"
 #include "platform/widgets/MessageBoxPrompter.h"
 #include "platform/Settings.h"
 #include "support/KeyboardCheck.h"
@@ -31,6 +32,8 @@
 #include "documents/launchers/ListLaunchers.h"
 #include "documents/launchers/ListOptionDialogs.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QTabWidget>
 #include <QMessageBox>
@@ -513,6 +516,24 @@ private Q_SLOTS:
         Prompter::current().message(Prompter::Kind::Information, QStringLiteral("Hinweis"), QStringLiteral("Gespeichert"));
         QCOMPARE(seen.parent, static_cast<QWidget*>(&unterl));
         unterl.accept();
+    }
+
+    void qtsOwnTextsAreGerman()
+    {
+        // The program installs Qt's German texts at its start, as done here.
+        QVERIFY2(InstallQtGerman(*QCoreApplication::instance()), "qt6-translations-l10n is missing");
+        QFileDialog dialog(nullptr, QStringLiteral("Speichern unter"), QDir::tempPath());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        const struct {
+            const char* label;
+            const char* english;
+        } labels[] = {{"lookInLabel", "Look in:"}, {"fileNameLabel", "File &name:"}, {"fileTypeLabel", "Files of type:"}};
+        for (const auto& l : labels) {
+            auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(l.label));
+            QVERIFY(label);
+            QVERIFY2(!label->text().isEmpty() && label->text() != QString::fromLatin1(l.english), qPrintable(label->text()));
+        }
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("Suchen in:"));
     }
 
     void onlineSaysWhenNoBrowserOpened()
