@@ -124,7 +124,7 @@ void TfrDatensicherung::SicherungBtnClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString folder = BackupFolder(settings, databaseFile);
     QApplication::restoreOverrideCursor();
-    const QString chosen = FileDialogs::getSaveFileName(this, QStringLiteral("Sicherung"), folder + QStringLiteral("VELTO.FBK"),
+    const QString chosen = FileDialogs::getSaveFileName(this, QStringLiteral("Sicherung"), folder + QStringLiteral("VELTO.fbk"),
                                                         QStringLiteral("Backup (*.fbk)"), QStringLiteral("fbk"));
     if (chosen.isEmpty())
         return;
@@ -166,14 +166,13 @@ void TfrDatensicherung::RuecksicherungBtnClick()
     }
     Settings settings;
     const QString databaseFile = m_db.db1().databaseFile();
-    const QString chosen = FileDialogs::getOpenFileName(this, QStringLiteral("Rücksicherung"), BackupFolder(settings, databaseFile) + QStringLiteral("VELTO.FBK"),
-                                                        QStringLiteral("Backup (*.fbk)"), QStringLiteral("fbk"));
+    const QString chosen = FileDialogs::getOpenFileName(this, QStringLiteral("Rücksicherung"), BackupFolder(settings, databaseFile) + QStringLiteral("VELTO.fbk"),
+                                                        QStringLiteral("Backup (*.fbk *.FBK)"), QStringLiteral("fbk"));
     if (chosen.isEmpty())
         return;
-    const QFileInfo info(chosen);
     RestoreRequest request;
     request.database = ConnectionParams::fromSettings(settings, databaseFile);
-    request.backupFile = Paths::withTrailingSeparator(info.absolutePath()) + info.completeBaseName() + QStringLiteral(".fbk");
+    request.backupFile = FindBackupFile(chosen);
     request.programVersion = settings.value(Settings::Version).trimmed();
     if (request.programVersion.isEmpty())
         request.programVersion = ProgramInfo::version();

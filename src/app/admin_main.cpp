@@ -331,7 +331,7 @@ int restore(const QStringList& args)
     Settings settings;
     RestoreRequest request;
     request.database = ConnectionParams::fromSettings(settings, QDir().absoluteFilePath(p.value(QStringLiteral("db"))));
-    request.backupFile = QDir().absoluteFilePath(p.positionalArguments().at(1));
+    request.backupFile = FindBackupFile(QDir().absoluteFilePath(p.positionalArguments().at(1)));
     request.programVersion = settings.value(Settings::Version).trimmed();
     if (request.programVersion.isEmpty())
         request.programVersion = QStringLiteral(VELTO_VERSION);

@@ -12,6 +12,7 @@
 #include "data/dbForm.h"
 #include "documents/launchers/ListLaunchers.h"
 #include "platform/Paths.h"
+#include "platform/QtGerman.h"
 #include "platform/Settings.h"
 #include "platform/SystemInfo.h"
 #include "platform/widgets/MessageBoxPrompter.h"
@@ -35,12 +36,13 @@ int main(int argc, char* argv[])
     QuitOnTerminationSignals();
     QApplication::setApplicationName(QStringLiteral("Velto"));
     QApplication::setApplicationVersion(ProgramInfo::version());
+    InstallQtGerman(app);
     MessageBoxPrompter prompter;
     Prompter::setCurrent(&prompter);
 
     SingleInstance instance(QStringLiteral("Velto"));
     if (!instance.acquire()) {
-        prompter.message(Prompter::Kind::Error, QStringLiteral("Info"), QStringLiteral("Es läuft bereits ein Instanz von 'Velto'"));
+        prompter.message(Prompter::Kind::Error, QStringLiteral("Info"), QStringLiteral("Es läuft bereits eine Instanz von 'Velto'"));
         instance.requestActivation();
         return 0;
     }

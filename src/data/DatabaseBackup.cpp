@@ -333,6 +333,20 @@ void BackupDatabaseToFile(const ConnectionParams& database, const QString& backu
         throw cannotWrite(checksumFile);
 }
 
+QString FindBackupFile(const QString& chosen)
+{
+    const QFileInfo info(chosen);
+    if (info.isFile())
+        return info.absoluteFilePath();
+    const QDir dir = info.absoluteDir();
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        const QFileInfo candidate(dir.filePath(name));
+        if (candidate.completeBaseName() == info.completeBaseName() && candidate.suffix().compare(QLatin1String("fbk"), Qt::CaseInsensitive) == 0)
+            return candidate.absoluteFilePath();
+    }
+    return dir.filePath(info.completeBaseName() + QStringLiteral(".fbk"));
+}
+
 QString BackupChecksumFile(const QString& backupFile)
 {
     return backupFile + QStringLiteral(".sha256");

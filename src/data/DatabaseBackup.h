@@ -23,6 +23,11 @@ void BackupDatabaseToFile(const ConnectionParams& database, const QString& backu
 // Every backup gets a checksum file beside it (its name + ".sha256", in the form sha256sum
 // writes and checks), so that a backup damaged later is refused before a restore.
 QString BackupChecksumFile(const QString& backupFile);
+
+// The backup a person named: the file itself when it exists, else the file of that name whose
+// suffix differs only in case ("VELTO.FBK" written by an earlier program, "VELTO.fbk" by
+// this one); else the name with the suffix ".fbk".
+QString FindBackupFile(const QString& chosen);
 enum class BackupChecksum { Matches, Missing, Mismatch };
 BackupChecksum VerifyBackupChecksum(const QString& backupFile);
 

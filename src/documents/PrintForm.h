@@ -83,6 +83,7 @@ public:
     QString programVersion() const;
     // Settings used for the version and the page margins (default: the program's own).
     void setSettings(Settings* settings) { m_settings = settings; }
+    Settings& settings() const;
 
     DocumentControl TX;
     int iIndx = 0;
@@ -104,7 +105,6 @@ private:
     bool appendPage(const QString& file);
     void reportUnsupported();
     void writeSecondFooter();
-    Settings& settings() const;
 
     QString m_programDir;
     QString m_version;

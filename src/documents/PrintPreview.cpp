@@ -457,23 +457,26 @@ void TfrmPrintPreview::PrSetupBtnClick()
     FormResize();
 }
 
-QString TfrmPrintPreview::startDirectory() const
+QString DocumentFolder(Settings& settings)
 {
-    const QString user = m_settings.value(QString::fromLatin1(Settings::UserPath));
-    if (!user.isEmpty())
+    const QString user = settings.value(QString::fromLatin1(Settings::UserPath));
+    if (!user.isEmpty() && QDir(user).exists())
         return user;
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // A dialog told to start in a folder that does not exist starts in the working directory.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(documents);
+    return documents;
 }
 
-void TfrmPrintPreview::rememberFolder(const QString& file)
+void RememberDocumentFolder(Settings& settings, const QString& folder)
 {
-    m_settings.setValue(QString::fromLatin1(Settings::UserPath), QFileInfo(file).absolutePath());
+    settings.setValue(QString::fromLatin1(Settings::UserPath), QDir(folder).absolutePath());
 }
 
 void TfrmPrintPreview::SaveBtnClick()
 {
     const QString file = FileDialogs::getSaveFileName(this, QStringLiteral("Dokument speichern"),
-                                                      QDir(startDirectory()).filePath(sFilename + QStringLiteral(".docx")),
+                                                      QDir(DocumentFolder(m_settings)).filePath(sFilename + QStringLiteral(".docx")),
                                                       QStringLiteral("Word-Dokument (*.docx)"), QStringLiteral("docx"));
     if (file.isEmpty())
         return;
@@ -486,13 +489,14 @@ void TfrmPrintPreview::SaveBtnClick()
                                     QStringLiteral("Das Dokument konnte nicht gespeichert werden:\n") + QDir::toNativeSeparators(file));
         return;
     }
-    rememberFolder(file);
+    RememberDocumentFolder(m_settings, QFileInfo(file).absolutePath());
 }
 
-QString SaveDocumentAsPdf(QWidget* parent, DocumentControl& doc, const QString& startFile, const QString& title)
+QString SaveDocumentAsPdf(QWidget* parent, DocumentControl& doc, Settings& settings, const QString& name, const QString& title)
 {
-    const QString file = FileDialogs::getSaveFileName(parent, QStringLiteral("Als PDF speichern"), startFile, QStringLiteral("PDF-Dokument (*.pdf)"),
-                                                      QStringLiteral("pdf"));
+    const QString file = FileDialogs::getSaveFileName(parent, QStringLiteral("Als PDF speichern"),
+                                                      QDir(DocumentFolder(settings)).filePath(name + QStringLiteral(".pdf")),
+                                                      QStringLiteral("PDF-Dokument (*.pdf)"), QStringLiteral("pdf"));
     if (file.isEmpty())
         return {};
     if (!doc.exportPdf(file, title)) {
@@ -500,14 +504,13 @@ QString SaveDocumentAsPdf(QWidget* parent, DocumentControl& doc, const QString& 
                                     QStringLiteral("Das PDF-Dokument konnte nicht geschrieben werden:\n") + QDir::toNativeSeparators(file));
         return {};
     }
+    RememberDocumentFolder(settings, QFileInfo(file).absolutePath());
     return file;
 }
 
 void TfrmPrintPreview::SavePdfBtnClick()
 {
-    const QString file = SaveDocumentAsPdf(this, document(), QDir(startDirectory()).filePath(sFilename + QStringLiteral(".pdf")), sFilename);
-    if (!file.isEmpty())
-        rememberFolder(file);
+    SaveDocumentAsPdf(this, document(), m_settings, sFilename, sFilename);
 }
 
 void TfrmPrintPreview::ExportClick(bool qzExport)
@@ -536,7 +539,7 @@ void TfrmPrintPreview::ExportClick(bool qzExport)
         name = iArt == 1 ? QStringLiteral("QZVeltoPrf") : QStringLiteral("QZVeltoSchau");
     }
     const QString file = FileDialogs::getSaveFileName(this, QStringLiteral("Exportdatei speichern"),
-                                                      QDir(startDirectory()).filePath(name + QLatin1Char('.') + suffix), filter, suffix);
+                                                      QDir(DocumentFolder(m_settings)).filePath(name + QLatin1Char('.') + suffix), filter, suffix);
     if (file.isEmpty() || !exportHook)
         return;
     if (!exportHook(iArt, file, qzExport))

@@ -13,9 +13,15 @@ class TPrintForm;
 class DocumentControl;
 class TfrmPrintPreview;
 
-// Asks for a PDF file (the dialog starts at startFile) and writes the document into it. The file
-// written; empty when cancelled or when it could not be written (that is told).
-QString SaveDocumentAsPdf(QWidget* parent, DocumentControl& doc, const QString& startFile, const QString& title);
+// The folder a dialog for saving a document starts in: the last one a document was saved to,
+// else the user's documents folder, created when it is missing.
+QString DocumentFolder(Settings& settings);
+void RememberDocumentFolder(Settings& settings, const QString& folder);
+
+// Asks for a PDF file (the dialog offers `name`.pdf in the document folder) and writes the
+// document into it. The file written; empty when cancelled or when it could not be written
+// (that is told).
+QString SaveDocumentAsPdf(QWidget* parent, DocumentControl& doc, Settings& settings, const QString& name, const QString& title);
 
 // A page surface of the preview: paints one page of the document, nothing of its own.
 class TPageSurface : public QWidget {
@@ -125,8 +131,6 @@ private:
     void prepare();
     void storeGeometry();
     void writeGeometrySettings();
-    QString startDirectory() const;
-    void rememberFolder(const QString& file);
     bool m_layingOut = false;
 
     TPrintForm& m_pf;

@@ -264,8 +264,7 @@ bool TRichterBlattFrm::SavePdf()
     const auto previous = m_form.showPreview;
     m_form.showPreview = [this](TPrintForm& f, bool) {
         const QString name = BatchFileName(m_fill->caption() + QLatin1Char('_') + m_fill->sLevel);
-        SaveDocumentAsPdf(this, f.TX, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name + QStringLiteral(".pdf")),
-                          m_fill->caption());
+        SaveDocumentAsPdf(this, f.TX, f.settings(), name, m_fill->caption());
     };
     const bool built = PreviewOrPrint(false);
     m_form.showPreview = previous;

@@ -2,6 +2,7 @@
 
 #include "data/dbForm.h"
 #include "masterdata/AddressServices.h"
+#include "platform/widgets/FocusStart.h"
 #include "masterdata/AdrBearbForm.h"
 #include "masterdata/CodeComboBox.h"
 #include "masterdata/SearchDialogs.h"
@@ -276,6 +277,8 @@ void THundeBearbForm::Fill()
     m_loaded = dog();
     m_stored = d;
     m_focus.clear();
+    // The one editor serves every use: each starts where the first did.
+    ForgetFocusHistory(this);
     focusField(bNeuErfassen ? QStringLiteral("Hund_Name") : QStringLiteral("Hund_AKZ"));
 }
 

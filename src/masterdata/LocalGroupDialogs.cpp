@@ -155,7 +155,6 @@ TEigeneOGForm::TEigeneOGForm(TdbForm& db, QWidget* parent) : QDialog(parent), m_
 {
     setObjectName(QStringLiteral("EigeneOGForm"));
     setWindowTitle(QStringLiteral("Eigene Ortsgruppe"));
-    setWindowFlag(Qt::WindowStaysOnTopHint);
     m_search = new TSearchOgrForm(db, this);
     auto* group = new QGroupBox(QStringLiteral("Eigene Ortsgruppe festlegen"), this);
     auto* label = new QLabel(QStringLiteral("&Ortsgruppe"), group);

@@ -1208,7 +1208,7 @@ bool TSchauForm::CheckVeranstaltung(bool bKeepPage, const QString& sAusnahme)
         bSaved = true;
         return true;
     }
-    if (!Prompter::current().question(Prompter::Kind::Warning, QStringLiteral("Achtung"),
+    if (!Prompter::current().questionDefaultNo(Prompter::Kind::Warning, QStringLiteral("Achtung"),
                                       QStringLiteral("Bei Abbruch gehen eventuelle Änderungen verloren - Wollen Sie abbrechen ?"))) {
         ShowSchauPage(PageVeranstaltung);
         return false;
@@ -1254,13 +1254,13 @@ void TSchauForm::LoeschenBtnClick()
     }
     bool yes;
     if (count > 0)
-        yes = p.question(Prompter::Kind::Warning, QStringLiteral("Achtung"),
+        yes = p.questionDefaultNo(Prompter::Kind::Warning, QStringLiteral("Achtung"),
                          QStringLiteral("Achtung - es gibt noch Meldungen zu dieser Veranstaltung. Soll die Veranstaltung mit allen "
                                         "Teilnehmern wirklich gelöscht werden ?"))
-              && p.question(Prompter::Kind::Warning, QStringLiteral("Achtung"),
+              && p.questionDefaultNo(Prompter::Kind::Warning, QStringLiteral("Achtung"),
                             QStringLiteral("Sind Sie sich wirklich sicher dass Sie die Veranstaltung mit allen Teilnehmern löschen wollen?"));
     else
-        yes = p.question(Prompter::Kind::Warning, QStringLiteral("Achtung"), QStringLiteral("Achtung - Soll die Veranstaltung wirklich gelöscht werden ?"));
+        yes = p.questionDefaultNo(Prompter::Kind::Warning, QStringLiteral("Achtung"), QStringLiteral("Achtung - Soll die Veranstaltung wirklich gelöscht werden ?"));
     if (yes) {
         try {
             m_store.Delete(id);

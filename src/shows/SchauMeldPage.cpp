@@ -658,7 +658,7 @@ void TSchauMeldPage::RolleKopieren(Rolle r, Quelle from)
                                        .arg(from == VomZuechter       ? QStringLiteral("Züchter")
                                             : from == VomEigentuemer ? QStringLiteral("Eigentümer")
                                                                      : QStringLiteral("Miteigentümer"));
-        if (!Prompter::current().question(Prompter::Kind::Confirmation, QStringLiteral("Achtung"), text))
+        if (!Prompter::current().questionDefaultNo(Prompter::Kind::Confirmation, QStringLiteral("Achtung"), text))
             return;
     }
     if (source > 0)
@@ -814,7 +814,7 @@ bool TSchauMeldPage::CheckMeldungen(const QString& sAusnahme)
         bSaved = true;
         return true;
     }
-    if (!Prompter::current().question(Prompter::Kind::Warning, QStringLiteral("Achtung"),
+    if (!Prompter::current().questionDefaultNo(Prompter::Kind::Warning, QStringLiteral("Achtung"),
                                       QStringLiteral("Bei Abbruch gehen die Änderungen verloren - Wollen Sie abbrechen ?")))
         return false;
     bSaved = true;

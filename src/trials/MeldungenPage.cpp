@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/NumberInput.h"
 #include "platform/Prompter.h"
+#include "platform/widgets/FocusStart.h"
 #include "platform/widgets/DateEdit.h"
 #include "trials/KatNr.h"
 #include "trials/PruefForm.h"
@@ -172,17 +173,23 @@ TMeldungenPage::TMeldungenPage(TdbForm& db, TPruefForm& pruef) : QWidget(&pruef)
     m_sub->setObjectName(QStringLiteral("MeldSubPages"));
     m_sub->addTab(buildHundPage(), QStringLiteral("H&und"));
     m_sub->addTab(buildEigentPage(), QStringLiteral("Eigen&tümer/in"));
-    m_sub->addTab(buildHFuehrPage(), QStringLiteral("Hundeführer/in"));
+    m_sub->addTab(buildHFuehrPage(), QStringLiteral("Hundef&ührer/in"));
     m_sub->addTab(buildPruefPage(), QStringLiteral("Prüfungsanga&ben"));
     m_sub->addTab(buildVersPage(), QStringLiteral("&Versicherung"));
     m_sub->addTab(buildAbstPage(), QStringLiteral("Abstammung / Züchter"));
+    // A page opened by Alt+letter or Ctrl+Tab would otherwise get back the focus of its last
+    // use, often a button, and the next Enter would press it unasked.
+    connect(m_sub, &QTabWidget::currentChanged, this, [this](int index) {
+        if (QWidget* first = FirstField(m_sub->widget(index)))
+            first->setFocus(Qt::TabFocusReason);
+    });
 
     // Bottom: copy from the last event (new registrations only), save, done.
     m_grpAdressen = new QGroupBox(QStringLiteral("Adressen"), this);
     m_grpAdressen->setObjectName(QStringLiteral("GrpAdressen"));
     auto* al = new QHBoxLayout(m_grpAdressen);
     al->addWidget(new QLabel(QStringLiteral("(aus letzter\nVeranstaltung)"), m_grpAdressen));
-    auto* ueb = new QPushButton(QStringLiteral("&Übernehmen"), m_grpAdressen);
+    auto* ueb = new QPushButton(QStringLiteral("Übernehmen"), m_grpAdressen);
     ueb->setObjectName(QStringLiteral("UebernehmenBtn"));
     connect(ueb, &QPushButton::clicked, this, &TMeldungenPage::UebernehmenBtnClick);
     al->addWidget(ueb);
@@ -215,7 +222,7 @@ TMeldungenPage::TMeldungenPage(TdbForm& db, TPruefForm& pruef) : QWidget(&pruef)
     };
     add(QStringLiteral("MeldNeuBtn"), QStringLiteral("Meldung erfa&ssen"), [this] { NeuErfassenBtnClick(); });
     add(QStringLiteral("MeldBearbeitenBtn"), QStringLiteral("Meldung bearbei&ten"), [this] { BearbeitenBtnClick(); });
-    add(QStringLiteral("MeldLoeschenBtn"), QStringLiteral("Meldung l&öschen"), [this] { LoeschenBtnClick(); });
+    add(QStringLiteral("MeldLoeschenBtn"), QStringLiteral("Meldung lös&chen"), [this] { LoeschenBtnClick(); });
     row->addStretch();
     add(QStringLiteral("AlleAnwesendBtn"), QStringLiteral("Meldungen auf \"an&wesend\" setzen"), [this] { AlleAnwesend(true); });
     add(QStringLiteral("AlleAbwesendBtn"), QStringLiteral("Meldungen auf \"abwesend\" setzen"), [this] { AlleAnwesend(false); });
@@ -584,7 +591,7 @@ bool TMeldungenPage::CheckMeldungen()
 {
     if (!changed())
         return true;
-    if (!Prompter::current().question(Prompter::Kind::Warning, kAchtung,
+    if (!Prompter::current().questionDefaultNo(Prompter::Kind::Warning, kAchtung,
                                       QStringLiteral("Bei Abbruch gehen die Änderungen verloren - Wollen Sie abbrechen ?")))
         return false;
     takeSnapshot();
@@ -986,7 +993,7 @@ void TMeldungenPage::MeldPrStCBChange()
     if (bUpdateMeldung && iActiveMeldung && !level.isEmpty()) {
         try {
             if (HasResultsForOtherLevel(m_db.db1(), m_pruef.iActiveVeranst, iActiveMeldung, level)) {
-                if (Prompter::current().question(Prompter::Kind::Warning, kAchtung,
+                if (Prompter::current().questionDefaultNo(Prompter::Kind::Warning, kAchtung,
                                                  QStringLiteral("Achtung - es liegen bereits Meldergebnisse vor. Beim Wechsel der "
                                                                 "Prüfungsstufe gehen diese verloren! - Sollen die Ergebnisse gelöscht werden ?"))) {
                     ClearResults(m_db.db1(), m_pruef.iActiveVeranst, iActiveMeldung);
@@ -1139,7 +1146,7 @@ void TMeldungenPage::CopyPerson(Person target, int sourceKey, const QString& que
 {
     if (sourceKey == 0)
         return;
-    if (keyOf(target) != 0 && !Prompter::current().question(Prompter::Kind::Confirmation, kAchtung, question))
+    if (keyOf(target) != 0 && !Prompter::current().questionDefaultNo(Prompter::Kind::Confirmation, kAchtung, question))
         return;
     SetPerson(target, sourceKey);
 }

@@ -185,8 +185,8 @@ QWidget* TPruefForm::buildOverview()
     };
     add(QStringLiteral("NeuErfassenBtn"), QStringLiteral("Ne&u erfassen"), &TPruefForm::NeuErfassenBtnClick);
     add(QStringLiteral("BearbeitenBtn"), QStringLiteral("Bea&rbeiten"), &TPruefForm::BearbeitenBtnClick);
-    add(QStringLiteral("LoeschenBtn"), u("&Löschen"), &TPruefForm::LoeschenBtnClick);
-    buttons->addWidget(unterlagenButton(page, QStringLiteral("UnterlagenBtn"), QStringLiteral("Un&terlagen")));
+    add(QStringLiteral("LoeschenBtn"), u("L&öschen"), &TPruefForm::LoeschenBtnClick);
+    buttons->addWidget(unterlagenButton(page, QStringLiteral("UnterlagenBtn"), QStringLiteral("Unter&lagen")));
     buttons->addStretch();
     auto* beenden = new QPushButton(QStringLiteral("&Beenden"), page);
     beenden->setObjectName(QStringLiteral("BeendenBtn"));
@@ -340,7 +340,7 @@ QWidget* TPruefForm::buildDatenPage()
         form->addWidget(e, row++, 1, 1, 2);
         return e;
     };
-    m_verort = textRow(QStringLiteral("Prüf&ungsort"), QStringLiteral("VerOrt"), 40);
+    m_verort = textRow(QStringLiteral("Pr&üfungsort"), QStringLiteral("VerOrt"), 40);
     m_vergelaende = textRow(QStringLiteral("Prüfungsgelände"), QStringLiteral("VerGelaende"), 40);
 
     m_verart = new QComboBox(m_grpDaten);
@@ -382,7 +382,7 @@ QWidget* TPruefForm::buildRichterPage()
     auto* form = new QGridLayout(m_grpRichter);
     form->setColumnStretch(1, 1);
     const QString captions[] = {QStringLiteral("&Leistungsrichter/in A"), QStringLiteral("Leistungs&richter/in B"),
-                                QStringLiteral("Leistungsri&chter/in C"), QStringLiteral("Richter/in z&usätzlich")};
+                                QStringLiteral("Leistungsri&chter/in C"), QStringLiteral("Richter/in zus&ätzlich")};
     const QString names[] = {QStringLiteral("RichterA"), QStringLiteral("RichterB"), QStringLiteral("RichterC"), QStringLiteral("RichterZus")};
     int row = 0;
     for (int i = 0; i < 4; ++i) {
@@ -549,6 +549,8 @@ QWidget* TPruefForm::buildAuslosungPage()
     m_tpGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tpGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tpGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the grid for the fields of the chosen lot number; arrows move in it.
+    m_tpGrid->setTabKeyNavigation(false);
     m_tpGrid->verticalHeader()->hide();
     m_tpGrid->verticalHeader()->setDefaultSectionSize(22);
     m_tpGrid->horizontalHeader()->setStretchLastSection(true);
@@ -562,7 +564,8 @@ QWidget* TPruefForm::buildAuslosungPage()
     auto* gridLabel = new QLabel(QStringLiteral("Zeitplan der Losnummern"), page);
     gridLabel->setBuddy(m_tpGrid);
 
-    auto* edit = new QGroupBox(QStringLiteral("Losnummer bearbeiten"), page);
+    // Alt+M starts at part A: its own letter belongs to the main window's "Adressen".
+    auto* edit = new QGroupBox(QStringLiteral("Losnu&mmer bearbeiten"), page);
     auto* el = new QGridLayout(edit);
     m_tpLos = new QLabel(edit);
     m_tpLos->setObjectName(QStringLiteral("TagPosLos"));
@@ -570,7 +573,7 @@ QWidget* TPruefForm::buildAuslosungPage()
     el->addWidget(m_tpLos, 0, 1);
     const QString parts[] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
     for (int p = 0; p < 3; ++p) {
-        auto* label = new QLabel(QStringLiteral("Abt. ") + parts[p], edit);
+        auto* label = new QLabel(p == 0 ? QStringLiteral("Abt. A") : QStringLiteral("Abt. &") + parts[p], edit);
         m_tpTag[p] = new QComboBox(edit);
         m_tpTag[p]->setObjectName(QStringLiteral("TagPosTag") + parts[p]);
         m_tpTag[p]->addItems(Wochentage());
@@ -591,12 +594,19 @@ QWidget* TPruefForm::buildAuslosungPage()
         });
     }
     el->setColumnStretch(4, 1);
+    // Row by row: day, time, active of part A, then of B and C.
+    for (int p = 0; p < 3; ++p) {
+        setTabOrder(m_tpTag[p], m_tpZeit[p]);
+        setTabOrder(m_tpZeit[p], m_tpAktiv[p]);
+        if (p < 2)
+            setTabOrder(m_tpAktiv[p], m_tpTag[p + 1]);
+    }
     auto* buttons = new QHBoxLayout;
     auto* neu = new QPushButton(QStringLiteral("Neue &Losnummer"), edit);
     neu->setObjectName(QStringLiteral("NeueLosnummerBtn"));
-    m_tpSave = new QPushButton(QStringLiteral("Speichern"), edit);
+    m_tpSave = new QPushButton(QStringLiteral("Speiche&rn"), edit);
     m_tpSave->setObjectName(QStringLiteral("TagPosSpeichernBtn"));
-    auto* del = new QPushButton(QStringLiteral("Letzte lös&chen"), edit);
+    auto* del = new QPushButton(QStringLiteral("Letzte l&öschen"), edit);
     del->setObjectName(QStringLiteral("LetzteLoeschenBtn"));
     connect(neu, &QPushButton::clicked, this, &TPruefForm::NeueLosnummerBtnClick);
     connect(m_tpSave, &QPushButton::clicked, this, &TPruefForm::TagPosSpeichernBtnClick);
@@ -1037,7 +1047,7 @@ bool TPruefForm::CheckVeranstaltung()
 {
     if (!changed())
         return true;
-    return Prompter::current().question(Prompter::Kind::Warning, QStringLiteral("Achtung"),
+    return Prompter::current().questionDefaultNo(Prompter::Kind::Warning, QStringLiteral("Achtung"),
                                         QStringLiteral("Bei Abbruch gehen die Änderungen verloren - Wollen Sie abbrechen ?"));
 }
 

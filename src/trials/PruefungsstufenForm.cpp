@@ -15,7 +15,6 @@ TPruefungsstufenForm::TPruefungsstufenForm(DbConnection& db, QWidget* parent) : 
 {
     setObjectName(QStringLiteral("PruefungsstufenForm"));
     setWindowTitle(QStringLiteral("Auswahl der Prüfungsstufen"));
-    setWindowFlag(Qt::WindowStaysOnTopHint);
     auto* label = new QLabel(QStringLiteral("Im Meldeformular anbieten:"), this);
     m_choice = new QComboBox(this);
     m_choice->addItem(QStringLiteral("Alle Prüfungsstufen"));

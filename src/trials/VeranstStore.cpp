@@ -305,7 +305,7 @@ bool DeleteVeranst(DbConnection& db, Prompter& prompter, int key)
     const int sk = CountSachkunde(db, key);
     if (sk > 0)
         question += QStringLiteral("\n\nDie %1 Teilnehmer der Sachkundeprüfung dieser Veranstaltung werden mit gelöscht.").arg(sk);
-    if (!prompter.question(Prompter::Kind::Warning, QStringLiteral("Achtung"), question))
+    if (!prompter.questionDefaultNo(Prompter::Kind::Warning, QStringLiteral("Achtung"), question))
         return false;
     TransactionGuard tx(db);
     QSqlQuery s = db.prepare(QStringLiteral("delete from SACHKUNDE where VERANID = ?"));

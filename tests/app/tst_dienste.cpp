@@ -24,13 +24,14 @@ private Q_SLOTS:
         ScopedPrompter scope(&prompter);
         TfrDatensicherung frame(*db);
 
-        // The first backup proposes the data directory and "VELTO.FBK"; the next the folder chosen.
+        // The first backup proposes the data directory and "VELTO.fbk" (the name it writes); the
+        // next the folder chosen.
         const QString folder = copy.dataDir() + QStringLiteral("Sicherungen/");
         QVERIFY(QDir().mkpath(folder));
         prompter.setNextAnswer(true);
         FileDialogs::setNextFileName(folder + QStringLiteral("Herbst.bak"));
         frame.SicherungBtnClick();
-        QCOMPARE(FileDialogs::lastOffered(), copy.dataDir() + QStringLiteral("VELTO.FBK"));
+        QCOMPARE(FileDialogs::lastOffered(), copy.dataDir() + QStringLiteral("VELTO.fbk"));
         QVERIFY(QFileInfo(folder + QStringLiteral("Herbst.fbk")).size() > 0);
         QCOMPARE(VerifyBackupChecksum(folder + QStringLiteral("Herbst.fbk")), BackupChecksum::Matches);
         QCOMPARE(prompter.texts(), (QStringList{QStringLiteral("Wollen Sie die Datenbank sichern ?"), QStringLiteral("Die Datenbank wurde gesichert")}));
@@ -42,18 +43,23 @@ private Q_SLOTS:
         db->commit();
 
         // The backup carries no version row: the version question comes, and Yes restores it.
+        // A backup whose suffix an earlier program wrote in capitals is restored under its name.
+        QVERIFY(QFile::rename(folder + QStringLiteral("Herbst.fbk"), folder + QStringLiteral("Herbst.FBK")));
+        QVERIFY(QFile::rename(folder + QStringLiteral("Herbst.fbk.sha256"), folder + QStringLiteral("Herbst.FBK.sha256")));
         prompter.clear();
         prompter.setNextAnswer(true);
         prompter.setNextAnswer(true);
-        FileDialogs::setNextFileName(folder + QStringLiteral("Herbst.fbk"));
+        FileDialogs::setNextFileName(folder + QStringLiteral("Herbst.FBK"));
         frame.RuecksicherungBtnClick();
-        QCOMPARE(FileDialogs::lastOffered(), folder + QStringLiteral("VELTO.FBK"));
+        QCOMPARE(FileDialogs::lastOffered(), folder + QStringLiteral("VELTO.fbk"));
         QCOMPARE(prompter.log().size(), 3);
         QVERIFY(prompter.log().at(1).text.startsWith(QStringLiteral("Datensicherungen sollen nur mit der gleichen Version,\r")));
         QCOMPARE(prompter.log().at(2).text, QStringLiteral("Die Datenbank wurde rückgesichert"));
         // The program goes on with the restored database on its connection.
         QCOMPARE(db->scalar(QStringLiteral("select POS1ZEIT from TAGPOS where POSID = 99")).toString(), QStringLiteral("ges"));
         QVERIFY(QFile::exists(copy.dataDir() + kRestoreSafetyName));
+        QVERIFY(QFile::rename(folder + QStringLiteral("Herbst.FBK"), folder + QStringLiteral("Herbst.fbk")));
+        QVERIFY(QFile::rename(folder + QStringLiteral("Herbst.FBK.sha256"), folder + QStringLiteral("Herbst.fbk.sha256")));
 
         // No brings nothing back and says why: the file was never opened by the program.
         prompter.clear();

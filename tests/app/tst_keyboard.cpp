@@ -17,18 +17,26 @@
 #include "masterdata/LocalGroupDialogs.h"
 #include "masterdata/SearchDialogs.h"
 #include "platform/Prompter.h"
+#include "platform/QtGerman.h"
+#include "platform/widgets/MessageBoxPrompter.h"
 #include "platform/Settings.h"
 #include "support/KeyboardCheck.h"
 #include "support/TestDatabase.h"
 #include "trials/KatalForm.h"
 #include "trials/PruefungsstufenForm.h"
 #include "trials/PruefForm.h"
+#include "trials/MeldungenPage.h"
+#include "trials/ErgebnissePage.h"
 #include "shows/SchauForm.h"
 #include "builder/DemoShows.h"
 #include "documents/launchers/ListLaunchers.h"
 #include "documents/launchers/ListOptionDialogs.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
+#include <QTabWidget>
+#include <QMessageBox>
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
@@ -89,6 +97,22 @@ private Q_SLOTS:
         QVERIFY(faults.first().contains(QStringLiteral("\"Neu &erfassen\"")));
         QCOMPARE(KeyboardCheck::mnemonics(&w).size(), 3);
 
+        // A tab page inside a tab page is seen with the page around it, not only with the window.
+        QWidget nested;
+        auto* outer = new QTabWidget(&nested);
+        auto* outerPage = new QWidget;
+        new QPushButton(QStringLiteral("&Speichern"), outerPage);
+        auto* inner = new QTabWidget(outerPage);
+        auto* innerPage = new QWidget;
+        new QPushButton(QStringLiteral("In Liste &suchen"), innerPage);
+        inner->addTab(innerPage, QStringLiteral("Daten"));
+        outer->addTab(outerPage, QStringLiteral("Veranstaltung"));
+        outer->addTab(new QPushButton(QStringLiteral("&Senden")), QStringLiteral("Andere Seite"));
+        const QStringList nestedFaults = KeyboardCheck::duplicateMnemonics(&nested);
+        QCOMPARE(nestedFaults.size(), 1);
+        QVERIFY2(nestedFaults.first().contains(QStringLiteral("In Liste &suchen")), qPrintable(nestedFaults.first()));
+        QVERIFY(!nestedFaults.first().contains(QStringLiteral("&Senden")));
+
         // A row walked from right to left is reported, the same row walked the other way not.
         QWidget row;
         auto* layout = new QHBoxLayout(&row);
@@ -110,6 +134,9 @@ private Q_SLOTS:
         GenerateDemoShows(m_db->db1(), QDate(2026, 12, 12));
         TMainForm form(*m_settings, false);
         TPruefForm pruef(*m_db);
+        // With its registration and results pages, as the program builds it.
+        new TMeldungenPage(*m_db, pruef);
+        new TErgebnissePage(*m_db, pruef);
         TSchauForm schau(*m_db);
         // The import button shows only with its handler, as in the program.
         WireImportHook(schau, m_db->db1());
@@ -405,6 +432,108 @@ private Q_SLOTS:
         frame->BearbeitenBtnClick();
         QVERIFY(m_prompter.log().last().defaultNo);
         QCOMPARE(form.statusText(), QStringLiteral("Hund wurde gelöscht !"));
+    }
+
+    void reusedDogEditorStartsAfreshEveryTime()
+    {
+        // The registration pages keep one dog editor; each use must work like the first.
+        TMainForm form(*m_settings, false);
+        form.show();
+        THundeBearbForm* editor = form.hundeBearbForm();
+        auto key = [&](int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), m); };
+        for (int use = 0; use < 3; ++use) {
+            editor->bNeuErfassen = true;
+            editor->show();
+            editor->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(editor));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(editor->field(QStringLiteral("Hund_Name"))));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ronja"));
+            const struct {
+                int letter;
+                const char* field;
+                const char* typed;
+            } steps[] = {{Qt::Key_V, "Hund_VaterName", "Asko"}, {Qt::Key_M, "Hund_MutterName", "Bella"}, {Qt::Key_I, "Hund_ZuechtVName", "Karl"}};
+            for (const auto& s : steps) {
+                key(s.letter, Qt::AltModifier);
+                QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(s.field));
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(s.typed));
+                QCOMPARE(editor->field(QString::fromLatin1(s.field))->text(), QString::fromLatin1(s.typed));
+            }
+            QVERIFY(editor->field(QStringLiteral("Hund_VaterAKZ"))->text().isEmpty());
+            // Leave each group from a later field, as a person does who fills it in.
+            for (const char* last : {"Hund_VaterAKZ", "Hund_MutterAKZ", "Hund_ZuechtOrt"}) {
+                editor->field(QString::fromLatin1(last))->setFocus();
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+            }
+            m_prompter.setNextAnswer(false); // "Änderungen speichern ?" - Nein
+            editor->reject();
+            QVERIFY(!editor->isVisible());
+        }
+        QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from HUND where NAME = 'Ronja'")).toInt(), 0);
+    }
+
+    void questionsOpenInFrontOfTheWindowThatAsks()
+    {
+        TMainForm form(*m_settings, false);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        TPruefUnterlForm unterl(form.listHost(), &form);
+        TPruefungsstufenForm stufen(m_db->db1(), &form);
+        TEigeneOGForm eigene(*m_db, &form);
+        unterl.show();
+        unterl.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&unterl));
+        // Nothing stays on top: a window above all others hides the questions of the rest.
+        QStringList onTop;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+                onTop << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->windowTitle();
+        QVERIFY2(onTop.isEmpty(), qPrintable(onTop.join(QStringLiteral(", "))));
+
+        // A real message box, asked while the documents window is open: it belongs to that
+        // window, and Enter answers a question that throws something away with "Nein".
+        MessageBoxPrompter boxes;
+        ScopedPrompter scope(&boxes);
+        struct Seen {
+            QWidget* parent = nullptr;
+            QString defaultButton;
+        };
+        auto answerWith = [](int key, Seen& seen) {
+            QTimer::singleShot(0, [key, &seen] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                seen.parent = box->parentWidget();
+                seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+                QTest::keyClick(box, Qt::Key(key));
+            });
+        };
+        Seen seen;
+        answerWith(Qt::Key_Return, seen);
+        QVERIFY(!Prompter::current().questionDefaultNo(Prompter::Kind::Warning, QStringLiteral("Achtung"), QStringLiteral("Wirklich?")));
+        QCOMPARE(seen.parent, static_cast<QWidget*>(&unterl));
+        QCOMPARE(seen.defaultButton, QStringLiteral("&Nein"));
+        answerWith(Qt::Key_Return, seen);
+        Prompter::current().message(Prompter::Kind::Information, QStringLiteral("Hinweis"), QStringLiteral("Gespeichert"));
+        QCOMPARE(seen.parent, static_cast<QWidget*>(&unterl));
+        unterl.accept();
+    }
+
+    void qtsOwnTextsAreGerman()
+    {
+        // The program installs Qt's German texts at its start, as done here.
+        QVERIFY2(InstallQtGerman(*QCoreApplication::instance()), "qt6-translations-l10n is missing");
+        QFileDialog dialog(nullptr, QStringLiteral("Speichern unter"), QDir::tempPath());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        const struct {
+            const char* label;
+            const char* english;
+        } labels[] = {{"lookInLabel", "Look in:"}, {"fileNameLabel", "File &name:"}, {"fileTypeLabel", "Files of type:"}};
+        for (const auto& l : labels) {
+            auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(l.label));
+            QVERIFY(label);
+            QVERIFY2(!label->text().isEmpty() && label->text() != QString::fromLatin1(l.english), qPrintable(label->text()));
+        }
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("Suchen in:"));
     }
 
     void onlineSaysWhenNoBrowserOpened()

@@ -285,17 +285,24 @@ private Q_SLOTS:
         m_trial.id = m_trialId;
         m_trial.registrations = true;
         QTemporaryDir dir;
+        // A remembered folder that is gone: the dialog starts in the documents folder, which
+        // is there (a dialog told a missing folder starts in the working directory).
+        m_settings->setValue(QString::fromLatin1(Settings::UserPath), dir.filePath(QStringLiteral("weg")));
         const QString file = dir.filePath(QStringLiteral("katalog.pdf"));
         FileDialogs::setNextFileName(file);
         QVERIFY(panel(ListScope::Trial)->pdfButton(QStringLiteral("KatalogA4Btn")));
         panel(ListScope::Trial)->pdfButton(QStringLiteral("KatalogA4Btn"))->click();
         QVERIFY(QFileInfo(file).size() > 1000);
-        QVERIFY(FileDialogs::lastOffered().endsWith(QStringLiteral("Katalog_Pruef_A4.pdf")));
+        QCOMPARE(QFileInfo(FileDialogs::lastOffered()).fileName(), QStringLiteral("Katalog_Pruef_A4.pdf"));
+        QVERIFY(QFileInfo(FileDialogs::lastOffered()).dir().exists());
+        QVERIFY(!FileDialogs::lastOffered().startsWith(dir.path()));
 
-        // The whole set: judge sheets and certificates of every level, with the lists.
+        // The whole set: judge sheets and certificates of every level, with the lists. Its
+        // folder dialog starts where the last PDF went.
         m_prompter.clear();
         FileDialogs::setNextFileName(dir.path());
         panel(ListScope::Trial)->batchButton()->click();
+        QCOMPARE(FileDialogs::lastOffered(), dir.path());
         const QStringList pdfs = QDir(dir.path()).entryList({QStringLiteral("*.pdf")});
         QVERIFY2(pdfs.size() > 6, qPrintable(pdfs.join(QLatin1Char(' '))));
         QVERIFY(pdfs.contains(QStringLiteral("Katalog_Pruef_A4.pdf")));
@@ -335,6 +342,8 @@ private Q_SLOTS:
         host.runDialog = answer;
         QVERIFY(built);
         QVERIFY(QFileInfo(file).size() > 1000);
+        // The next PDF is offered in the folder this one went to.
+        QCOMPARE(m_settings->value(QString::fromLatin1(Settings::UserPath)), dir.path());
         QVERIFY2(mnemonicClashes.isEmpty(), qPrintable(mnemonicClashes.join(QLatin1Char('\n'))));
     }
 
@@ -343,7 +352,8 @@ private Q_SLOTS:
         m_trial.id = m_trialId;
         TPruefUnterlForm window(m_main->listHost());
         QCOMPARE(window.windowTitle(), QStringLiteral("Prüfungsunterlagen"));
-        QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
+        // Modal, never on top: the questions it asks must open in front of it.
+        QVERIFY(!(window.windowFlags() & Qt::WindowStaysOnTopHint));
         window.createPanel();
         QCOMPARE(window.panel()->title(), QStringLiteral("Veranstaltung : Lindenfeld"));
         QCOMPARE(window.panel()->findChildren<QPushButton*>().size(), int(ListButtons(ListScope::Trial).size()) + 1);

@@ -236,6 +236,7 @@ private Q_SLOTS:
         m_prompter.setNextAnswer(false);
         p.FertigBtnClick();
         QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Bei Abbruch gehen die Änderungen verloren - Wollen Sie abbrechen ?")});
+        QVERIFY(m_prompter.log().last().defaultNo);
         QCOMPARE(f->iActiveSchauPage, int(TSchauForm::PageMeldungen));
         m_prompter.setNextAnswer(true);
         p.FertigBtnClick();

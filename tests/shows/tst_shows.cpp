@@ -245,6 +245,7 @@ private Q_SLOTS:
         m_prompter.setNextAnswer(false);
         QVERIFY(!f->CheckLeave(false));
         QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Bei Abbruch gehen eventuelle Änderungen verloren - Wollen Sie abbrechen ?")});
+        QVERIFY(m_prompter.log().last().defaultNo);
         QCOMPARE(f->iActiveSchauPage, int(TSchauForm::PageVeranstaltung));
         QCOMPARE(shows(), before + 1);
         m_prompter.setNextAnswer(true);
@@ -435,6 +436,7 @@ private Q_SLOTS:
         f->LocateSchau(other);
         f->LoeschenBtnClick();
         QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Achtung - Soll die Veranstaltung wirklich gelöscht werden ?")});
+        QVERIFY(m_prompter.log().last().defaultNo);
         QCOMPARE(counts(other).first(), 1);
     }
 };

@@ -47,10 +47,16 @@ void add(QList<Mnemonic>& out, const QString& text, const QString& owner)
         out.append({key, text, owner});
 }
 
+struct Page {
+    QList<Mnemonic> own;
+    int enclosing = -1; // the page of an outer tab widget this one lies on
+};
+
 struct Scopes {
     QList<Mnemonic> common;
-    QList<QList<Mnemonic>> pages; // one per page of every tab widget
+    QList<Page> pages; // one per page of every tab widget
     QList<QMenu*> menus;
+    int current = -1; // the page being collected
 };
 
 void collect(QWidget* root, QWidget* visibleIn, QList<Mnemonic>& out, Scopes& scopes);
@@ -73,11 +79,17 @@ void collectWidget(QWidget* w, QWidget* visibleIn, QList<Mnemonic>& out, Scopes&
         for (int i = 0; i < tabs->count(); ++i)
             if (tabs->isTabVisible(i))
                 add(out, tabs->tabText(i), ownerOf(tabs));
+        // A page of a tab widget that itself lies on a page is seen together with that page.
+        const int enclosing = scopes.current;
         for (int i = 0; i < tabs->count(); ++i) {
-            QList<Mnemonic> page;
-            collect(tabs->widget(i), tabs->widget(i), page, scopes);
-            scopes.pages.append(page);
+            const int index = scopes.pages.size();
+            scopes.pages.append(Page{{}, enclosing});
+            scopes.current = index;
+            QList<Mnemonic> own;
+            collect(tabs->widget(i), tabs->widget(i), own, scopes);
+            scopes.pages[index].own = own;
         }
+        scopes.current = enclosing;
         return;
     }
     if (auto* bar = qobject_cast<QTabBar*>(w)) {
@@ -193,7 +205,7 @@ QList<Mnemonic> mnemonics(QWidget* window)
     Scopes s = scopesOf(window);
     QList<Mnemonic> all = s.common;
     for (const auto& page : s.pages)
-        all += page;
+        all += page.own;
     return all;
 }
 
@@ -202,8 +214,12 @@ QStringList duplicateMnemonics(QWidget* window)
     const Scopes s = scopesOf(window);
     QStringList out;
     clashes(s.common, QString(), out);
-    for (const auto& page : s.pages)
-        clashes(s.common + page, QString(), out);
+    for (const auto& page : s.pages) {
+        QList<Mnemonic> seen = s.common + page.own;
+        for (int p = page.enclosing; p >= 0; p = s.pages.at(p).enclosing)
+            seen += s.pages.at(p).own;
+        clashes(seen, QString(), out);
+    }
     for (QMenu* m : s.menus)
         menuClashes(m, out);
     return out;

@@ -396,6 +396,68 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
+    // A person tab opened by keyboard starts in its name field, wherever the focus was left on
+    // it before: Enter then searches the typed name and presses no copy or "Neu…" button.
+    void personTabsOpenAtTheirNameField_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("lastButton");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("expected");
+        const int ctrlTab = (Qt::ControlModifier | Qt::Key_Tab).toCombined();
+        const int ctrlBacktab = (Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backtab).toCombined();
+        QTest::newRow("Alt+T after \"Züchter\"") << 1 << QStringLiteral("EigentZuechterBtn")
+                                                   << QList<int>{ctrlTab, (Qt::AltModifier | Qt::Key_T).toCombined()} << QStringLiteral("Eigent_Name");
+        QTest::newRow("Ctrl+Tab after \"E.\"") << 2 << QStringLiteral("HFuehrEBtn") << QList<int>{ctrlBacktab, ctrlTab}
+                                                 << QStringLiteral("HFuehr_Name");
+        QTest::newRow("Ctrl+Shift+Tab after \"Neu…\"") << 1 << QStringLiteral("EigentNeuBtn") << QList<int>{ctrlTab, ctrlBacktab}
+                                                         << QStringLiteral("Eigent_Name");
+        QTest::newRow("Alt+Ü from the dog") << 2 << QStringLiteral("HFuehrNeuBtn")
+                                            << QList<int>{(Qt::AltModifier | Qt::Key_U).toCombined(), (Qt::AltModifier | Qt::Key_Udiaeresis).toCombined()}
+                                            << QStringLiteral("HFuehr_Name");
+    }
+    void personTabsOpenAtTheirNameField()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, lastButton);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, expected);
+        m_main->form.resize(1280, 800);
+        m_main->form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&m_main->form));
+        m_main->form.PruefungBtnClick();
+        selectEvent(2);
+        f->meldGrid()->setCurrentIndex(f->meldModel()->index(0, 0));
+        page->BearbeitenBtnClick();
+        page->subPages()->setCurrentIndex(tab);
+        page->input<QWidget>(lastButton)->setFocus();
+        QCOMPARE(focus()->objectName(), lastButton);
+        for (int k : keys)
+            press(k & ~int(Qt::KeyboardModifierMask), Qt::KeyboardModifiers(k & int(Qt::KeyboardModifierMask)));
+        QCOMPARE(focus()->objectName(), expected);
+    }
+
+    // Questions whose "Ja" throws away what was typed or chosen are answered "Nein" by Enter.
+    void questionsThatDiscardDefaultToNo()
+    {
+        m_main->form.show();
+        m_main->form.PruefungBtnClick();
+        selectEvent(2);
+        f->meldGrid()->setCurrentIndex(f->meldModel()->index(0, 0));
+        page->BearbeitenBtnClick();
+        QVERIFY(page->iEigentID != 0 && page->iZuechterID != 0);
+        m_prompter.clear();
+        page->input<QPushButton>(QStringLiteral("EigentZuechterBtn"))->click();
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Wollen Sie die bestehende Adresse durch die Adresse vom Züchter ersetzen ?")});
+        QVERIFY(m_prompter.log().last().defaultNo);
+        edit(QStringLiteral("MeldHund_Tato"))->setText(QStringLiteral("X123"));
+        m_prompter.clear();
+        page->input<QPushButton>(QStringLiteral("MeldFertigBtn"))->click();
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Bei Abbruch gehen die Änderungen verloren - Wollen Sie abbrechen ?")});
+        QVERIFY(m_prompter.log().last().defaultNo);
+        QCOMPARE(f->pages()->currentWidget(), page);
+    }
+
     void editLevelChangeDeleteAndPresence()
     {
         selectEvent(2);

@@ -237,6 +237,7 @@ private Q_SLOTS:
         m_prompter.setNextAnswer(false);
         f->FertigBtnClick();
         QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Bei Abbruch gehen die Änderungen verloren - Wollen Sie abbrechen ?")});
+        QVERIFY(m_prompter.log().last().defaultNo);
         QCOMPARE(f->pages()->currentIndex(), int(TPruefForm::PageVeranstaltung));
         QVERIFY(!f->CheckLeave(true));
         m_prompter.setNextAnswer(true);
@@ -406,6 +407,46 @@ private Q_SLOTS:
         QCOMPARE(f->tagPosGrid()->rowCount(), 0);
     }
 
+    void timePlanByKeyboard()
+    {
+        auto main = inMainWindow();
+        TPruefForm& f = main->trial;
+        main->form.resize(1280, 800);
+        main->form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main->form));
+        main->form.PruefungBtnClick();
+        f.veranstGrid()->setCurrentIndex(f.veranstModel()->index(2, 0));
+        f.BearbeitenBtnClick();
+        f.subPages()->setCurrentIndex(TPruefForm::SubAuslosung);
+        auto focus = [] { return QApplication::focusWidget(); };
+        f.tagPosGrid()->setFocus();
+        f.tagPosGrid()->setCurrentCell(0, 0);
+        // Arrows move in the grid, Tab leaves it.
+        QTest::keyClick(focus(), Qt::Key_Down);
+        QCOMPARE(f.tagPosGrid()->currentRow(), 1);
+        QCOMPARE(f.input<QComboBox>(QStringLiteral("TagPosTagA"))->currentText(), QStringLiteral("Sa"));
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        QVERIFY2(focus() != f.tagPosGrid(), "Tab stays in the time plan");
+        // Alt+M (the group), Alt+B, Alt+C reach the three parts; Alt+R saves.
+        const struct {
+            int key;
+            const char* field;
+        } parts[] = {{Qt::Key_M, "TagPosTagA"}, {Qt::Key_B, "TagPosTagB"}, {Qt::Key_C, "TagPosTagC"}};
+        for (const auto& p : parts) {
+            QTest::keyClick(focus(), Qt::Key(p.key), Qt::AltModifier);
+            QCOMPARE(focus()->objectName(), QString::fromLatin1(p.field));
+            if (p.key == Qt::Key_M) {
+                QTest::keyClick(focus(), Qt::Key_Tab);
+                QCOMPARE(focus()->objectName(), QStringLiteral("TagPosZeitA"));
+                f.input<QTimeEdit>(QStringLiteral("TagPosZeitA"))->setTime(QTime(9, 40));
+            }
+        }
+        QSignalSpy saved(f.tagPosSaveButton(), &QAbstractButton::clicked);
+        QTest::keyClick(focus(), Qt::Key_R, Qt::AltModifier);
+        QVERIFY(!saved.isEmpty() || saved.wait());
+        QCOMPARE(scalar(QStringLiteral("select POS1ZEIT from TAGPOS where POSID = 2")).toString(), QStringLiteral("09:40"));
+    }
+
     void pageEntryNeedsAnEvent()
     {
         m_db->exec(QStringLiteral("delete from MELDERG"));
@@ -485,6 +526,7 @@ private Q_SLOTS:
         form.HundeBtnClick();
         QCOMPARE(form.activeArea(), TMainForm::AreaPruefung);
         QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Bei Abbruch gehen die Änderungen verloren - Wollen Sie abbrechen ?")});
+        QVERIFY(m_prompter.log().last().defaultNo);
         trial.input<QLineEdit>(QStringLiteral("Leiter_Nachname"))->setText(QStringLiteral("Jäger"));
         QVERIFY(trial.SaveVeranst());
         QCOMPARE(form.statusText(), QStringLiteral("Änderung wurde gespeichert !"));

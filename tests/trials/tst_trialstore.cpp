@@ -247,6 +247,7 @@ private Q_SLOTS:
         QVERIFY(!DeleteVeranst(db(), m_prompter, key));
         QVERIFY(m_prompter.texts().first().startsWith(QStringLiteral("Achtung - Soll die Veranstaltung wirklich gelöscht werden ?")));
         QVERIFY(m_prompter.texts().first().contains(QStringLiteral("2 Teilnehmer der Sachkundeprüfung")));
+        QVERIFY(m_prompter.log().first().defaultNo);
         QCOMPARE(CountSachkunde(db(), key), 2);
         m_prompter.setNextAnswer(true);
         QVERIFY(DeleteVeranst(db(), m_prompter, key));

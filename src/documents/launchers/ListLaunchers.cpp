@@ -187,8 +187,7 @@ bool buildDocument(ListHost& host, QWidget* parent, const ListButtonDef& def, co
                 host.preview->SavePdfBtnClick();
                 return;
             }
-            SaveDocumentAsPdf(parent, f.TX, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(saveName + QStringLiteral(".pdf")),
-                              caption);
+            SaveDocumentAsPdf(parent, f.TX, f.settings(), saveName, caption);
         };
         try {
             refused = doc->build(form, request);
@@ -392,10 +391,10 @@ void TListPanel::BatchPdfClick()
         return;
     const bool trial = m_scope == ListScope::Trial;
     const int id = trial ? (m_host.trialId ? m_host.trialId() : 0) : (m_host.showId ? m_host.showId() : 0);
-    const QString folder = FileDialogs::getExistingDirectory(this, QStringLiteral("Ordner für die PDF-Dateien"),
-                                                             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString folder = FileDialogs::getExistingDirectory(this, QStringLiteral("Ordner für die PDF-Dateien"), DocumentFolder(m_host.form->settings()));
     if (folder.isEmpty())
         return;
+    RememberDocumentFolder(m_host.form->settings(), folder);
     TPrintForm& form = *m_host.form;
     const QList<BatchItem> items = trial ? TrialDocumentSet(*m_host.db, form, id) : ShowDocumentSet(*m_host.db, form, id);
     QProgressDialog progress(QStringLiteral("Die Unterlagen werden geschrieben …"), QStringLiteral("Abbrechen"), 0, int(items.size()), this);
@@ -500,7 +499,6 @@ TUnterlForm::TUnterlForm(ListHost& host, ListScope scope, const QString& caption
     : QDialog(parent), m_host(host), m_scope(scope)
 {
     setWindowTitle(caption);
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setModal(true);
     m_holder = new QWidget(this);
     auto* holder = new QVBoxLayout(m_holder);
@@ -535,12 +533,6 @@ void TUnterlForm::createPanel()
 void TUnterlForm::showEvent(QShowEvent* event)
 {
     createPanel();
-    // The preview opened from here must not vanish behind this window.
-    if (m_host.preview && !m_previewOnTop) {
-        m_previewWasOnTop = m_host.preview->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-        m_host.preview->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        m_previewOnTop = true;
-    }
     QDialog::showEvent(event);
 }
 
@@ -549,10 +541,6 @@ void TUnterlForm::done(int result)
     // Every showing starts with a fresh panel.
     delete m_panel;
     m_panel = nullptr;
-    if (m_previewOnTop) {
-        m_host.preview->setWindowFlag(Qt::WindowStaysOnTopHint, m_previewWasOnTop);
-        m_previewOnTop = false;
-    }
     QDialog::done(result);
 }
 

@@ -161,8 +161,6 @@ private:
     QWidget* m_holder = nullptr;
     TListPanel* m_panel = nullptr;
     QPushButton* m_fertig = nullptr;
-    bool m_previewOnTop = false;
-    bool m_previewWasOnTop = false;
 };
 
 class TPruefUnterlForm : public TUnterlForm {

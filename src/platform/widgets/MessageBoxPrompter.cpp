@@ -17,11 +17,23 @@ QMessageBox::Icon iconOf(Prompter::Kind kind)
     return QMessageBox::NoIcon;
 }
 
+// The window that asks: a modal one takes all input, so it is the asker while it is open. A box
+// without this parent may open behind the window and Enter would answer it unseen.
+QWidget* askingWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->window() : nullptr;
+}
+
 } // namespace
 
 void MessageBoxPrompter::message(Kind kind, const QString& caption, const QString& text)
 {
-    QMessageBox box(iconOf(kind), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(iconOf(kind), caption, text, QMessageBox::NoButton, askingWindow());
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();
 }
@@ -44,7 +56,7 @@ bool MessageBoxPrompter::choice(Kind kind, const QString& caption, const QString
 bool MessageBoxPrompter::ask(Kind kind, const QString& caption, const QString& text, bool defaultNo, const QString& yesText,
                              const QString& noText)
 {
-    QMessageBox box(iconOf(kind), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(iconOf(kind), caption, text, QMessageBox::NoButton, askingWindow());
     QPushButton* yes = box.addButton(yesText, QMessageBox::YesRole);
     QPushButton* no = box.addButton(noText, QMessageBox::NoRole);
     box.setDefaultButton(defaultNo ? no : yes);
