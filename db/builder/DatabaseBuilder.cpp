@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlScript.h"
+#include "data/dbForm.h"
 #include "platform/Prompter.h"
 
 #include <QFile>
@@ -97,6 +98,7 @@ void DatabaseBuilder::build(const RegisterSize& size, const BuildSources& source
             GenerateDemoTrials(db);
             GenerateDemoShows(db, Clock::today());
             db.commit();
+            SyncKeySequences(db);
         }
     }
     db.close();
