@@ -389,6 +389,20 @@ create table ABGLEICH (
   constraint PK_ABGLEICH_1 primary key (ID)
 );
 
+-- New keys: one sequence per kind, so that two PCs on one database never take the same key.
+create sequence G_HUND;
+create sequence G_ADR;
+create sequence G_MTG;
+create sequence G_TAGPOS;
+create sequence G_VERANST;
+create sequence G_MELDERG;
+create sequence G_SCHAU;
+create sequence G_SCHAUKLASSE;
+create sequence G_SCHAUMELD;
+create sequence G_FREMDEOG;
+create sequence G_SACHKUNDE;
+create sequence G_ABGLEICH;
+
 create index HNAMI on HUND (NAME);
 create index ZBNRI on HUND (ZBNR, SEX);
 create index TATOI on HUND (TATO, SEX);

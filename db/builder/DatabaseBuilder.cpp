@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlScript.h"
+#include "data/dbForm.h"
 #include "platform/Prompter.h"
 
 #include <QFile>
@@ -99,6 +100,7 @@ void DatabaseBuilder::build(const RegisterSize& size, const BuildSources& source
             GenerateDemoShows(db, Clock::today());
             GenerateDemoOwnAddresses(db);
             db.commit();
+            SyncKeySequences(db);
         }
     }
     db.close();

@@ -7,6 +7,7 @@
 #include "data/DbConnection.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlHelpers.h"
+#include "data/dbForm.h"
 #include "data/UpdateScript.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -68,7 +69,8 @@ bool StartupSequence::checkDirectories()
     }
     if (path.isEmpty())
         return fail(QStringLiteral("Fehler: Pfad '") + path + QStringLiteral("' nicht gefunden"));
-    if (!QDir(path).exists() && !QDir().mkpath(path))
+    // On a server the path is the server's: this computer may not even have such a directory.
+    if (!onServer() && !QDir(path).exists() && !QDir().mkpath(path))
         return fail(QStringLiteral("Verzeichnis ") + path + QStringLiteral(" konnte nicht erstellt werden!"));
     m_out.dataDir = Paths::withTrailingSeparator(path);
     m_out.databaseFile = m_out.dataDir + kVelto;
@@ -112,12 +114,28 @@ bool StartupSequence::checkDatabaseLocation()
     return true;
 }
 
+bool StartupSequence::onServer() const
+{
+    return !m_settings.value(Settings::DBServer).trimmed().isEmpty();
+}
+
 bool StartupSequence::takeOverDeliveredDatabase()
 {
     // The whole takeover works in the data directory, where the delivery put its file.
     const QString dir = m_out.dataDir;
     if (!QFileInfo::exists(dir + kDelivered))
         return true;
+    // A server's database is in use by other PCs and its files are the server's: renaming them
+    // from here could pull the database out from under them.
+    if (onServer()) {
+        const QString text = QStringLiteral("Die neu gelieferte Datenbank ") + dir + kDelivered
+                             + QStringLiteral(" wird nicht übernommen, weil Velto mit einem Datenbankserver arbeitet. Bitte übernehmen "
+                                              "Sie sie auf dem Server-PC mit \"velto-admin transfer\" oder dort mit Velto ohne "
+                                              "Datenbankserver; bis dahin arbeitet Velto mit der bisherigen Datenbank weiter.");
+        m_out.notices << text;
+        m_status(text);
+        return true;
+    }
 
     // A delivered file the engine cannot open (an interrupted download, an empty copy) must not
     // take the user's own database out of use: it stays untouched, and so do the user's files.
@@ -168,7 +186,7 @@ bool StartupSequence::takeOverDeliveredDatabase()
 bool StartupSequence::openDatabase()
 {
     const QString dir = m_out.dataDir;
-    if (!QFileInfo::exists(m_out.databaseFile) && m_settings.value(Settings::DBServer).isEmpty())
+    if (!QFileInfo::exists(m_out.databaseFile) && !onServer())
         return fail((QStringList{QStringLiteral("Die Datenbank - ") + m_out.databaseFile + QStringLiteral(" wurde nicht gefunden !")}
                      + m_out.notices)
                         .join(QStringLiteral("\n\n")));
@@ -176,7 +194,7 @@ bool StartupSequence::openDatabase()
     // Both start-up connections are closed on every way out of this function.
     auto database = std::make_unique<DbConnection>(QStringLiteral("startup"));
     std::unique_ptr<DbConnection> earlier;
-    const bool takingOver = QFileInfo::exists(dir + kEarlier);
+    const bool takingOver = !onServer() && QFileInfo::exists(dir + kEarlier);
     bool ok = true;
     bool earlierOpened = false;
     bool versionRowNext = false;
@@ -252,14 +270,9 @@ bool StartupSequence::openDatabase()
     try {
         if (!database->isOpen())
             database->open(ConnectionParams::fromSettings(m_settings, m_out.databaseFile));
-        // The transfer numbered its key-map rows already; the version row follows them.
-        // (Emptied in this very transaction when nothing ran in between.)
-        if (!versionRowNext) {
-            const QVariant last = database->scalar(QStringLiteral("select max(ID) from ABGLEICH"));
-            if (!last.isNull())
-                m_abgleichId = std::max(m_abgleichId, last.toInt() + 1);
-        }
-        WriteVersionRow(*database, nextAbgleichId(), ProgramInfo::version());
+        // After the key-map rows a transfer wrote, from the key map's sequence: a second PC
+        // starting at the same moment takes another key.
+        WriteVersionRow(*database, AllocateId(*database, TdbForm::IdAbgleich), ProgramInfo::version());
         database->commit();
         m_database = std::move(database);
     } catch (const DbError&) {

@@ -41,8 +41,6 @@ public:
     // The start's connection, still open after a run that went well (else null), for the
     // program to take over: a second attachment would cost nearly what the first one did.
     DbConnection* connection() { return m_database.get(); }
-    // Rows written to the key map in this run (the data transfer uses it too).
-    int nextAbgleichId() { return m_abgleichId++; }
 
     static QString timestamp();
 
@@ -63,10 +61,12 @@ private:
     QString updateScriptPath() const;
 
     Settings& m_settings;
+    // Whether the database is on a Firebird server (DBPath is then the server's path).
+    bool onServer() const;
+
     Status m_status;
     Transfer m_transfer;
     Outcome m_out;
-    int m_abgleichId = 0;
     QString m_transferStatus;
     std::unique_ptr<DbConnection> m_database;
 };

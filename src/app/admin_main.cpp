@@ -4,6 +4,7 @@
 #include "data/DatabaseBackup.h"
 #include "data/SchemaUpgrade.h"
 #include "data/UpdateScript.h"
+#include "data/dbForm.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/PrintForm.h"
 #include "documents/lists/AllDocuments.h"
@@ -120,7 +121,7 @@ int createDb(const QStringList& args)
         return usage();
 
     Settings settings;
-    ConnectionParams params = ConnectionParams::fromSettings(settings, QDir().absoluteFilePath(p.positionalArguments().at(1)));
+    ConnectionParams params = ConnectionParams::fromArgument(settings, p.positionalArguments().at(1));
     DatabaseBuilder builder(params);
     QElapsedTimer timer;
     timer.start();
@@ -181,8 +182,7 @@ int upgradeOpenFile(DbConnection& db, const QString& scriptFile, ConsolePrompter
     for (const QString& line : log)
         out() << line << Qt::endl;
     // As a start leaves it: a backup of the file then restores without asking.
-    const QVariant last = db.scalar(QStringLiteral("select max(ID) from ABGLEICH"));
-    WriteVersionRow(db, last.isNull() ? 0 : last.toInt() + 1, QStringLiteral(VELTO_VERSION));
+    WriteVersionRow(db, AllocateId(db, TdbForm::IdAbgleich), QStringLiteral(VELTO_VERSION));
     db.commit();
     out() << "Datenbank ist auf dem aktuellen Stand (Version " << DatabaseVersion(db) << ")." << Qt::endl;
     return 0;
@@ -197,14 +197,15 @@ int upgrade(const QStringList& args)
     if (!p.parse(args) || p.positionalArguments().size() != 2)
         return usage();
     Settings settings;
-    const QString file = QDir().absoluteFilePath(p.positionalArguments().at(1));
+    const ConnectionParams target = ConnectionParams::fromArgument(settings, p.positionalArguments().at(1));
+    const QString file = target.databaseFile;
     ConsolePrompter prompter;
     // An embedded file is upgraded as a copy that replaces it only once complete: the engine can
     // leave a file whose change of layout was cut short (a kill, a power cut) in a state that
     // the next change of layout trips over. Killed at any moment, the file is as it was or done.
     // A server's file is out of reach and is upgraded where it is.
 #ifdef Q_OS_UNIX
-    const bool onCopy = settings.value(Settings::DBServer).trimmed().isEmpty();
+    const bool onCopy = target.server.isEmpty();
 #else
     const bool onCopy = false;
 #endif
@@ -213,7 +214,7 @@ int upgrade(const QStringList& args)
     try {
         // Opened first: a broken file, or one that another program has open, is refused here.
         DbConnection original(QStringLiteral("original"));
-        original.open(ConnectionParams::fromSettings(settings, file));
+        original.open(target);
         if (onCopy) {
             QFile::remove(work); // left by a run that was killed
             if (!QFile::copy(file, work)) {
@@ -223,7 +224,9 @@ int upgrade(const QStringList& args)
         }
         {
             DbConnection db(QStringLiteral("upgrade"));
-            db.open(ConnectionParams::fromSettings(settings, work));
+            ConnectionParams copy = target;
+            copy.databaseFile = work;
+            db.open(copy);
             rc = upgradeOpenFile(db, p.value(QStringLiteral("script")), prompter);
         }
         original.close();
@@ -259,23 +262,25 @@ int transfer(const QStringList& args)
     if (!p.parse(args) || p.positionalArguments().size() != 1 || !p.isSet(QStringLiteral("from")) || !p.isSet(QStringLiteral("db")))
         return usage();
     Settings settings;
-    const QString from = QDir().absoluteFilePath(p.value(QStringLiteral("from")));
-    const QString file = QDir().absoluteFilePath(p.value(QStringLiteral("db")));
-    for (const QString& f : {from, file})
-        if (settings.value(Settings::DBServer).trimmed().isEmpty() && !QFileInfo::exists(f)) {
-            err() << "Fehler: Die Datenbank - " << f << " wurde nicht gefunden !" << Qt::endl;
+    const ConnectionParams from = ConnectionParams::fromArgument(settings, p.value(QStringLiteral("from")));
+    const ConnectionParams file = ConnectionParams::fromArgument(settings, p.value(QStringLiteral("db")));
+    for (const ConnectionParams& f : {from, file})
+        if (f.server.isEmpty() && !QFileInfo::exists(f.databaseFile)) {
+            err() << "Fehler: Die Datenbank - " << f.databaseFile << " wurde nicht gefunden !" << Qt::endl;
             return 1;
         }
     TransferReport report;
     try {
         DbConnection earlier(QStringLiteral("earlier"));
-        earlier.open(ConnectionParams::fromSettings(settings, from));
+        earlier.open(from);
         DbConnection db(QStringLiteral("transfer"));
-        db.open(ConnectionParams::fromSettings(settings, file));
+        db.open(file);
         RebuildAbgleich(db);
         ReferenceRepair(earlier);
         const bool ok = TransferOwnData(db, earlier, 0, [](const QString&) {}, report);
-        const QString written = WriteTransferReport(QFileInfo(file).absolutePath() + QLatin1Char('/'), report, from);
+        // A server's directories are not this computer's: the report then lands where the command runs.
+        const QString reportDir = file.server.isEmpty() ? QFileInfo(file.databaseFile).absolutePath() : QDir::currentPath();
+        const QString written = WriteTransferReport(reportDir + QLatin1Char('/'), report, from.display());
         for (const QString& line : report.lines())
             (ok ? out() : err()) << line << Qt::endl;
         if (!ok)
@@ -305,15 +310,15 @@ int backup(const QStringList& args)
     if (!p.parse(args) || p.positionalArguments().size() != 2 || !p.isSet(QStringLiteral("db")))
         return usage();
     Settings settings;
-    const QString file = QDir().absoluteFilePath(p.value(QStringLiteral("db")));
+    const ConnectionParams database = ConnectionParams::fromArgument(settings, p.value(QStringLiteral("db")));
     const QString target = QDir().absoluteFilePath(p.positionalArguments().at(1));
     try {
-        BackupDatabaseToFile(ConnectionParams::fromSettings(settings, file), target);
+        BackupDatabaseToFile(database, target);
     } catch (const DbError& e) {
         err() << "Fehler: " << e.message() << Qt::endl;
         return 1;
     }
-    out() << "Datenbank " << file << " wurde gesichert: " << target << " (" << QFileInfo(target).size() << " Bytes)" << Qt::endl;
+    out() << "Datenbank " << database.display() << " wurde gesichert: " << target << " (" << QFileInfo(target).size() << " Bytes)" << Qt::endl;
     if (QFileInfo::exists(BackupChecksumFile(target)))
         out() << "Prüfsumme: " << BackupChecksumFile(target) << Qt::endl;
     return 0;
@@ -330,7 +335,7 @@ int restore(const QStringList& args)
         return usage();
     Settings settings;
     RestoreRequest request;
-    request.database = ConnectionParams::fromSettings(settings, QDir().absoluteFilePath(p.value(QStringLiteral("db"))));
+    request.database = ConnectionParams::fromArgument(settings, p.value(QStringLiteral("db")));
     request.backupFile = FindBackupFile(QDir().absoluteFilePath(p.positionalArguments().at(1)));
     request.programVersion = settings.value(Settings::Version).trimmed();
     if (request.programVersion.isEmpty())
@@ -479,7 +484,7 @@ int documentSet(const QCommandLineParser& p, const QString& programDir)
     Settings settings;
     try {
         DbConnection db(QStringLiteral("document"));
-        db.open(ConnectionParams::fromSettings(settings, QDir().absoluteFilePath(p.value(QStringLiteral("db")))));
+        db.open(ConnectionParams::fromArgument(settings, p.value(QStringLiteral("db"))));
         TPrintForm form(programDir);
         const QList<BatchItem> items = trial > 0 ? TrialDocumentSet(db, form, trial) : ShowDocumentSet(db, form, show);
         const BatchResult r = WriteDocumentBatch(form, items, dir, {});
@@ -564,7 +569,7 @@ int document(const QStringList& args)
                                                                        : QCoreApplication::applicationDirPath() + QLatin1Char('/');
     try {
         DbConnection db(QStringLiteral("document"));
-        db.open(ConnectionParams::fromSettings(settings, QDir().absoluteFilePath(p.value(QStringLiteral("db")))));
+        db.open(ConnectionParams::fromArgument(settings, p.value(QStringLiteral("db"))));
         request.db = &db;
         TPrintForm form(programDir);
         bool shown = false;
@@ -629,7 +634,7 @@ int exportResults(const QStringList& args)
     Settings settings;
     try {
         DbConnection db(QStringLiteral("export"));
-        db.open(ConnectionParams::fromSettings(settings, QDir().absoluteFilePath(p.value(QStringLiteral("db")))));
+        db.open(ConnectionParams::fromArgument(settings, p.value(QStringLiteral("db"))));
         const ExportData data = LoadExportData(db, art, key);
         if (!data.hasEvent) {
             err() << "Fehler: " << (art == ExportArt::Pruefung ? "Prüfung " : "Schau ") << key << " gibt es nicht." << Qt::endl;
@@ -679,7 +684,7 @@ int importPortal(const QStringList& args)
     Settings settings;
     try {
         DbConnection db(QStringLiteral("import"));
-        db.open(ConnectionParams::fromSettings(settings, QDir().absoluteFilePath(p.value(QStringLiteral("db")))));
+        db.open(ConnectionParams::fromArgument(settings, p.value(QStringLiteral("db"))));
         const TulxFile file = LoadTulxFile(p.positionalArguments().at(1));
         TulxPlan plan = PlanTulxImport(db, file);
         for (TulxPlan::Zeile& z : plan.geaendert)
@@ -737,7 +742,7 @@ int serve(const QStringList& args)
     Settings settings;
     try {
         DbConnection db(QStringLiteral("live"));
-        db.open(ConnectionParams::fromSettings(settings, QDir().absoluteFilePath(p.value(QStringLiteral("db")))));
+        db.open(ConnectionParams::fromArgument(settings, p.value(QStringLiteral("db"))));
         LiveServer server(db, today.isValid() ? std::function<QDate()>([today] { return today; }) : std::function<QDate()>());
         QString error;
         if (!server.start(address, quint16(port), &error)) {
@@ -787,7 +792,7 @@ int privacy(const QStringList& args)
     Settings settings;
     try {
         DbConnection db(QStringLiteral("privacy"));
-        db.open(ConnectionParams::fromSettings(settings, QDir().absoluteFilePath(p.value(QStringLiteral("db")))));
+        db.open(ConnectionParams::fromArgument(settings, p.value(QStringLiteral("db"))));
         if (action == QLatin1String("export")) {
             const QString json = p.positionalArguments().at(2);
             const QString failure = WritePrivacyFiles(db, keys.first(), Clock::today(), json, p.value(QStringLiteral("pdf")));

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char* argv[])
@@ -56,6 +57,12 @@ int main(int argc, char* argv[])
         if (shown)
             shown->setStatus(text);
     }, TransferData);
+    // A start that fails is also said on standard error: a PC without anyone at the screen (or
+    // a start from a script) leaves a trace of why.
+    const auto startFailure = [&prompter](const QString& text) {
+        std::fputs((QStringLiteral("Velto: ") + text + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+        prompter.message(Prompter::Kind::Error, QStringLiteral("Achtung"), text);
+    };
     {
         TFormSplash splash;
         splash.show();
@@ -65,17 +72,15 @@ int main(int argc, char* argv[])
             outcome = startup.run();
         } catch (const std::exception&) {
             splash.close();
-            prompter.message(Prompter::Kind::Error, QStringLiteral("Achtung"),
-                             QStringLiteral("Beim Start der Anwendung ist ein Fehler aufgetreten. Bitte versuchen Sie es noch mal."));
+            startFailure(QStringLiteral("Beim Start der Anwendung ist ein Fehler aufgetreten. Bitte versuchen Sie es noch mal."));
             return 1;
         }
         shown = nullptr;
         splash.close();
     }
     if (!outcome.ok) {
-        prompter.message(Prompter::Kind::Error, QStringLiteral("Achtung"),
-                         QStringLiteral("VELTO-Update ist mit Fehler beendet. Programm kann nicht gestartet werden.") + QStringLiteral("\n\n")
-                             + outcome.failure);
+        startFailure(QStringLiteral("VELTO-Update ist mit Fehler beendet. Programm kann nicht gestartet werden.") + QStringLiteral("\n\n")
+                     + outcome.failure);
         return 1;
     }
 
@@ -99,7 +104,7 @@ int main(int argc, char* argv[])
         else
             db.connectTo(ConnectionParams::fromSettings(settings, outcome.databaseFile));
     } catch (const DbError& e) {
-        prompter.message(Prompter::Kind::Error, QStringLiteral("Achtung"), e.message());
+        startFailure(e.message());
         return 1;
     }
     // The trial and show windows are built when first used. They live as long as the data

@@ -289,6 +289,12 @@ void RestoreDatabase(const ConnectionParams& database, const QString& backupFile
 
 void BackupDatabaseToFile(const ConnectionParams& database, const QString& backupFile)
 {
+    const bool embedded = database.server.isEmpty();
+    // A server writes the backup where it stands. When its folder is not one of this computer
+    // (a server elsewhere), nothing here can rename or check the file: it is written under its
+    // name straight away, once.
+    if (!embedded && !QFileInfo(QFileInfo(backupFile).absolutePath()).isDir())
+        return BackupDatabase(database, backupFile);
     const QString partial = backupFile + QStringLiteral(".part");
     QFile::remove(partial);
     try {
@@ -305,15 +311,14 @@ void BackupDatabaseToFile(const ConnectionParams& database, const QString& backu
         QFile::remove(partial);
         throw;
     }
-    if (!database.server.isEmpty())
-        return BackupDatabase(database, backupFile); // the server writes where it stands; nothing to rename here
     flushToDisk(partial);
     const auto cannotWrite = [&](const QString& file) {
         QFile::remove(partial);
         return DbError(QStringLiteral("Die Datensicherung ") + file + QStringLiteral(" kann nicht geschrieben werden."));
     };
     const QByteArray hash = sha256Hex(partial);
-    if (hash.isEmpty() || !QFile::setPermissions(partial, kOwnerOnly))
+    // A server that runs under an account of its own owns what it wrote; it keeps its rights.
+    if (hash.isEmpty() || (!QFile::setPermissions(partial, kOwnerOnly) && embedded))
         throw cannotWrite(backupFile);
     // The backup and its checksum cannot change names together. The checksum file first takes
     // both the new sum and the ones it held, so that whichever backup has the name in between
@@ -402,8 +407,15 @@ RestoreOutcome RestoreIntoDatabase(const RestoreRequest& request)
     ConnectionParams staged = request.database;
     staged.databaseFile = dir + kRestoreStagingName;
     auto dropStaged = [&] {
-        if (embedded)
+        if (embedded) {
             QFile::remove(staged.databaseFile);
+            return;
+        }
+        try {
+            DbConnection::dropDatabase(staged);
+        } catch (const DbError&) {
+            // Not there (or the server refuses): nothing left to tidy.
+        }
     };
     auto failed = [&](const QString& text) {
         dropStaged();
@@ -510,6 +522,7 @@ RestoreOutcome RestoreIntoDatabase(const RestoreRequest& request)
         } catch (const DbError& e) {
             return failed(QStringLiteral("Die Datensicherung kann nicht eingespielt werden:\n") + e.message());
         }
+        dropStaged();
     }
     out.result = RestoreOutcome::Restored;
     out.message = QStringLiteral("Die Datenbank wurde rückgesichert");

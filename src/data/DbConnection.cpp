@@ -74,6 +74,9 @@ QString GermanEngineText(const QString& engine)
         || has("Error reading data from the connection") || has("connection shutdown"))
         return QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen. Bitte starten Sie Velto neu und wiederholen Sie den "
                               "Vorgang.");
+    if (has("update conflicts with concurrent update") || has("concurrent transaction number") || has("deadlock"))
+        return QStringLiteral("Ein anderer PC hat diese Daten gerade geändert oder bearbeitet sie noch. Ihre Eingaben sind nicht "
+                              "gespeichert, aber noch da: bitte speichern Sie in einem Augenblick erneut.");
     if (has("Column unknown")) {
         // The engine names the column right after the words (on the next line or the same).
         static const QRegularExpression named(QStringLiteral("Column unknown[\\s-]*([A-Za-z0-9_$.\"]+)"),
@@ -90,6 +93,15 @@ bool EngineSaysInUse(const QString& engine)
 {
     for (const char* words : {"incompatible with current", "lock time-out", "is in use", "being used by another process",
                               "Device or resource busy", "already opened by", "von einem anderen Programm benutzt"})
+        if (engine.contains(QLatin1String(words), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool EngineSaysConflict(const QString& engine)
+{
+    for (const char* words : {"update conflicts with concurrent update", "concurrent transaction number", "deadlock",
+                              "Ein anderer PC hat diese Daten gerade"})
         if (engine.contains(QLatin1String(words), Qt::CaseInsensitive))
             return true;
     return false;
@@ -133,6 +145,22 @@ ConnectionParams ConnectionParams::fromSettings(const Settings& settings, const 
     p.user = settings.valueOrDefault(Settings::DBUser);
     p.password = settings.valueOrDefault(Settings::DBPassword);
     return p;
+}
+
+ConnectionParams ConnectionParams::fromArgument(const Settings& settings, const QString& argument)
+{
+    static const QRegularExpression onServer(QStringLiteral("^([A-Za-z0-9][A-Za-z0-9.-]+(?:/[0-9]{1,5})?):(.+)$"));
+    const QRegularExpressionMatch m = onServer.match(argument.trimmed());
+    if (!m.hasMatch())
+        return fromSettings(settings, QDir().absoluteFilePath(argument));
+    ConnectionParams p = fromSettings(settings, m.captured(2));
+    p.server = m.captured(1);
+    return p;
+}
+
+QString ConnectionParams::display() const
+{
+    return hostPath(*this);
 }
 
 DbConnection::DbConnection(const QString& connectionName)
@@ -336,6 +364,28 @@ void DbConnection::createDatabase(const ConnectionParams& params)
     isc_detach_database(status, &db);
 }
 
+void DbConnection::dropDatabase(const ConnectionParams& params)
+{
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    for (const auto& [tag, value] : {std::pair{isc_dpb_user_name, params.user}, std::pair{isc_dpb_password, params.password}}) {
+        const QByteArray bytes = value.toUtf8();
+        dpb.append(char(tag));
+        dpb.append(char(bytes.size()));
+        dpb.append(bytes);
+    }
+    const QByteArray name = hostPath(params).toUtf8();
+    ISC_STATUS_ARRAY status;
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, 0, name.constData(), &db, static_cast<short>(dpb.size()), dpb.constData()))
+        throw DbError(EngineStatusText(status));
+    if (isc_drop_database(status, &db)) {
+        const QString text = EngineStatusText(status);
+        isc_detach_database(status, &db);
+        throw DbError(text);
+    }
+}
+
 QString EngineStatusText(const intptr_t* statusVector)
 {
     char buffer[1024];
@@ -358,6 +408,20 @@ void ShutdownEngine()
 QString PrepareEmbeddedEngine()
 {
     return useOwnEngineLockDirectory();
+}
+
+void RetryOnConflict(DbConnection& connection, const std::function<void()>& write)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            write();
+            return;
+        } catch (const DbError& e) {
+            if (attempt >= 5 || !EngineSaysConflict(e.engineText()))
+                throw;
+            connection.rollback();
+        }
+    }
 }
 
 TransactionGuard::TransactionGuard(DbConnection& connection) : m_connection(connection)

@@ -32,6 +32,9 @@ QString GermanEngineText(const QString& engine);
 // Whether the engine refused a file because another program (or engine) holds it open; its own
 // words or ours for them.
 bool EngineSaysInUse(const QString& engine);
+// Whether the engine refused a write because another connection (another PC) changed or locks
+// the same row since this transaction began; its own words or ours for them.
+bool EngineSaysConflict(const QString& engine);
 // What the user reads when a database file cannot be opened: for the common causes (file in
 // use, not a database, damaged, no rights, missing, wrong password) a German sentence saying
 // what to do, with the engine's text below it; otherwise the engine's text alone.
@@ -45,6 +48,12 @@ struct ConnectionParams {
     QString password;
 
     static ConnectionParams fromSettings(const Settings& settings, const QString& databaseFile);
+    // A database as a person names it on a command line: "HOST[/PORT]:PATH" is the file PATH as
+    // that server sees it; anything else is a file of this computer (made absolute), opened as
+    // the settings say. A single letter before the colon is a Windows drive, not a host.
+    static ConnectionParams fromArgument(const Settings& settings, const QString& argument);
+    // Where the database is, for messages: "HOST[/PORT]:PATH" or the file.
+    QString display() const;
 };
 
 // One connection to a Firebird database with its one transaction. Every statement runs in
@@ -98,6 +107,8 @@ public:
 
     // Creates an empty database file (page size 16 KiB, character set UTF8). Throws DbError.
     static void createDatabase(const ConnectionParams& params);
+    // Deletes a database through the engine (the way to a server's file); throws DbError.
+    static void dropDatabase(const ConnectionParams& params);
 
 private:
     QString m_name;
@@ -126,6 +137,11 @@ public:
     EngineLifetime(const EngineLifetime&) = delete;
     EngineLifetime& operator=(const EngineLifetime&) = delete;
 };
+
+// Runs a write that opens its own transaction (a TransactionGuard) again, in a fresh
+// transaction, when the engine reports a conflict with another PC's write: the fresh one sees
+// that write. The last refusal is thrown after a few tries.
+void RetryOnConflict(DbConnection& connection, const std::function<void()>& write);
 
 // Rolls the connection's transaction back when it goes out of scope uncommitted: several
 // statements that must take effect together, or not at all.

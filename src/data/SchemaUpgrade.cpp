@@ -4,6 +4,7 @@
 #include "data/DbConnection.h"
 #include "data/ReferenceSeeds.h"
 #include "data/SqlHelpers.h"
+#include "data/dbForm.h"
 #include "platform/Prompter.h"
 
 #include <QSet>
@@ -322,6 +323,10 @@ void DBerweitern(DbConnection& db, Prompter& prompter, UpgradeLog* log)
         db.commitWork();
         note(log, QStringLiteral("SCHAUMELD.PORTAL angelegt"));
     }
+
+    // 22. New keys come from sequences, so that two PCs on one database never take the same;
+    // each starts above the highest key in use.
+    SyncKeySequences(db, log);
     db.commit();
 }
 

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 
 // The data module: the program's one connection db1 with its one transaction tr1, the shared
 // statements and the key allocation. Created last at start-up and kept until the program
@@ -24,6 +25,8 @@ public:
         IdSchauKlasse = 8,
         IdSchauMeldung = 9,
         IdFremdeOG = 10,
+        IdSachkunde = 11,
+        IdAbgleich = 12,
     };
 
     // Locally created addresses, dogs and memberships get keys from here upwards, far above
@@ -50,15 +53,27 @@ public:
     // Commits tr1 (grids notice it and read on with a fresh cursor).
     void commit();
 
-    // The key for a new row of the kind; taken when the row is written, nothing reserves it.
+    // The key for a new row of the kind, from the kind's sequence: a key once handed out is
+    // never handed out again, also not to another PC on the same database.
     int AllocateId(IdKind kind);
 
 private:
     DbConnection m_db1;
 };
 
-// Key allocation on any connection (the data module's, or a tool's).
+// Key allocation on any connection (the data module's, or a tool's). The key comes from the
+// kind's sequence and lies above every key of the table that is in use (rows an older program
+// or a file wrote with keys of their own move the sequence past them). On a file whose layout
+// lacks the sequences (not yet upgraded) the highest key in use + 1.
 int AllocateId(DbConnection& connection, TdbForm::IdKind kind);
+// Moves the kind's sequence so that no key up to this one (down to it, for foreign groups) is
+// handed out: a key a file brings along and that is written later in the same transaction.
+void ReserveKeysUpTo(DbConnection& connection, TdbForm::IdKind kind, int key);
+// Creates the sequences the layout lacks and sets every sequence above the highest key in use.
+// Only ever moves a sequence forward, so two PCs may run it at the same time. Commits.
+void SyncKeySequences(DbConnection& connection, QStringList* log = nullptr);
+// The name of the kind's sequence.
+QString KeySequenceName(TdbForm::IdKind kind);
 
 // The data module of the running program.
 inline TdbForm* dbForm()

@@ -267,32 +267,21 @@ TulxTeilnehmer readTeilnehmer(const Node& t, int position)
 
 // --- Writing ---------------------------------------------------------------------------------
 
-// Keys for the new rows of one kind. The whole import is one transaction on one connection, so
-// the largest key is read once and counted on from there; keys the file brings along (a
-// breeder's address, a dog's register number) in the local range move the count past them.
+// Keys for the new rows of one kind, each from the kind's sequence: another import or another
+// PC writing at the same time never gets the same. Keys the file brings along (a breeder's
+// address, a dog's register number) in the local range move the sequence past them.
 class KeyRun {
 public:
     explicit KeyRun(TdbForm::IdKind kind) : m_kind(kind) {}
-    int take(DbConnection& db)
+    int take(DbConnection& db) { return AllocateId(db, m_kind); }
+    void used(DbConnection& db, int key)
     {
-        if (m_next == 0)
-            m_next = std::max(AllocateId(db, m_kind), m_floor);
-        return m_next++;
-    }
-    void used(int key)
-    {
-        if (key < TdbForm::FirstLocalKey)
-            return;
-        if (m_next != 0)
-            m_next = std::max(m_next, key + 1);
-        else
-            m_floor = std::max(m_floor, key + 1);
+        if (key >= TdbForm::FirstLocalKey)
+            ReserveKeysUpTo(db, m_kind, key);
     }
 
 private:
     TdbForm::IdKind m_kind;
-    int m_next = 0;
-    int m_floor = 0;
 };
 
 QVariant dateValue(const QDate& d)
@@ -591,7 +580,7 @@ private:
             n = m_hundKeys.take(m_db);
             stat = 2;
         } else {
-            m_hundKeys.used(n);
+            m_hundKeys.used(m_db, n);
         }
         exec(QStringLiteral("insert into HUND (LFNR, ZBNR, NAME, SEX, TATO, CHIP, RASS, KOER, ABKZ, WUDT, PAPA, MAMA, ZADR, HAAR, STAT)"
                             " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -649,7 +638,7 @@ private:
         if (k == 0)
             k = m_adrKeys.take(m_db);
         else
-            m_adrKeys.used(k);
+            m_adrKeys.used(m_db, k);
         exec(QStringLiteral("insert into ADR (ADNR, ANNR, TINR, INST, NNAM, VNAM, LKZ, PLZ, ORT, STR, HNR, MEMO, STAT)"
                             " values (?, 0, 0, '', ?, ?, ?, ?, ?, ?, ?, '', 2)"),
              {k, a.name, a.vorname, a.land, a.plz, a.ort, person ? a.strasse : QString(), person ? a.hausnummer : QString()});

@@ -6,6 +6,7 @@
 #include "data/dbForm.h"
 #include "masterdata/DogStore.h"
 #include "shows/SchauStore.h"
+#include "trials/KatNr.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -102,13 +103,26 @@ bool SchauMeldStore::HundGemeldet(int show, int hund, int exceptSmid)
 
 void SchauMeldStore::Save(SchauMeldung& m)
 {
+    RetryOnConflict(m_db, [&] { saveOnce(m); });
+}
+
+void SchauMeldStore::saveOnce(SchauMeldung& m)
+{
     TransactionGuard tx(m_db);
     const bool insert = m.smid == 0;
     const int id = insert ? AllocateId(m_db, TdbForm::IdSchauMeldung) : m.smid;
+    // Another PC may have given the number away since it was proposed: the show is numbered by
+    // one PC at a time, and a number taken meanwhile gives way to the next free one.
+    int katNr = m.katNr;
+    if (katNr > 0) {
+        LockKatNrVergabe(m_db, 2, m.veranId);
+        const int own = insert ? 0 : scalarBound(m_db, QStringLiteral("select KATNR from SCHAUMELD where SMID = ?"), {id}).toInt();
+        katNr = FreeKatNrFrom(m_db, 2, m.veranId, katNr, own);
+    }
     const QVariantList values = {m.veranId,
                                  m.hundId,
                                  TrimRight(m.klasse),
-                                 m.katNr,
+                                 katNr,
                                  DateValue(m.eingDat),
                                  m.meldGeb,
                                  m.bezahlt ? 1 : 0,
@@ -132,6 +146,7 @@ void SchauMeldStore::Save(SchauMeldung& m)
                   values);
     tx.commit();
     m.smid = id;
+    m.katNr = katNr;
 }
 
 void SchauMeldStore::Delete(int smid)

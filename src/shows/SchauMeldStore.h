@@ -78,7 +78,8 @@ public:
     // Whether the dog is registered for the show by another registration than `exceptSmid`.
     bool HundGemeldet(int show, int hund, int exceptSmid = 0);
     // Inserts (new key in m.smid) or updates the registration; an update leaves its result
-    // (placing, rating, remark) alone.
+    // (placing, rating, remark) alone. A catalog number another PC took meanwhile gives way to
+    // the next free one (in m.katNr).
     void Save(SchauMeldung& m);
     void Delete(int smid);
     // Moves the registration to another class; number and fee stay. An empty class is refused
@@ -122,6 +123,7 @@ public:
     ErgebnisStatus SaveErgebnis(int smid, int show, const QString& klasse, int platz, const QString& note, const QString& memo);
 
 private:
+    void saveOnce(SchauMeldung& m);
     int renumber(int show, const QString& klasse, int first);
     int count(int show, const QString& klasse);
     DbConnection& m_db;

@@ -66,6 +66,26 @@ bool IsKatNrFree(DbConnection& db, int kind, int veranstKey, int number, int own
     return !q.next();
 }
 
+void LockKatNrVergabe(DbConnection& db, int kind, int veranstKey)
+{
+    QSqlQuery q = db.prepare(kind == 2 ? QStringLiteral("update SCHAU set VERANSTID = VERANSTID where VERANSTID = ?")
+                                       : QStringLiteral("update VERANST set VERANSTID = VERANSTID where VERANSTID = ?"));
+    db.execPrepared(q, {veranstKey});
+}
+
+int FreeKatNrFrom(DbConnection& db, int kind, int veranstKey, int number, int ownNumber)
+{
+    if (IsKatNrFree(db, kind, veranstKey, number, ownNumber))
+        return number;
+    QSqlQuery q = db.prepare(kind == 2 ? QStringLiteral("select distinct katnr from SCHAUMELD where veranid = ? and katnr > ? order by katnr")
+                                       : QStringLiteral("select distinct katnr from MELDERG where veranid = ? and katnr > ? order by katnr"));
+    db.execPrepared(q, {veranstKey, number});
+    int next = number + 1;
+    while (q.next() && q.value(0).toInt() == next)
+        ++next;
+    return next;
+}
+
 bool IsLosNrFree(DbConnection& db, int veranstKey, int ownNumber, int number)
 {
     if (number == ownNumber && ownNumber != 0)

@@ -28,6 +28,13 @@ int NextShowKatNr(DbConnection& db, const QString& mode, const QString& klasse, 
 // number is free when no registration of the event carries it.
 bool IsKatNrFree(DbConnection& db, int kind, int veranstKey, int number, int ownNumber);
 bool IsLosNrFree(DbConnection& db, int veranstKey, int ownNumber, int number);
+// Locks the event's row (kind 1 trial, 2 show) until the transaction ends: one PC at a time
+// numbers an event's registrations, the next one then sees its numbers. Throws DbError (a
+// conflict, see RetryOnConflict) when another PC numbered since the transaction began.
+void LockKatNrVergabe(DbConnection& db, int kind, int veranstKey);
+// The number when it is free in the event (or the registration's own), else the next free one
+// above it.
+int FreeKatNrFrom(DbConnection& db, int kind, int veranstKey, int number, int ownNumber);
 
 // The field in which a trial catalog number is shown and typed: masked in the "LG-running
 // number" form (room for five digits: 10-000), free text otherwise.

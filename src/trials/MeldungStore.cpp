@@ -499,7 +499,7 @@ int SaveSachkunde(DbConnection& db, Prompter& prompter, const SachkundeRecord& r
     TransactionGuard tx(db);
     int key = r.key;
     if (key == -1) {
-        key = scalarBound(db, QStringLiteral("select coalesce(max(SKID), 0) + 1 from SACHKUNDE"), {}).toInt();
+        key = AllocateId(db, TdbForm::IdSachkunde);
         execBound(db,
                   QStringLiteral("insert into SACHKUNDE (SKID, VERANID, HFUEHRID, HFUEHROG, EINGDAT, MELDGEB, BEZ, ANWES, JUGENDL)"
                                  " values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),

@@ -3,6 +3,7 @@
 #include "data/SqlGridModel.h"
 #include "data/SqlHelpers.h"
 #include "data/Statements.h"
+#include "platform/Settings.h"
 #include "support/TestDatabase.h"
 
 #include <QAbstractItemModelTester>
@@ -165,10 +166,11 @@ private Q_SLOTS:
         db.exec(QStringLiteral("insert into ADR (ADNR, NNAM, STAT) values (2, '', 2)"));
         db.exec(QStringLiteral("insert into ADR (ADNR, NNAM, STAT) values (5, 'Fünf', 6)"));
         QCOMPARE(db.AllocateId(TdbForm::IdAdresse), 1000000000);
+        // A key once handed out is not handed out again, even when its row was never written.
         db.exec(QStringLiteral("insert into ADR (ADNR, NNAM, STAT) values (11, 'Elf', 2)"));
-        QCOMPARE(db.AllocateId(TdbForm::IdAdresse), 1000000000);
-        db.exec(QStringLiteral("insert into ADR (ADNR, NNAM, STAT) values (1000000000, 'Neu', 2)"));
         QCOMPARE(db.AllocateId(TdbForm::IdAdresse), 1000000001);
+        db.exec(QStringLiteral("insert into ADR (ADNR, NNAM, STAT) values (1000000005, 'Neu', 2)"));
+        QCOMPARE(db.AllocateId(TdbForm::IdAdresse), 1000000006);
 
         db.exec(QStringLiteral("insert into MTG (ADNR, STAT) values (1000000003, 2)"));
         QCOMPARE(db.AllocateId(TdbForm::IdMitglied), 1000000004);
@@ -179,6 +181,52 @@ private Q_SLOTS:
         // Foreign groups count down from the lowest.
         db.exec(QStringLiteral("insert into OG (OG, LG, BEZ, AKT, STAT) values (-3, 0, 'Fremd', 0, 2)"));
         QCOMPARE(db.AllocateId(TdbForm::IdFremdeOG), -4);
+    }
+
+    // A row another program wrote with its own key, and a sequence the layout lacks: the keys
+    // still go past every key in use; the upgrade creates the sequences above them.
+    void allocateIdWithoutSequence()
+    {
+        TdbForm& db = *m_db;
+        db.exec(QStringLiteral("insert into SCHAU (VERANSTID, VERANBEZ) values (77, 'Alt')"));
+        db.commit();
+        db.exec(QStringLiteral("drop sequence G_SCHAU"));
+        db.commit();
+        QCOMPARE(db.AllocateId(TdbForm::IdSchau), 78);
+        QCOMPARE(db.AllocateId(TdbForm::IdSchau), 78); // nothing written, nothing taken
+        QStringList log;
+        SyncKeySequences(db.db1(), &log);
+        QCOMPARE(log, QStringList{QStringLiteral("Schlüsselfolge G_SCHAU angelegt")});
+        QCOMPARE(db.AllocateId(TdbForm::IdSchau), 78);
+        QCOMPARE(db.AllocateId(TdbForm::IdSchau), 79);
+        // A file's key ahead of the sequence.
+        ReserveKeysUpTo(db.db1(), TdbForm::IdSchau, 90);
+        QCOMPARE(db.AllocateId(TdbForm::IdSchau), 91);
+    }
+
+    void databaseArgument_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("file");
+        const QString here = QDir::currentPath() + QLatin1Char('/');
+        QTest::newRow("host and port") << "127.0.0.1/3051:/srv/velto/VELTO.FDB" << "127.0.0.1/3051" << "/srv/velto/VELTO.FDB";
+        QTest::newRow("host") << "vereinspc:/srv/velto/VELTO.FDB" << "vereinspc" << "/srv/velto/VELTO.FDB";
+        QTest::newRow("windows path on a server") << "vereinspc:C:/Velto/VELTO.FDB" << "vereinspc" << "C:/Velto/VELTO.FDB";
+        QTest::newRow("drive letter is no host") << "C:/Velto/VELTO.FDB" << "" << QDir().absoluteFilePath("C:/Velto/VELTO.FDB");
+        QTest::newRow("absolute file") << "/daten/VELTO.FDB" << "" << "/daten/VELTO.FDB";
+        QTest::newRow("relative file") << "daten/VELTO.FDB" << "" << here + "daten/VELTO.FDB";
+        QTest::newRow("colon in a file name") << "./a:b.fdb" << "" << here + "a:b.fdb";
+    }
+    void databaseArgument()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, server);
+        QFETCH(QString, file);
+        Settings settings;
+        const ConnectionParams p = ConnectionParams::fromArgument(settings, argument);
+        QCOMPARE(p.server, server);
+        QCOMPARE(QDir::cleanPath(p.databaseFile), QDir::cleanPath(file));
     }
 
     void selectMaxAndMin()

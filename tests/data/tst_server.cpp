@@ -1,0 +1,306 @@
+#include "app/Startup.h"
+#include "data/BoundSql.h"
+#include "data/dbForm.h"
+#include "support/FirebirdServer.h"
+#include "platform/Settings.h"
+#include "shows/SchauMeldStore.h"
+#include "support/TestDatabase.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Several PCs on one database: velto-admin and two clients against a private server on loopback.
+class TestServer : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FirebirdServer> m_server;
+    QTemporaryDir m_work;
+    QString m_file; // the database as the server sees it
+    QByteArray m_previousSettings;
+
+    QString settingsFile() const { return m_work.filePath(QStringLiteral("velto.ini")); }
+
+    // velto-admin as a person at the server PC's neighbour would run it.
+    struct Run {
+        int exitCode = -1;
+        QString out, err;
+    };
+    QProcess* startAdmin(const QStringList& args) const
+    {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELTO_SETTINGS"), settingsFile());
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(m_work.path());
+        p->start(qEnvironmentVariable("VELTO_ADMIN"), args);
+        return p;
+    }
+    static Run finish(QProcess* p)
+    {
+        Run r;
+        if (p->waitForFinished(180000))
+            r.exitCode = p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -2;
+        r.out = QString::fromUtf8(p->readAllStandardOutput());
+        r.err = QString::fromUtf8(p->readAllStandardError());
+        delete p;
+        return r;
+    }
+    Run admin(const QStringList& args) const { return finish(startAdmin(args)); }
+
+    ConnectionParams params() const { return m_server->params(m_file); }
+
+    static QString parent(const QString& element, const QString& tag, int i, const QString& sex)
+    {
+        return QLatin1Char('<') + element + QStringLiteral("><sznr></sznr><zbnummer></zbnummer><name>") + tag + QLatin1Char(' ') + element
+               + QLatin1Char(' ') + QString::number(i) + QStringLiteral("</name><sex>") + sex
+               + QStringLiteral("</sex><tato></tato><chip></chip><rasse>DSH</rasse><haarart>STH</haarart><koer></koer><abkz></abkz>"
+                                "<wurftag>2018-01-01</wurftag><zuechter><vorname></vorname><land>D</land><plz>24937</plz><ort>Flensburg"
+                                "</ort><name>")
+               + tag + QStringLiteral("-Zucht</name><adressenr></adressenr></zuechter></") + element + QLatin1Char('>');
+    }
+
+    // A portal file of its own show with n entries, each a dog and an owner no other file has.
+    QString portalFile(const QString& tag, const QString& date, int n) const
+    {
+        QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<termin><ognr>101</ognr><von>%1</von><bis>%1</bis>"
+                                     "<jugend>n</jugend><lgnr>1</lgnr><veranstalter>OG</veranstalter>"
+                                     "<bezeichnung>Zuchtschau %2</bezeichnung><teilnehmers>\n")
+                          .arg(date, tag);
+        for (int i = 1; i <= n; ++i) {
+            const QString dog = QStringLiteral("%1 Hund %2").arg(tag).arg(i);
+            xml += QStringLiteral("<teilnehmer><hund><sznr></sznr><zbnummer></zbnummer><name>") + dog
+                   + QStringLiteral("</name><sex>R</sex><tato></tato><chip></chip><rasse>DSH</rasse><haarart>STH</haarart><koer></koer>"
+                                    "<abkz></abkz><wurftag>2022-03-01</wurftag>")
+                   + parent(QStringLiteral("vater"), tag, i, QStringLiteral("R")) + parent(QStringLiteral("mutter"), tag, i, QStringLiteral("H"))
+                   + QStringLiteral("</hund><eigentuemer><vorname>Eva</vorname>"
+                                    "<strasse>Weg</strasse><hausnummer>")
+                   + QString::number(i) + QStringLiteral("</hausnummer><land>D</land><plz>24937</plz><ort>Flensburg</ort><name>")
+                   + tag + QStringLiteral("-Eigner") + QString::number(i)
+                   + QStringLiteral("</name><adressenr></adressenr></eigentuemer><miteigentuemer/><katalognummer>") + QString::number(i)
+                   + QStringLiteral("</katalognummer><klasse>GHKR</klasse></teilnehmer>\n");
+        }
+        xml += QStringLiteral("</teilnehmers></termin>\n");
+        const QString file = m_work.filePath(tag + QStringLiteral(".xml"));
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(xml.toUtf8());
+        return file;
+    }
+
+    QStringList column(const QString& sql, const QVariantList& values = {})
+    {
+        DbConnection db(QStringLiteral("look"));
+        db.open(params());
+        QStringList list;
+        for (QSqlQuery q = execBound(db, sql, values); q.next();)
+            list << q.value(0).toString().trimmed();
+        return list;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!FirebirdServer::installed())
+            QSKIP("no Firebird server on this machine (scripts/install-deps installs it)");
+        m_server = std::make_unique<FirebirdServer>();
+        QVERIFY2(m_server->isRunning(), qPrintable(m_server->error()));
+        QVERIFY(m_work.isValid());
+        m_file = m_server->dataDir() + QStringLiteral("VELTO.FDB");
+        QVERIFY(QFile::copy(TestDatabase::templateFile(), m_file));
+        QFile::setPermissions(m_file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QSettings ini(settingsFile(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("DBUser"), QStringLiteral("SYSDBA"));
+        ini.setValue(QStringLiteral("DBPassword"), m_server->password());
+        ini.sync();
+        m_previousSettings = qgetenv("VELTO_SETTINGS");
+        qputenv("VELTO_SETTINGS", settingsFile().toLocal8Bit());
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_server)
+            QVERIFY2(m_server->stop(), "the private server is still running");
+        if (m_previousSettings.isNull())
+            qunsetenv("VELTO_SETTINGS");
+        else
+            qputenv("VELTO_SETTINGS", m_previousSettings);
+    }
+
+    // A client starts against the server without touching its own file system: no directory made
+    // for the server's path, no delivered file renamed (that is the server PC's work, and it says so).
+    void startOnTheServerLeavesTheClientsFilesAlone()
+    {
+        const auto start = [&](const QString& dbPath) {
+            Settings settings(m_work.filePath(QStringLiteral("client.ini")));
+            settings.setValue(Settings::Install_Dir, m_work.path());
+            settings.setValue(Settings::DBServer, m_server->server());
+            settings.setValue(Settings::DBUser, QStringLiteral("SYSDBA"));
+            settings.setValue(Settings::DBPassword, m_server->password());
+            settings.setValue(Settings::DBPath, dbPath);
+            StartupSequence s(settings, [](const QString&) {}, TransferData);
+            return s.run();
+        };
+
+        const QString missing = m_work.filePath(QStringLiteral("nur/auf/dem/server/"));
+        const auto refused = start(missing);
+        QVERIFY(!refused.ok);
+        QVERIFY(!QDir(m_work.filePath(QStringLiteral("nur"))).exists());
+        QVERIFY2(!refused.failure.contains(QStringLiteral("konnte nicht erstellt werden")), qPrintable(refused.failure));
+
+        const QString delivered = m_server->dataDir() + QStringLiteral("VELTOU.FDB");
+        QFile f(delivered);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("geliefert");
+        f.close();
+        const auto out = start(m_server->dataDir());
+        QFile::remove(delivered);
+        QVERIFY2(out.ok, qPrintable(out.failure));
+        QCOMPARE(out.notices.size(), 1);
+        QVERIFY2(out.notices.first().contains(QStringLiteral("velto-admin transfer")), qPrintable(out.notices.first()));
+        QVERIFY(QFile::exists(m_file));
+        QCOMPARE(QDir(m_server->dataDir()).entryList({QStringLiteral("VELTOOG*")}, QDir::Files), QStringList());
+    }
+
+    // Two PCs taking keys at the same time, each in its own transaction: never the same key,
+    // and both rows are written.
+    void keysFromTwoClients()
+    {
+        DbConnection a(QStringLiteral("pc-a")), b(QStringLiteral("pc-b"));
+        a.open(params());
+        b.open(params());
+        for (const TdbForm::IdKind kind : {TdbForm::IdHund, TdbForm::IdAdresse, TdbForm::IdSchauMeldung, TdbForm::IdFremdeOG}) {
+            const int ka = AllocateId(a, kind), kb = AllocateId(b, kind);
+            QVERIFY2(ka != kb, qPrintable(QString::number(ka)));
+        }
+        const int dogA = AllocateId(a, TdbForm::IdHund), dogB = AllocateId(b, TdbForm::IdHund);
+        execBound(a, QStringLiteral("insert into HUND (LFNR, NAME, STAT) values (?, 'Von A', 2)"), {dogA});
+        execBound(b, QStringLiteral("insert into HUND (LFNR, NAME, STAT) values (?, 'Von B', 2)"), {dogB});
+        a.commit();
+        b.commit();
+        QCOMPARE(column(QStringLiteral("select count(*) from HUND where LFNR in (?, ?)"), {dogA, dogB}), QStringList{QStringLiteral("2")});
+    }
+
+    // Two imports of different shows started at the same moment: both complete, every entry points
+    // at its own dog and owner, and no catalogue number is taken twice within a show.
+    void twoImportsAtOnce()
+    {
+        const int n = 40;
+        const QString north = portalFile(QStringLiteral("Nord"), QStringLiteral("2026-07-04"), n);
+        const QString south = portalFile(QStringLiteral("Sued"), QStringLiteral("2026-07-11"), n);
+        const QString db = m_server->dbArgument(m_file);
+        QProcess* first = startAdmin({QStringLiteral("import-portal"), QStringLiteral("--db"), db, north});
+        QProcess* second = startAdmin({QStringLiteral("import-portal"), QStringLiteral("--db"), db, south});
+        const Run a = finish(first), b = finish(second);
+        QVERIFY2(a.exitCode == 0, qPrintable(a.err));
+        QVERIFY2(b.exitCode == 0, qPrintable(b.err));
+        for (const QString& tag : {QStringLiteral("Nord"), QStringLiteral("Sued")}) {
+            const QStringList shows = column(QStringLiteral("select VERANSTID from SCHAU where VERANBEZ = ?"), {QStringLiteral("Zuchtschau ") + tag});
+            QCOMPARE(shows.size(), 1);
+            // Each entry's dog and owner carry the entry's own number in their names.
+            const QStringList wrong = column(QStringLiteral("select m.KATNR from SCHAUMELD m join HUND h on h.LFNR = m.HUNDID "
+                                                            "join ADR a on a.ADNR = m.EIGENTID where m.VERANID = ? and "
+                                                            "(h.NAME <> ? || ' Hund ' || m.KATNR or a.NNAM <> ? || '-Eigner' || m.KATNR)"),
+                                             {shows.first().toInt(), tag, tag});
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char(' '))));
+            QCOMPARE(column(QStringLiteral("select count(*) from SCHAUMELD m join HUND h on h.LFNR = m.HUNDID join ADR a on "
+                                           "a.ADNR = m.EIGENTID where m.VERANID = ?"),
+                            {shows.first().toInt()}),
+                     QStringList{QString::number(n)});
+            QCOMPARE(column(QStringLiteral("select count(distinct KATNR) from SCHAUMELD where VERANID = ?"), {shows.first().toInt()}),
+                     QStringList{QString::number(n)});
+        }
+    }
+
+    // Two PCs registering for one show with the number each was offered: the one that saves
+    // second (its transaction older than the first one's save) gets the next free number, not
+    // the same and not an error. Then a typed number that is free stays as typed.
+    void catalogueNumbersFromTwoClients()
+    {
+        const int show = column(QStringLiteral("select VERANSTID from SCHAU where VERANBEZ = 'Zuchtschau Nord'")).value(0).toInt();
+        QVERIFY(show > 0);
+        const QStringList dogs = column(QStringLiteral("select first 2 HUNDID from SCHAUMELD where VERANID = ? order by KATNR"), {show});
+        DbConnection a(QStringLiteral("ring-1")), b(QStringLiteral("ring-2"));
+        a.open(params());
+        b.open(params());
+        b.exec(QStringLiteral("select count(*) from SCHAUMELD")); // the second PC's list, read before the first one saves
+        SchauMeldung first, second;
+        first.veranId = second.veranId = show;
+        first.hundId = dogs.value(0).toInt();
+        second.hundId = dogs.value(1).toInt();
+        first.klasse = second.klasse = QStringLiteral("GHK-Rüden");
+        first.katNr = second.katNr = 41;
+        SchauMeldStore(a).Save(first);
+        SchauMeldStore(b).Save(second);
+        QCOMPARE(first.katNr, 41);
+        QCOMPARE(second.katNr, 42);
+        QCOMPARE(column(QStringLiteral("select KATNR from SCHAUMELD where SMID in (?, ?) order by KATNR"), {first.smid, second.smid}),
+                 (QStringList{QStringLiteral("41"), QStringLiteral("42")}));
+        second.katNr = 50;
+        SchauMeldStore(b).Save(second);
+        QCOMPARE(second.katNr, 50);
+        QCOMPARE(column(QStringLiteral("select count(*) - count(distinct KATNR) from SCHAUMELD where VERANID = ?"), {show}),
+                 QStringList{QStringLiteral("0")});
+    }
+
+    // Backup and restore name the database in the server's form and go through its service
+    // manager; a restore waits for every other program to let go of the database.
+    void backupAndRestoreThroughTheServer()
+    {
+        const QString db = m_server->dbArgument(m_file);
+        const QString fbk = m_work.filePath(QStringLiteral("sicher.fbk"));
+        const Run saved = admin({QStringLiteral("backup"), QStringLiteral("--db"), db, fbk});
+        QVERIFY2(saved.exitCode == 0, qPrintable(saved.err));
+        QVERIFY(QFile::exists(fbk));
+        QVERIFY(QFile::exists(fbk + QStringLiteral(".sha256")));
+        QVERIFY(!QFile::exists(fbk + QStringLiteral(".part")));
+        QVERIFY2(saved.out.contains(db), qPrintable(saved.out));
+
+        {
+            DbConnection other(QStringLiteral("other-pc"));
+            other.open(params());
+            const Run refused = admin({QStringLiteral("restore"), fbk, QStringLiteral("--db"), db, QStringLiteral("--force")});
+            QCOMPARE(refused.exitCode, 1);
+            QVERIFY2(refused.err.contains(QStringLiteral("wird gerade von einem anderen Programm benutzt")), qPrintable(refused.err));
+            QVERIFY(other.exists(QStringLiteral("select 1 from SCHAU where VERANBEZ = 'Zuchtschau Nord'")));
+        }
+        {
+            DbConnection change(QStringLiteral("change"));
+            change.open(params());
+            change.exec(QStringLiteral("delete from SCHAUMELD"));
+            change.commit();
+        }
+        const Run restored = admin({QStringLiteral("restore"), fbk, QStringLiteral("--db"), db, QStringLiteral("--force")});
+        QVERIFY2(restored.exitCode == 0, qPrintable(restored.err));
+        QVERIFY(column(QStringLiteral("select count(*) from SCHAUMELD")).first().toInt() >= 80);
+        // The restore's working copy on the server is gone again.
+        QVERIFY(!QFile::exists(m_server->dataDir() + QStringLiteral("VELTO_Ruecksicherung.FDB")));
+    }
+
+    // What the head office gets is the same through the server as from the file itself.
+    void exportThroughTheServerEqualsTheFile()
+    {
+        const QString show = column(QStringLiteral("select VERANSTID from SCHAU where VERANBEZ = 'Zuchtschau Nord'")).value(0);
+        QVERIFY(!show.isEmpty());
+        const QString viaServer = m_work.filePath(QStringLiteral("server.txt")), viaFile = m_work.filePath(QStringLiteral("file.txt"));
+        const Run a = admin({QStringLiteral("export"), QStringLiteral("--db"), m_server->dbArgument(m_file), QStringLiteral("--show"), show,
+                             QStringLiteral("--force"), viaServer});
+        QVERIFY2(a.exitCode == 0, qPrintable(a.err));
+        // The copy is taken with the server stopped: a file a server holds is not copied.
+        QVERIFY(m_server->stop());
+        const QString copy = m_work.filePath(QStringLiteral("KOPIE.FDB"));
+        QVERIFY(QFile::copy(m_file, copy));
+        const Run b = admin({QStringLiteral("export"), QStringLiteral("--db"), copy, QStringLiteral("--show"), show, QStringLiteral("--force"), viaFile});
+        QVERIFY2(b.exitCode == 0, qPrintable(b.err));
+        QFile x(viaServer), y(viaFile);
+        QVERIFY(x.open(QIODevice::ReadOnly) && y.open(QIODevice::ReadOnly));
+        const QByteArray server = x.readAll();
+        QVERIFY(!server.isEmpty());
+        QCOMPARE(server, y.readAll());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServer)
+#include "tst_server.moc"
