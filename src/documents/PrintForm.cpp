@@ -367,6 +367,7 @@ bool TPrintForm::FormularPreView(bool bTerminSch, bool bList, bool bOnlyPrint, i
         }
     }
     TX.Refresh();
+    TX.DropEmptyLastPage();
     if (showPreview)
         showPreview(*this, bOnlyPrint);
     return true;

@@ -86,30 +86,26 @@ QString ZeitplanPart(const QVariant& day, const QVariant& time)
 bool ZeitplanListe(TPrintForm& f, DbConnection& db, int trialId, bool bMitHund, bool bSortKatalognr)
 {
     ensureKatNrFormat();
-    timePlanHeadings(f, bMitHund);
-    const int threshold = bMitHund ? 120 : 140;
-    auto pageCheck = [&]() {
-        if (InputLine(f) >= threshold) {
-            f.TX.appendText(QStringLiteral("\f"), 8);
-            timePlanHeadings(f, bMitHund);
-        }
-    };
+    ListPager pager(f);
+    pager.setHeading([&] { timePlanHeadings(f, bMitHund); });
     if (!bMitHund) {
         QSqlQuery q = db.exec(QStringLiteral("select POSID,POS1TAG,POS1ZEIT,POS2TAG,POS2ZEIT,POS3TAG,POS3ZEIT from TAGPOS order by POSID"));
         while (q.next()) {
-            pageCheck();
-            f.WriteLn(QString(), -1, -1, 2, false);
-            QString line = QStringLiteral("\t") + QString::number(q.value(0).toInt()) + QStringLiteral("\t\t");
-            for (int p = 0; p < 3; ++p) {
-                const QVariant day = q.value(1 + 2 * p);
-                const QVariant time = q.value(2 + 2 * p);
-                line += day.isNull() ? QStringLiteral("\t ") : QStringLiteral("\t") + TrimmedText(day);
-                line += time.isNull() ? QStringLiteral("  ") : QStringLiteral(" ") + TrimmedText(time);
-            }
-            f.WriteLn(line, -1, -1, 8, false);
-            f.WriteLn(QString(), -1, -1, 4, false);
-            f.WriteSepLn(f.TX.TextLength() - 1, 4, 8, false);
+            pager.entry([&] {
+                f.WriteLn(QString(), -1, -1, 2, false);
+                QString line = QStringLiteral("\t") + QString::number(q.value(0).toInt()) + QStringLiteral("\t\t");
+                for (int p = 0; p < 3; ++p) {
+                    const QVariant day = q.value(1 + 2 * p);
+                    const QVariant time = q.value(2 + 2 * p);
+                    line += day.isNull() ? QStringLiteral("\t ") : QStringLiteral("\t") + TrimmedText(day);
+                    line += time.isNull() ? QStringLiteral("  ") : QStringLiteral(" ") + TrimmedText(time);
+                }
+                f.WriteLn(line, -1, -1, 8, false);
+                f.WriteLn(QString(), -1, -1, 4, false);
+                f.WriteSepLn(f.TX.TextLength() - 1, 4, 8, false);
+            });
         }
+        pager.endBlock();
         return true;
     }
     QSqlQuery q = execBound(db,
@@ -121,19 +117,26 @@ bool ZeitplanListe(TPrintForm& f, DbConnection& db, int trialId, bool bMitHund, 
     while (q.next()) {
         if (q.value(0).isNull() || q.value(0).toInt() == 0)
             continue;
-        pageCheck();
-        f.WriteLn(QString(), -1, -1, 2, false);
-        const QString lead = FormatKatNr(q.value(0).toInt()) + QStringLiteral("\t") + (q.value(1).isNull() ? QString() : QString::number(q.value(1).toInt()))
-                             + QStringLiteral("\t");
-        const QString name = TrimmedText(q.value(2));
-        QString line = lead + name + QStringLiteral("\t") + TrimmedText(q.value(3));
-        for (int p = 0; p < 3; ++p)
-            line += ZeitplanPart(q.value(5 + 2 * p), q.value(6 + 2 * p).isNull() ? QVariant() : QVariant(q.value(6 + 2 * p).toTime().toString(QStringLiteral("HH:mm"))));
-        f.WriteLn(line, int(lead.size()) + 1, int(name.size()), 8, true);
-        f.WriteLn(QStringLiteral("\t\t") + nameOf(db, q.value(11).toInt()) + QStringLiteral("\t") + TrimmedText(q.value(4)), -1, -1, 8, false);
-        f.WriteLn(QString(), -1, -1, 4, false);
-        f.WriteSepLn(f.TX.TextLength() - 1, 4, 8, false);
+        pager.entry([&] {
+            f.WriteLn(QString(), -1, -1, 2, false);
+            const QString lead = FormatKatNr(q.value(0).toInt()) + QStringLiteral("\t")
+                + (q.value(1).isNull() ? QString() : QString::number(q.value(1).toInt())) + QStringLiteral("\t");
+            const QString name = TrimmedText(q.value(2));
+            QString line = lead + name + QStringLiteral("\t") + TrimmedText(q.value(3));
+            for (int p = 0; p < 3; ++p)
+                line += ZeitplanPart(q.value(5 + 2 * p),
+                    q.value(6 + 2 * p).isNull()
+                        ? QVariant()
+                        : QVariant(q.value(6 + 2 * p).toTime().toString(QStringLiteral("HH:mm"))));
+            f.WriteLn(line, int(lead.size()) + 1, int(name.size()), 8, true);
+            f.WriteLn(QStringLiteral("\t\t") + nameOf(db, q.value(11).toInt()) + QStringLiteral("\t")
+                    + TrimmedText(q.value(4)),
+                -1, -1, 8, false);
+            f.WriteLn(QString(), -1, -1, 4, false);
+            f.WriteSepLn(f.TX.TextLength() - 1, 4, 8, false);
+        });
     }
+    pager.endBlock();
     return true;
 }
 
