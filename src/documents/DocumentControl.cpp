@@ -1020,8 +1020,9 @@ void DocumentControl::newSection(const PageSetup& page)
     next.clearProperty(SectionIndex);
     next.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     c.insertBlock(next, c.charFormat());
+    // Like a section break in Word, the new section keeps whether its first page has
+    // headers and footers of its own.
     m_doc.page = page;
-    m_doc.titlePage = false;
     m_active = m_doc.body.get();
     m_areaCode = AreaMainText;
     m_sel = c;

@@ -151,8 +151,9 @@ public:
     void clear();
 
     // Ends the section the text so far belongs to (it keeps its page, headers and footers) and
-    // starts a new one on a new page with that page; its headers and footers are those of the
-    // section before until they are changed. The page setters then act on the new section.
+    // starts a new one on a new page with that page; its headers and footers (a first page's
+    // own included) are those of the section before until they are changed. The page setters then act on the new
+    // section.
     void newSection(const Docx::PageSetup& page);
     // Page size and margins of a page (from 1): each section has its own.
     Docx::PageSetup pageSetupOf(int pageNumber) const;

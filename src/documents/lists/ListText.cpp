@@ -1,9 +1,12 @@
 #include "documents/lists/ListText.h"
 
+#include "data/BoundSql.h"
+#include "data/DbConnection.h"
 #include "documents/PrintForm.h"
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QSqlQuery>
 
 QString DateSpan(const QDate& begin, const QDate& end, const QString& separator)
 {
@@ -74,6 +77,15 @@ void ListPager::entry(const std::function<void()>& write)
     if (m_heading)
         m_heading();
     write();
+}
+
+int ShowClassJudge(DbConnection& db, int showId, const QString& klasse, bool vdh)
+{
+    QSqlQuery q = execBound(db,
+        QStringLiteral("select RICHTERID from SCHAUKLASSE where VPLAUSTEXT = ? and VERANID = ? and TYP = ? order by "
+                       "RICHTERID desc"),
+        { klasse, showId, vdh ? QStringLiteral("V") : QStringLiteral("S") });
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 int TextWidth(const QString& text, int fontSize)

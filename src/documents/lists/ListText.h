@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class DbConnection;
 class TPrintForm;
 
 // What the list builders share: the text pieces every list writes the same way, and the run
@@ -50,6 +51,9 @@ private:
     std::function<void()> m_heading;
     bool m_open = false;
 };
+// The judge of a show's class: the address key the show gave the class of that name (for a
+// breeding show its breeding-show row), 0 when none.
+int ShowClassJudge(DbConnection& db, int showId, const QString& klasse, bool vdh);
 // Printed width of a text in the list font (Arial) in pixels.
 int TextWidth(const QString& text, int fontSize);
 // The tabs after a cell so that the next column lines up: three up to `mid` pixels, two up to

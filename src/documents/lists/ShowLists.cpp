@@ -69,16 +69,7 @@ public:
     }
 
     // The judge of a class, by name; the rows of a class carry the class's display name.
-    QString classJudge(const QString& klasse, bool vdh)
-    {
-        QSqlQuery q = execBound(m_db,
-                                QStringLiteral("select KLASSENNR, RICHTERID from SCHAUKLASSE where VPLAUSTEXT = ? and VERANID = ? and TYP = ?"
-                                               " order by RICHTERID desc"),
-                                {klasse, m_id, vdh ? QStringLiteral("V") : QStringLiteral("S")});
-        if (!q.next())
-            return QString();
-        return person(q.value(1).toInt()).text;
-    }
+    QString classJudge(const QString& klasse, bool vdh) { return person(ShowClassJudge(m_db, m_id, klasse, vdh)).text; }
 
     int numberedCount()
     {
