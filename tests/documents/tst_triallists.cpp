@@ -268,6 +268,52 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
+    // What the lists print of the demo's judged trial and the large one: the judges joined
+    // by commas, no place for a disqualified or failed dog, no "0" for a section a level does
+    // not have, no "()" for a day not given, no comma before a missing studbook number.
+    void listTextsOfTheirRows()
+    {
+        const Built demo = build(QStringLiteral("GesSiegerliste"), 2);
+        for (const QString& line : demo.text.split(QLatin1Char('\n')))
+            QVERIFY2(!line.contains(QStringLiteral("\t0\t0\t")), qPrintable(line));
+        QVERIFY(!build(QStringLiteral("BWListen"), 2).text.contains(QStringLiteral("()")));
+
+        addLargeTrial(60);
+        execBound(db(), QStringLiteral("update HUND set ZBNR = '' where NAME = 'Hund 02'"), {});
+        QSqlQuery j = execBound(db(),
+            QStringLiteral("select first 3 ADNR, trim(VNAM) || ' ' || trim(NNAM) from ADR where ADNR > 10 and NNAM <> "
+                           "'' order by ADNR"),
+            {});
+        QVariantList keys;
+        QStringList judges;
+        while (j.next()) {
+            keys << j.value(0);
+            judges << j.value(1).toString();
+        }
+        QCOMPARE(judges.size(), 3);
+        execBound(db(),
+            QStringLiteral("update VERANST set RICHTERA = ?, RICHTERB = ?, RICHTERC = ? where VERANSTID = 60"), keys);
+        const Built long60 = build(QStringLiteral("GesSiegerliste"), 60);
+        QVERIFY2(long60.text.contains(
+                     QStringLiteral("Leistungsrichter: ") + judges.join(QStringLiteral(", ")) + QLatin1Char('\n')),
+            qPrintable(long60.text.left(300)));
+        QSqlQuery out = execBound(db(),
+            QStringLiteral("select h.NAME from MELDERG m join HUND h on h.LFNR = m.HUNDID where m.VERANID = 60"
+                           " and m.ANWES = 'J' and (m.NOTETOT = 'DI' or m.BESTAND = 1)"),
+            {});
+        QStringList unplaced;
+        while (out.next())
+            unplaced << out.value(0).toString().trimmed();
+        QVERIFY(unplaced.size() > 5);
+        const Built large = build(QStringLiteral("GesSiegerliste"), 60, { QStringLiteral("lang=0") });
+        for (const QString& line : large.text.split(QLatin1Char('\n')))
+            for (const QString& dog : unplaced)
+                if (line.contains(QLatin1Char('\t') + dog + QLatin1Char('\t')))
+                    QVERIFY2(line.startsWith(QLatin1Char('\t')), qPrintable(line));
+        const Built teiln = build(QStringLiteral("TeilnKat"), 60);
+        QVERIFY2(!teiln.text.contains(QStringLiteral("\t, ")), qPrintable(teiln.text));
+    }
+
     void refusesWithoutRegistrations()
     {
         // The planned spring trial has no registrations yet.

@@ -25,6 +25,15 @@ QString JoinBlank(const QString& a, const QString& b)
     return a + QLatin1Char(' ') + b;
 }
 
+QString JoinComma(const QStringList& values)
+{
+    QStringList present;
+    for (const QString& v : values)
+        if (!v.trimmed().isEmpty())
+            present << v;
+    return present.join(QStringLiteral(", "));
+}
+
 int InputLine(TPrintForm& form)
 {
     form.TX.setSelStart(form.TX.TextLength());

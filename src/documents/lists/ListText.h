@@ -14,6 +14,9 @@ class TPrintForm;
 QString DateSpan(const QDate& begin, const QDate& end, const QString& separator);
 // Two values joined by a blank; a missing one leaves the other alone.
 QString JoinBlank(const QString& a, const QString& b);
+// The values a dog has, joined by ", ": "SZ 1, 01.06.2023, 2760…" without a comma for a
+// missing one.
+QString JoinComma(const QStringList& values);
 // The line of the input position on its page.
 int InputLine(TPrintForm& form);
 

@@ -205,11 +205,7 @@ QString koerMark(const QString& koer)
 
 QString chipOrTato(const TRecInh& r)
 {
-    if (!r.sChip.isEmpty())
-        return QStringLiteral(", ") + r.sChip;
-    if (!r.sTato.isEmpty())
-        return QStringLiteral(", ") + r.sTato;
-    return QString();
+    return r.sChip.isEmpty() ? r.sTato : r.sChip;
 }
 
 // Participant list (all registrations) and attendance list (present ones), class by class.
@@ -248,9 +244,8 @@ bool teilnehmerListe(TPrintForm& f, DbConnection& db, int showId, bool onlyPrese
             const QString l1 = r.sKatNr + QStringLiteral("\t") + r.sHundName + QStringLiteral("\t") + r.sVaterName
                 + QStringLiteral("\t") + r.sEigent;
             f.WriteLn(l1, int(r.sKatNr.size()) + 2, int(r.sHundName.size()), 8, true);
-            f.WriteLn(QStringLiteral("\t") + r.sZBNr + QStringLiteral(", ") + r.sWurfTag + chipOrTato(r)
-                    + QStringLiteral("\t") + r.sMutterName + QStringLiteral("\t")
-                    + (r.bJugend ? r.sHundeFuehrer : QString()),
+            f.WriteLn(QStringLiteral("\t") + JoinComma({ r.sZBNr, r.sWurfTag, chipOrTato(r) }) + QStringLiteral("\t")
+                    + r.sMutterName + QStringLiteral("\t") + (r.bJugend ? r.sHundeFuehrer : QString()),
                 -1, -1, 8, false);
             f.WriteLn(QStringLiteral("\t") + r.sAKZ + (head.hf ? QStringLiteral("\t\t") + r.sHundeFuehrer : QString()),
                 -1, -1, 8, false);
@@ -412,7 +407,7 @@ bool siegerListe(TPrintForm& f, DbConnection& db, int showId, bool kurz)
                             + QStringLiteral("\t") + r.sEigent,
                         1, int(lead.size()), 8, true);
                     f.WriteLn(QString(), -1, -1, 2, false);
-                    f.WriteLn(QStringLiteral("\t\t") + r.sZBNr + QStringLiteral(", ") + r.sWurfTag + chipOrTato(r)
+                    f.WriteLn(QStringLiteral("\t\t") + JoinComma({ r.sZBNr, r.sWurfTag, chipOrTato(r) })
                             + QStringLiteral("\t\t") + r.sMutterName.left(32) + QStringLiteral("\t") + r.sMitEig,
                         -1, -1, 8, false);
                     f.WriteLn(QString(), -1, -1, 2, false);

@@ -83,11 +83,7 @@ bool participantList(TPrintForm& f, DbConnection& db, const Event& e, bool byLos
             const QString first
                 = byLos ? losText(r.iLosNr) + kTab + padLeft(kat, 4) : kat + kTab + padLeft(losText(r.iLosNr), 4);
             w.bold(first + kTab + youth(r) + kTab + r.sHundName + kTab + r.sPrfSt, 8);
-            QString ids = r.sZBNr + QStringLiteral(", ") + r.sWurfTag;
-            if (!r.sChip.isEmpty())
-                ids += QStringLiteral(", ") + r.sChip;
-            else if (!r.sTato.isEmpty())
-                ids += QStringLiteral(", ") + r.sTato;
+            const QString ids = JoinComma({ r.sZBNr, r.sWurfTag, !r.sChip.isEmpty() ? r.sChip : r.sTato });
             w.plain(QStringLiteral("\t\t") + cut(r.sHFAnschrift, 50) + kTab + ids, 8);
             QString mtg = r.sHFMtnr;
             if (!r.sOG.isEmpty())
@@ -177,7 +173,10 @@ QString rankedPoints(const TRecInh& r, bool noTotal)
 {
     const bool di = r.sNote == QLatin1String("DI");
     const QString dash = QStringLiteral("-");
-    return (di ? dash : r.sPkteA) + kTab + (di ? dash : r.sPkteB) + kTab + (di ? dash : r.sPkteC) + kTab + (noTotal ? dash : r.sPkteGes);
+    // Sections a level does not have (B and C of a BH or FH) stay empty rather than "0".
+    auto section = [](const QString& p) { return p == QLatin1String("0") ? QString() : p; };
+    return (di ? dash : r.sPkteA) + kTab + (di ? dash : section(r.sPkteB)) + kTab + (di ? dash : section(r.sPkteC))
+        + kTab + (noTotal ? dash : r.sPkteGes);
 }
 
 // A block of a ranked list (winners, best): its headings, again after every page break, and one
@@ -205,7 +204,9 @@ struct RankedBlock {
         Placer placer;
         placer.enabled = places;
         for (const TRecInh& r : rows) {
-            const QString place = placer.next(r);
+            // A disqualified or failed dog is listed without a place.
+            const QString place
+                = r.sNote == QLatin1String("DI") || r.bBest == 1 ? (placer.next(r), QString()) : placer.next(r);
             w.pager.entry([&] {
                 if (lang) {
                     w.boldPart(place + kTab + r.sHundName + kTab + longValues(r), int(place.size()) + 2,
@@ -297,9 +298,14 @@ QString joinNames(People& people, int a, int b)
 bool setJudgeVars(TPrintForm& f, DbConnection& db, const Event& e)
 {
     People people(db);
-    return f.SetFormularVar(1, QStringLiteral("1"), joinNames(people, e.richterA, e.richterB))
-           && f.SetFormularVar(1, QStringLiteral("1a"), joinNames(people, e.richterC, e.richterZus))
-           && f.SetFormularVar(1, QStringLiteral("2"), e.faehrtenl) && f.SetFormularVar(1, QStringLiteral("3"), e.schutzdh);
+    // The template prints "1a" right after "1": the comma between them comes with "1a", so
+    // that neither half alone leaves one behind.
+    const QString ab = joinNames(people, e.richterA, e.richterB);
+    const QString cz = joinNames(people, e.richterC, e.richterZus);
+    return f.SetFormularVar(1, QStringLiteral("1"), ab)
+        && f.SetFormularVar(1, QStringLiteral("1a"), !ab.isEmpty() && !cz.isEmpty() ? QStringLiteral(", ") + cz : cz)
+        && f.SetFormularVar(1, QStringLiteral("2"), e.faehrtenl)
+        && f.SetFormularVar(1, QStringLiteral("3"), e.schutzdh);
 }
 
 bool winnersList(TPrintForm& f, DbConnection& db, const Event& e, bool lang, bool intermed)
