@@ -87,6 +87,8 @@ private Q_SLOTS:
         exec(meld, {990101, 1000000010, 2, 1, QStringLiteral("J"), 1000000003, QStringLiteral("Sa"), QTime(8, 0), QVariant(), QTime(10, 30)});
         exec(meld, {990102, 1000000011, 1, 2, QStringLiteral("J"), 0, QStringLiteral("Sa"), QTime(9, 15), QStringLiteral("So"), QTime(11, 0)});
         exec(meld, {990103, 1000000012, 3, 3, QStringLiteral("N"), 0, QVariant(), QVariant(), QVariant(), QVariant()});
+        exec(QString(meld).replace(QStringLiteral("'AD'"), QStringLiteral("'IGP1'")),
+            { 990104, 1000000012, 4, 4, QStringLiteral("N"), 0, QVariant(), QVariant(), QVariant(), QVariant() });
         exec(QStringLiteral("delete from TAGPOS"));
         exec(QStringLiteral("insert into TAGPOS values (1, 'Sa', '08:00', null, null, 'So', '09:30')"));
         m_db->db1().commit();
@@ -158,6 +160,22 @@ private Q_SLOTS:
             QVERIFY(text.contains(QString::fromLatin1(dog)));
         QVERIFY(text.contains(QStringLiteral("Hanna Führer, Bachtal")));
         QVERIFY(!text.contains(QStringLiteral("&a&")));
+        // Another level, or another level's registration, gets no endurance sheet.
+        for (const auto& [level, meldungen] :
+            { std::pair { QStringLiteral("IGP1"), QString() }, std::pair { QString(), QStringLiteral("990104") } }) {
+            DocumentRequest request;
+            request.db = &m_db->db1();
+            request.trialId = 9901;
+            request.level = level;
+            if (!meldungen.isEmpty())
+                request.options = { QStringLiteral("meldungen=") + meldungen };
+            TPrintForm form(QStringLiteral(VELTO_PROGRAM_DIR "/"));
+            form.showPreview = [](TPrintForm&, bool) { QFAIL("shown"); };
+            QVERIFY(DocumentRegistry::instance()
+                        .find(QStringLiteral("Ausdauer_Pruef"))
+                        ->build(form, request)
+                        .contains(QStringLiteral("Ausdauerprüfung")));
+        }
         const QString declaration = build(QStringLiteral("Erklaerung_Pruef"), 9901);
         QVERIFY(declaration.contains(QStringLiteral("Paul Zzyzx, Hanna Führer")));
     }

@@ -234,7 +234,20 @@ QString ausdauer(TPrintForm& form, const DocumentRequest& request)
     TrialHead t;
     if (!loadTrial(db, request.trialId, t))
         return noTrial(request.trialId);
+    // The sheet is the endurance test's; another level's dogs would get it with nothing to say.
+    static const QStringList endurance = { QStringLiteral("AD"), QStringLiteral("IAD"), QStringLiteral("QZAD") };
+    const QString level = request.level.trimmed();
+    if (!level.isEmpty() && !endurance.contains(level))
+        return QStringLiteral("Die Ausdauerprüfung gibt es nur für die Stufen AD, IAD und QZAD, nicht für ") + level
+            + QLatin1Char('.');
     const QList<int> meldungen = ausdauerMeldungen(db, request);
+    for (const int meid : meldungen) {
+        const QString other
+            = TrimmedText(scalarBound(db, QStringLiteral("select PRSTUFE from MELDERG where MEID = ?"), { meid }));
+        if (!endurance.contains(other))
+            return QStringLiteral("Die Meldung ") + QString::number(meid) + QStringLiteral(" ist für ") + other
+                + QStringLiteral(", nicht für die Ausdauerprüfung (AD, IAD oder QZAD).");
+    }
     // As the dialog does without a selection: one row, for the registration at hand (if any).
     const int n = qMax(1, int(meldungen.size()));
     const QString richter = request.judgeId > 0 ? nameOf(db, request.judgeId) : nameOf(db, t.richter[0]);
