@@ -133,6 +133,20 @@ private Q_SLOTS:
         QVERIFY(plain.contains(QStringLiteral("|\t1\t\t\tSa 08:00\t   \tSo 09:30|")));
     }
 
+    // Before the trial a dog has no day or time of its own: the start list shows its lot's
+    // slot in the time plan.
+    void timePlanBeforeTheTrial()
+    {
+        exec(QStringLiteral("insert into TAGPOS values (3, 'Sa', '13:00', 'So', '08:30', null, null)"));
+        exec(QStringLiteral("update MELDERG set ANWES = 'J' where MEID = 990103"));
+        const QString byLos = build(QStringLiteral("Zeitplan_LosNr"), 9901);
+        m_db->db1().rollback();
+        const QString caro = byLos.section(QStringLiteral("Caro"), 1).section(QLatin1Char('|'), 0, 0);
+        QVERIFY2(caro.endsWith(QStringLiteral("\tSa 13:00\tSo 08:30\t  ")), qPrintable(byLos));
+        // A dog with a day or time of its own keeps it.
+        QVERIFY2(byLos.contains(QStringLiteral("Anton\tT10\tSa 08:00\t  10:30\t  |")), qPrintable(byLos));
+    }
+
     void declarationJudges_data()
     {
         QTest::addColumn<QStringList>("judges");

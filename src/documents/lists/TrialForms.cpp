@@ -12,6 +12,7 @@
 #include "rules/KatNrFormat.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -123,11 +124,28 @@ bool ZeitplanListe(TPrintForm& f, DbConnection& db, int trialId, bool bMitHund, 
                 + (q.value(1).isNull() ? QString() : QString::number(q.value(1).toInt())) + QStringLiteral("\t");
             const QString name = TrimmedText(q.value(2));
             QString line = lead + name + QStringLiteral("\t") + TrimmedText(q.value(3));
+            QVariant parts[6];
+            for (int p = 0; p < 3; ++p) {
+                parts[2 * p] = q.value(5 + 2 * p);
+                parts[2 * p + 1] = q.value(6 + 2 * p).isNull()
+                    ? QVariant()
+                    : QVariant(q.value(6 + 2 * p).toTime().toString(QStringLiteral("HH:mm")));
+            }
+            // Before the trial no dog has a day or time of its own yet: a start list is printed
+            // for the slot its lot number has in the time plan.
+            if (std::all_of(
+                    std::begin(parts), std::end(parts), [](const QVariant& v) { return TrimmedText(v).isEmpty(); })
+                && !q.value(1).isNull()) {
+                QSqlQuery slot = execBound(db,
+                    QStringLiteral(
+                        "select POS1TAG, POS1ZEIT, POS2TAG, POS2ZEIT, POS3TAG, POS3ZEIT from TAGPOS where POSID = ?"),
+                    { q.value(1).toInt() });
+                if (slot.next())
+                    for (int k = 0; k < 6; ++k)
+                        parts[k] = slot.value(k);
+            }
             for (int p = 0; p < 3; ++p)
-                line += ZeitplanPart(q.value(5 + 2 * p),
-                    q.value(6 + 2 * p).isNull()
-                        ? QVariant()
-                        : QVariant(q.value(6 + 2 * p).toTime().toString(QStringLiteral("HH:mm"))));
+                line += ZeitplanPart(parts[2 * p], parts[2 * p + 1]);
             f.WriteLn(line, int(lead.size()) + 1, int(name.size()), 8, true);
             f.WriteLn(QStringLiteral("\t\t") + nameOf(db, q.value(11).toInt()) + QStringLiteral("\t")
                     + TrimmedText(q.value(4)),
