@@ -314,6 +314,26 @@ private Q_SLOTS:
         QVERIFY2(!teiln.text.contains(QStringLiteral("\t, ")), qPrintable(teiln.text));
     }
 
+    // The demo trial as a club would expect it: entrants without titles above their level,
+    // every judged IGP dog with its character assessment, a time plan without gaps.
+    void demoTrialIsPlausible()
+    {
+        auto count = [this](const QString& sql) { return scalarBound(db(), sql, {}).toInt(); };
+        QCOMPARE(count(QStringLiteral("select count(*) from MELDERG m join HUND h on h.LFNR = m.HUNDID where m.PRSTUFE "
+                                      "= 'BH' and h.ABKZ containing 'IGP'")),
+            0);
+        QVERIFY(count(QStringLiteral("select count(*) from MELDERG where VERANID = 2 and PRSTUFE starting with 'IGP'"))
+            > 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from MELDERG where VERANID = 2 and PRSTUFE starting with 'IGP' "
+                                      "and coalesce(trim(TSB), '') = ''")),
+            0);
+        QCOMPARE(count(QStringLiteral(
+                     "select count(*) from TAGPOS where coalesce(POS1TAG, '') = '' or coalesce(POS2TAG, '') = '' or "
+                     "coalesce(POS3TAG, '') = ''"
+                     " or coalesce(POS1ZEIT, '') = '' or coalesce(POS2ZEIT, '') = '' or coalesce(POS3ZEIT, '') = ''")),
+            0);
+    }
+
     void refusesWithoutRegistrations()
     {
         // The planned spring trial has no registrations yet.
