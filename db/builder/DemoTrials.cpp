@@ -8,6 +8,7 @@
 #include "rules/TrialScoring.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSqlQuery>
 #include <QTime>
@@ -134,12 +135,18 @@ void GenerateDemoTrials(DbConnection& db)
 
     // The time plan: two lots on Saturday morning and afternoon, then Sunday.
     const QList<TagPos> plan = {
-        {{QStringLiteral("Sa"), QStringLiteral("Sa"), QStringLiteral("So")}, {QStringLiteral("07:30"), QStringLiteral("09:00"), QStringLiteral("08:00")}},
-        {{QStringLiteral("Sa"), QStringLiteral("Sa"), QStringLiteral("So")}, {QStringLiteral("08:15"), QStringLiteral("10:30"), QStringLiteral("08:45")}},
-        {{QStringLiteral("Sa"), QStringLiteral("Sa"), QStringLiteral("So")}, {QStringLiteral("09:00"), QStringLiteral("12:00"), QStringLiteral("09:30")}},
-        {{QStringLiteral("Sa"), QStringLiteral("So"), QStringLiteral("So")}, {QStringLiteral("13:00"), QStringLiteral("10:15"), QStringLiteral("11:00")}},
-        {{QStringLiteral("Sa"), QStringLiteral("So"), QStringLiteral("So")}, {QStringLiteral("13:45"), QStringLiteral("11:00"), QStringLiteral("11:45")}},
-        {{QStringLiteral("Sa"), QString(), QString()}, {QStringLiteral("14:30"), QString(), QString()}},
+        { { QStringLiteral("Sa"), QStringLiteral("Sa"), QStringLiteral("So") },
+            { QStringLiteral("07:30"), QStringLiteral("09:00"), QStringLiteral("08:00") } },
+        { { QStringLiteral("Sa"), QStringLiteral("Sa"), QStringLiteral("So") },
+            { QStringLiteral("08:15"), QStringLiteral("10:30"), QStringLiteral("08:45") } },
+        { { QStringLiteral("Sa"), QStringLiteral("Sa"), QStringLiteral("So") },
+            { QStringLiteral("09:00"), QStringLiteral("12:00"), QStringLiteral("09:30") } },
+        { { QStringLiteral("Sa"), QStringLiteral("So"), QStringLiteral("So") },
+            { QStringLiteral("13:00"), QStringLiteral("10:15"), QStringLiteral("11:00") } },
+        { { QStringLiteral("Sa"), QStringLiteral("So"), QStringLiteral("So") },
+            { QStringLiteral("13:45"), QStringLiteral("11:00"), QStringLiteral("11:45") } },
+        { { QStringLiteral("Sa"), QStringLiteral("So"), QStringLiteral("So") },
+            { QStringLiteral("14:30"), QStringLiteral("11:45"), QStringLiteral("12:30") } },
     };
     QSqlQuery tp = db.prepare(QStringLiteral("insert into TAGPOS values (?,?,?,?,?,?,?)"));
     for (int i = 0; i < plan.size(); ++i)
@@ -216,6 +223,9 @@ void GenerateDemoTrials(DbConnection& db)
             }
             if (m.level == QLatin1String("BH"))
                 s.bestanden.select(m.a >= 42 ? QStringLiteral("bestanden") : QStringLiteral("nicht bestanden"));
+            // Every judged protection-work level has its character assessment.
+            if (m.level.startsWith(QLatin1String("IGP")))
+                s.tsb.selected = m.a >= 85 ? 1 : 2;
             s.CheckBestanden();
             const TagPos& t = plan[los - 1];
             for (int sec = 0; sec < 3; ++sec) {
@@ -229,6 +239,12 @@ void GenerateDemoTrials(DbConnection& db)
         }
         v << p.og << QString();
         db.execPrepared(ins, v);
+        // A dog carries the titles a dog entering at its level has: none before the BH, the
+        // level below before IGP 3 or IFH 2.
+        static const QHash<QString, QString> titles = { { QStringLiteral("BH"), QString() },
+            { QStringLiteral("IGP1"), QStringLiteral("BH") }, { QStringLiteral("IGP3"), QStringLiteral("IGP2") },
+            { QStringLiteral("IFH1"), QStringLiteral("BH") }, { QStringLiteral("IFH2"), QStringLiteral("IFH1") } };
+        execBound(db, QStringLiteral("update HUND set ABKZ = ? where LFNR = ?"), { titles.value(m.level), dogs.at(i) });
     }
 
     // The theory part of the expert-knowledge test at the judged autumn trial: four of the

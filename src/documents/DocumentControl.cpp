@@ -1020,8 +1020,9 @@ void DocumentControl::newSection(const PageSetup& page)
     next.clearProperty(SectionIndex);
     next.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     c.insertBlock(next, c.charFormat());
+    // Like a section break in Word, the new section keeps whether its first page has
+    // headers and footers of its own.
     m_doc.page = page;
-    m_doc.titlePage = false;
     m_active = m_doc.body.get();
     m_areaCode = AreaMainText;
     m_sel = c;
@@ -1139,4 +1140,119 @@ int DocumentControl::lastSectionFirstPage() const
         return 0;
     const double y = m_doc.body->documentLayout()->blockBoundingRect(first).top();
     return std::max(0, int(std::floor((y + 1) / pageHeightPx())));
+}
+
+int DocumentControl::PageOfPosition(int pos) const
+{
+    closeAppendBlock();
+    fitRows();
+    const QTextDocument* body = m_doc.body.get();
+    pos = std::clamp(pos, 0, std::max(0, body->characterCount() - 1));
+    const QTextBlock block = body->findBlock(pos);
+    if (!block.isValid())
+        return 1;
+    const QTextLayout* tl = block.layout();
+    QTextLine line = tl->lineForTextPosition(pos - block.position());
+    if (!line.isValid() && tl->lineCount() > 0)
+        line = tl->lineAt(tl->lineCount() - 1);
+    const double y = body->documentLayout()->blockBoundingRect(block).y() + (line.isValid() ? line.y() : 0);
+    int page = int(std::floor(y / pageHeightPx())) + 1;
+    if (!m_doc.sections.empty()) {
+        layoutSections();
+        if (m_lastSectionStart >= 0 && pos >= m_lastSectionStart)
+            page += m_sectionPagesBefore - lastSectionFirstPage();
+    }
+    return page;
+}
+
+QStringList DocumentControl::PageTexts() const
+{
+    closeAppendBlock();
+    fitRows();
+    QStringList pages;
+    int from = 0;
+    int firstIndex = 0;
+    if (!m_doc.sections.empty()) {
+        layoutSections();
+        for (const auto& section : m_sectionLayouts)
+            pages += section->PageTexts();
+        if (m_lastSectionStart >= 0) {
+            from = m_lastSectionStart;
+            firstIndex = lastSectionFirstPage();
+        }
+    }
+    const int before = int(pages.size());
+    const int shown = std::max(1, CurrentPages() - before);
+    const QTextDocument* body = m_doc.body.get();
+    QAbstractTextDocumentLayout* layout = body->documentLayout();
+    const double pageH = pageHeightPx();
+    for (QTextBlock b = body->findBlock(from); b.isValid(); b = b.next()) {
+        const QRectF r = layout->blockBoundingRect(b);
+        const QTextLayout* l = b.layout();
+        const QString text = b.text();
+        int lastPage = -1;
+        for (int i = 0; i < l->lineCount(); ++i) {
+            const QTextLine line = l->lineAt(i);
+            // Qt may place the line of the empty paragraph after a closing table below the
+            // last page; it is not printed there but on that page.
+            const int page
+                = before + std::clamp(int(std::floor((r.y() + line.y()) / pageH)) - firstIndex, 0, shown - 1);
+            while (pages.size() <= page)
+                pages << QString();
+            QString& on = pages[page];
+            if (page != lastPage && !on.isEmpty())
+                on += QLatin1Char('\n');
+            lastPage = page;
+            on += text.mid(line.textStart(), line.textLength());
+        }
+    }
+    while (pages.size() < CurrentPages())
+        pages << QString();
+    return pages;
+}
+
+void DocumentControl::DropEmptyLastPage()
+{
+    closeAppendBlock();
+    QTextDocument* body = m_doc.body.get();
+    for (int pages = CurrentPages(); pages > 1; pages = CurrentPages()) {
+        const QString raw = body->toRawText();
+        // The edges of a table are not what a reader sees of it: its cells' text is.
+        auto blank = [](QChar c) {
+            return c.isSpace() || c == QChar::ParagraphSeparator || c == QChar(0xfdd0) || c == QChar(0xfdd1);
+        };
+        int last = int(raw.size()) - 1;
+        while (last >= 0 && blank(raw.at(last)))
+            --last;
+        if (last < 0 || PageOfPosition(last) >= pages)
+            return;
+        QTextBlock first = body->lastBlock();
+        while (first.previous().isValid() && PageOfPosition(first.previous().position()) >= pages)
+            first = first.previous();
+        QTextCursor c(body);
+        if (first.position() > 0 && raw.at(first.position() - 1) == QChar::ParagraphSeparator) {
+            // The paragraph before ends in text: the empty ones and their breaks go.
+            c.setPosition(first.position() - 1);
+            c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        } else {
+            // After a table one paragraph must stay; it takes as little room as there is.
+            c.setPosition(first.position());
+            c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+            QTextBlockFormat bf = c.blockFormat();
+            bf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+            bf.setTopMargin(0);
+            bf.setBottomMargin(0);
+            bf.setLineHeight(100, QTextBlockFormat::SingleHeight);
+            c.setBlockFormat(bf);
+            QTextCharFormat cf;
+            cf.setFontPointSize(1);
+            c.mergeBlockCharFormat(cf);
+        }
+        m_sel = QTextCursor(body);
+        m_sel.movePosition(QTextCursor::End);
+        if (CurrentPages() >= pages)
+            return;
+    }
 }

@@ -118,6 +118,15 @@ public:
     int CurrentPages() const;
     // [page, line, column] of the input position, each from 1; element 1 is the line on its page.
     QList<int> CurrentInputPosition() const;
+    // Where the layout put the body text: the page (from 1, as printed) of the line holding
+    // position pos, and the text of every page (paragraphs joined by "\n", a paragraph the
+    // page breaks in two counted on both). Lists keep an entry on one page by these.
+    int PageOfPosition(int pos) const;
+    QStringList PageTexts() const;
+    // A last page on which nothing but empty paragraphs landed (what is left after a list or
+    // a form that filled the page before, or the paragraph Word keeps after a closing table)
+    // is not printed: those paragraphs go, or, where one must stay after a table, shrink.
+    void DropEmptyLastPage();
     // 49 selects metric units (and A4 as the default page); set from the system's locale.
     int Language() const { return m_language; }
     void setLanguage(int language) { m_language = language; }
@@ -142,8 +151,9 @@ public:
     void clear();
 
     // Ends the section the text so far belongs to (it keeps its page, headers and footers) and
-    // starts a new one on a new page with that page; its headers and footers are those of the
-    // section before until they are changed. The page setters then act on the new section.
+    // starts a new one on a new page with that page; its headers and footers (a first page's
+    // own included) are those of the section before until they are changed. The page setters then act on the new
+    // section.
     void newSection(const Docx::PageSetup& page);
     // Page size and margins of a page (from 1): each section has its own.
     Docx::PageSetup pageSetupOf(int pageNumber) const;

@@ -302,8 +302,9 @@ bool TPrintForm::GetMarkedDocs()
         // registration left unset is never filled with the next registration's value.
         SetFormularFields(copyStart);
         if (row < n - 1) {
-            TX.setSelStart(TX.TextLength());
-            TX.setSelText(QStringLiteral("\f"));
+            // Each copy is a section of its own, as the template is: its first page shows the
+            // template's first-page footer (the distribution line) as the first copy's does.
+            TX.newSection(TX.docx().page);
             copyStart = TX.TextLength();
             TX.setSelStart(copyStart);
             if (!TX.Load(sDocFile, 0, DocumentControl::FormatWord, true))
@@ -367,6 +368,7 @@ bool TPrintForm::FormularPreView(bool bTerminSch, bool bList, bool bOnlyPrint, i
         }
     }
     TX.Refresh();
+    TX.DropEmptyLastPage();
     if (showPreview)
         showPreview(*this, bOnlyPrint);
     return true;

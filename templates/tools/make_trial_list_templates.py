@@ -89,7 +89,7 @@ def head(title, judges=False):
     body = para(run('&0a&', 14, True), after=60)
     body += para(run('&0d&') + run('\t') + run('&0b&', bold=True), tabs=[('right', 10204)], after=60)
     if judges:
-        body += para(run('Leistungsrichter: ', 9) + run('&1&  &1a&', 9), after=0)
+        body += para(run('Leistungsrichter: ', 9) + run('&1&&1a&', 9), after=0)
         body += para(run('Fährtenleger: ', 9) + run('&2&', 9) + run('    Helfer: ', 9) + run('&3&', 9), after=60)
     body += para(run(title, 12, True), rule=True, after=120)
     return body
@@ -178,7 +178,7 @@ def result_page(part, n):
         b += para(run('\tET: &a2&\tStufe: &a8&\tUnbef.: &a9&\tTSB: &f&', 7), tabs=tabs, after=0)
         b += para(run('\tMET: &a3&', 7), tabs=tabs, after=0)
         b += para(run('\tHF: &a4&', 7), tabs=tabs, after=0)
-        b += para(run('\tA: &c& (&k&)  B: &d& (&l&)  C: &e& (&m&)\tGes.: &g&\tNote: &h&\t&i& &j&\t&x&', 8), tabs=tabs, after=60, rule=True)
+        b += para(run('\tA: &c& &k&  B: &d& &l&  C: &e& &m&\tGes.: &g&\tNote: &h&\t&i& &j&\t&x&', 8), tabs=tabs, after=60, rule=True)
     write(f'BEWLIST_{part}_Teiln{n}', document(b), footer=PLAIN_FOOTER,
           comment=f'result page of the evaluation list for {n} participant(s).')
 

@@ -10,11 +10,12 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -202,6 +203,70 @@ private Q_SLOTS:
         QCOMPARE(vars.value(QStringLiteral("&14&")), QStringLiteral("-"));
         QCOMPARE(vars.value(QStringLiteral("&9&")), QStringLiteral("BH"));
         db().rollback();
+    }
+
+    // Several dogs' certificates: every dog's page carries the distribution line with the
+    // program version, not only the first.
+    void certificateFooterOnEveryDogsPage()
+    {
+        const QList<int> regs = keys(
+            QStringLiteral("select meid from MELDERG where veranid = 2 and prstufe = 'IGP1' order by katnr"), {});
+        QCOMPARE(regs.size(), 3);
+        DocumentRequest r;
+        r.trialId = 2;
+        r.level = QStringLiteral("IGP1");
+        r.registrations = regs;
+        TPrintForm form(kProgram);
+        QCOMPARE(build(QStringLiteral("Pruefungsbescheinigung"), r, form), QString());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("b.pdf"));
+        QVERIFY(form.TX.exportPdf(pdf));
+        QCOMPARE(form.TX.CurrentPages(), 3);
+        for (int page = 1; page <= 3; ++page) {
+            QProcess p;
+            p.start(QStringLiteral("pdftotext"),
+                { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
+                    QStringLiteral("-") });
+            if (!p.waitForStarted())
+                QSKIP("pdftotext is not installed");
+            QVERIFY(p.waitForFinished());
+            const QString text = QString::fromUtf8(p.readAllStandardOutput());
+            QVERIFY2(text.contains(QStringLiteral("Verteiler:")) && text.contains(QStringLiteral("VELTO Version")),
+                qPrintable(QStringLiteral("Seite %1:\n").arg(page) + text));
+        }
+    }
+
+    // The coat-type certificate and both appendix applications name the class judge the show
+    // gave the registration's class.
+    void showCertificatesNameTheClassJudge_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("marker");
+        QTest::newRow("coat type") << "Haarartbescheinigung"
+                                   << "&22&";
+        QTest::newRow("appendix for breeding") << "Anhangregister-Zucht"
+                                               << "&23&";
+        QTest::newRow("appendix not for breeding") << "Anhangregister-kein-Zucht"
+                                                   << "&23&";
+    }
+    void showCertificatesNameTheClassJudge()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, marker);
+        QSqlQuery q = execBound(db(),
+            QStringLiteral(
+                "select trim(a.vnam) || ' ' || trim(a.nnam) from SCHAUKLASSE k join ADR a on a.adnr = k.richterid"
+                " where k.veranid = 2 and k.vplaustext = 'GHK-Rüden'"),
+            {});
+        QVERIFY(q.next());
+        const QString judge = q.value(0).toString().trimmed();
+        QVERIFY(!judge.isEmpty());
+        DocumentRequest r;
+        r.showId = 2;
+        r.klasse = QStringLiteral("GHK-Rüden");
+        TPrintForm form(kProgram);
+        QCOMPARE(build(document, r, form), QString());
+        QCOMPARE(varsOf(form).value(marker), judge);
     }
 
     void showRegistrationForm()

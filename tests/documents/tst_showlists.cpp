@@ -1,7 +1,11 @@
+#include "ListPages.h"
+#include "builder/DemoShows.h"
+#include "data/BoundSql.h"
 #include "data/DbConnection.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/PrintForm.h"
 #include "documents/lists/AllDocuments.h"
+#include "documents/lists/DocumentBatch.h"
 #include "platform/Prompter.h"
 #include "support/TestDatabase.h"
 
@@ -21,26 +25,29 @@ class TestShowLists : public QObject {
         m_db->db1().execPrepared(q, values);
     }
 
-    // The text the builder appended to the template, lines joined by "|".
-    QString build(const QString& name)
+    // Builds a document of a show; empty when it was built and shown, else why not.
+    QString buildInto(TPrintForm& form, const QString& name, int show)
     {
         const DocumentDef* def = DocumentRegistry::instance().find(name);
         if (!def)
             return QStringLiteral("unknown");
-        TPrintForm form(QStringLiteral(VELTO_PROGRAM_DIR "/"));
         bool shown = false;
         form.showPreview = [&shown](TPrintForm&, bool) { shown = true; };
         DocumentRequest request;
         request.db = &m_db->db1();
-        request.showId = 7001;
+        request.showId = show;
         const QString refused = def->build(form, request);
-        if (!refused.isEmpty() || !shown)
+        return !refused.isEmpty() || shown ? refused : QStringLiteral("nicht gezeigt");
+    }
+
+    // The built document page by page (see ListPages::pagedText).
+    QString build(const QString& name)
+    {
+        TPrintForm form(QStringLiteral(VELTO_PROGRAM_DIR "/"));
+        const QString refused = buildInto(form, name, 7001);
+        if (!refused.isEmpty())
             return QStringLiteral("refused: ") + refused;
-        QString text = form.TX.Text();
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        const int from = text.indexOf(QStringLiteral("Herbstschau"));
-        const int cls = text.indexOf(QStringLiteral("GHK-"));
-        return text.mid(qMax(0, qMin(from < 0 ? cls : from, cls))).replace(QLatin1Char('\n'), QLatin1Char('|')).replace(QChar(0x2029), QLatin1Char('|'));
+        return ListPages::pagedText(form);
     }
 
 private Q_SLOTS:
@@ -80,7 +87,107 @@ private Q_SLOTS:
         exec(meld, {7001, 1000000020, QStringLiteral("GHK-Rüden"), 1, 1, QStringLiteral("J"), QStringLiteral("V")});
         exec(meld, {7002, 1000000021, QStringLiteral("GHK-Rüden"), 2, 0, QStringLiteral("N"), QStringLiteral("DI")});
         exec(meld, {7003, 1000000022, QStringLiteral("GHK-Hündinnen"), 100, 1, QStringLiteral("J"), QStringLiteral("SG")});
+
+        // A large show: 60 males in one class and three females, "Schauhund 01" … with chip
+        // numbers "S-01" …
+        exec(QStringLiteral(
+            "insert into SCHAU (VERANSTID, VERANBEZ, VTYP, VERANSTALTER, LGNR, OGNR, OGNAME, \"START\", ENDE, VERORT,"
+            " VERGELAENDE, VERART, VERLEITER, SIDBEAUF, HFERFASSEN, VDH)"
+            " values (7002, 'Landesschau', 'S', 'OG', 0, 0, 'Bachtal', '2025-10-11', '2025-10-11', 'Bachtal', '', 1, "
+            "0, 0, 1, 0)"));
+        exec(QString(klasse).replace(QStringLiteral("7001, ?, 1000000002"), QStringLiteral("7002, ?, 1000000002")),
+            { 7003, 1, QStringLiteral("GHK-Rüden"), 1 });
+        exec(QString(klasse).replace(QStringLiteral("7001, ?, 1000000002"), QStringLiteral("7002, ?, 1000000002")),
+            { 7004, 2, QStringLiteral("GHK-Hündinnen"), 100 });
+        for (int i = 1; i <= 63; ++i) {
+            const bool male = i <= 60;
+            exec(hund,
+                { 1000000100 + i, QStringLiteral("SZ 1%1").arg(i, 2, 10, QLatin1Char('0')),
+                    QStringLiteral("Schauhund %1").arg(i, 2, 10, QLatin1Char('0')),
+                    male ? QStringLiteral("R") : QStringLiteral("H"), QString(),
+                    QStringLiteral("S-%1").arg(i, 2, 10, QLatin1Char('0')), QString(), QString(), QDate(2022, 3, 4),
+                    1000000010, 1000000011 });
+            const QString note = i % 13 == 7 ? QStringLiteral("DI")
+                : i <= 10                    ? QStringLiteral("V")
+                : i <= 40                    ? QStringLiteral("SG")
+                                             : QStringLiteral("G");
+            exec(QString(meld).replace(QStringLiteral("?, 7001, ?"), QStringLiteral("?, 7002, ?")),
+                { 7100 + i, 1000000100 + i, male ? QStringLiteral("GHK-Rüden") : QStringLiteral("GHK-Hündinnen"),
+                    male ? i : 100 + i - 60,
+                    note == QLatin1String("DI") ? 0
+                        : male                  ? i
+                                                : i - 60,
+                    QStringLiteral("J"), note });
+        }
         m_db->db1().commit();
+    }
+
+    // A class of 60 on every show list: each entry whole on one page, the class heading (and
+    // with it the column headings) above it on every page, and no empty page.
+    void largeShowPages_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("chipLine"); // the entry's last line holds the chip number
+        QTest::addColumn<QString>("entryStart");
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("participants") << QStringLiteral("Teilnehmerliste_Schau") << true << QString() << QString();
+        QTest::newRow("attendance") << QStringLiteral("Anwesenheitsliste_Schau") << true << QString() << QString();
+        QTest::newRow("catalog A4") << QStringLiteral("Katalog_Schau") << false << QStringLiteral("ID-Nr. ")
+                                    << QStringLiteral("HF: ");
+        QTest::newRow("catalog A5") << QStringLiteral("Katalog_Schau_DinA5") << false << QStringLiteral("ID-Nr. ")
+                                    << QStringLiteral("HF: ");
+        QTest::newRow("winners long") << QStringLiteral("Siegerliste_Schau") << true << QString() << QString();
+        QTest::newRow("winners short") << QStringLiteral("Siegerliste_Schau_kurz") << false << QString() << QString();
+    }
+    void largeShowPages()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, chipLine);
+        QFETCH(QString, entryStart);
+        QFETCH(QString, closing);
+        TPrintForm form(QStringLiteral(VELTO_PROGRAM_DIR "/"));
+        QCOMPARE(buildInto(form, name, 7002), QString());
+        ListPages::keepPdf(form);
+        const QStringList pages = form.TX.PageTexts();
+        QVERIFY2(pages.size() > 2, qPrintable(QString::number(pages.size())));
+        QList<ListPages::Entry> entries;
+        for (int i = 1; i <= 63; ++i) {
+            const QString dog = QStringLiteral("Schauhund %1").arg(i, 2, 10, QLatin1Char('0'));
+            const QString chip = QStringLiteral("S-%1").arg(i, 2, 10, QLatin1Char('0'));
+            entries << ListPages::Entry { dog, chipLine ? chip : dog,
+                i <= 60 ? QStringLiteral("GHK-Rüden") : QStringLiteral("GHK-Hündinnen") };
+        }
+        const QStringList faults = ListPages::faults(pages, entries, entryStart, closing);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Every document of the demo's two shows, the evaluation cards of every class included, has
+    // text on every page.
+    void demoShowsHaveNoEmptyPage()
+    {
+        GenerateDemoShows(m_db->db1(), QDate(2026, 12, 1));
+        m_db->db1().commit();
+        QStringList faults;
+        QSqlQuery shows = execBound(
+            m_db->db1(), QStringLiteral("select VERANSTID from SCHAU where VERANSTID not in (7001, 7002)"), {});
+        QList<int> ids;
+        while (shows.next())
+            ids << shows.value(0).toInt();
+        QCOMPARE(ids.size(), 2);
+        for (int id : ids) {
+            TPrintForm form(QStringLiteral(VELTO_PROGRAM_DIR "/"));
+            for (const BatchItem& item : ShowDocumentSet(m_db->db1(), form, id)) {
+                form.showPreview = [](TPrintForm&, bool) {};
+                const QString refused = DocumentRegistry::instance().find(item.document)->build(form, item.request);
+                if (!refused.isEmpty()) {
+                    faults << item.title + QStringLiteral(": ") + refused;
+                    continue;
+                }
+                for (const QString& f : ListPages::faults(form.TX.PageTexts(), {}))
+                    faults << QString::number(id) + QLatin1Char(' ') + item.title + QStringLiteral(": ") + f;
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void goldenText_data()
@@ -97,15 +204,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         const QString text = build(name);
-        // The golden files hold the text as the lists write it, one line per list line.
+        // The golden files hold the text page by page, one line per list line.
         QFile file(QStringLiteral(VELTO_GOLDEN_DIR "/") + name + QStringLiteral(".txt"));
         if (qEnvironmentVariableIsSet("VELTO_WRITE_GOLDEN")) {
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(text.split(QLatin1Char('|')).join(QLatin1Char('\n')).toUtf8());
+            file.write(text.toUtf8());
             return;
         }
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
-        QCOMPARE(text, QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).join(QLatin1Char('|')));
+        QCOMPARE(text, QString::fromUtf8(file.readAll()));
     }
 };
 

@@ -87,6 +87,8 @@ private Q_SLOTS:
         exec(meld, {990101, 1000000010, 2, 1, QStringLiteral("J"), 1000000003, QStringLiteral("Sa"), QTime(8, 0), QVariant(), QTime(10, 30)});
         exec(meld, {990102, 1000000011, 1, 2, QStringLiteral("J"), 0, QStringLiteral("Sa"), QTime(9, 15), QStringLiteral("So"), QTime(11, 0)});
         exec(meld, {990103, 1000000012, 3, 3, QStringLiteral("N"), 0, QVariant(), QVariant(), QVariant(), QVariant()});
+        exec(QString(meld).replace(QStringLiteral("'AD'"), QStringLiteral("'IGP1'")),
+            { 990104, 1000000012, 4, 4, QStringLiteral("N"), 0, QVariant(), QVariant(), QVariant(), QVariant() });
         exec(QStringLiteral("delete from TAGPOS"));
         exec(QStringLiteral("insert into TAGPOS values (1, 'Sa', '08:00', null, null, 'So', '09:30')"));
         m_db->db1().commit();
@@ -131,6 +133,20 @@ private Q_SLOTS:
         QVERIFY(plain.contains(QStringLiteral("|\t1\t\t\tSa 08:00\t   \tSo 09:30|")));
     }
 
+    // Before the trial a dog has no day or time of its own: the start list shows its lot's
+    // slot in the time plan.
+    void timePlanBeforeTheTrial()
+    {
+        exec(QStringLiteral("insert into TAGPOS values (3, 'Sa', '13:00', 'So', '08:30', null, null)"));
+        exec(QStringLiteral("update MELDERG set ANWES = 'J' where MEID = 990103"));
+        const QString byLos = build(QStringLiteral("Zeitplan_LosNr"), 9901);
+        m_db->db1().rollback();
+        const QString caro = byLos.section(QStringLiteral("Caro"), 1).section(QLatin1Char('|'), 0, 0);
+        QVERIFY2(caro.endsWith(QStringLiteral("\tSa 13:00\tSo 08:30\t  ")), qPrintable(byLos));
+        // A dog with a day or time of its own keeps it.
+        QVERIFY2(byLos.contains(QStringLiteral("Anton\tT10\tSa 08:00\t  10:30\t  |")), qPrintable(byLos));
+    }
+
     void declarationJudges_data()
     {
         QTest::addColumn<QStringList>("judges");
@@ -158,6 +174,22 @@ private Q_SLOTS:
             QVERIFY(text.contains(QString::fromLatin1(dog)));
         QVERIFY(text.contains(QStringLiteral("Hanna Führer, Bachtal")));
         QVERIFY(!text.contains(QStringLiteral("&a&")));
+        // Another level, or another level's registration, gets no endurance sheet.
+        for (const auto& [level, meldungen] :
+            { std::pair { QStringLiteral("IGP1"), QString() }, std::pair { QString(), QStringLiteral("990104") } }) {
+            DocumentRequest request;
+            request.db = &m_db->db1();
+            request.trialId = 9901;
+            request.level = level;
+            if (!meldungen.isEmpty())
+                request.options = { QStringLiteral("meldungen=") + meldungen };
+            TPrintForm form(QStringLiteral(VELTO_PROGRAM_DIR "/"));
+            form.showPreview = [](TPrintForm&, bool) { QFAIL("shown"); };
+            QVERIFY(DocumentRegistry::instance()
+                        .find(QStringLiteral("Ausdauer_Pruef"))
+                        ->build(form, request)
+                        .contains(QStringLiteral("Ausdauerprüfung")));
+        }
         const QString declaration = build(QStringLiteral("Erklaerung_Pruef"), 9901);
         QVERIFY(declaration.contains(QStringLiteral("Paul Zzyzx, Hanna Führer")));
     }

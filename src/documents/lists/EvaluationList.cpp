@@ -290,9 +290,13 @@ void setResultRow(Vars& v, const TRecInh& r, const QString& eigent, const QStrin
     v.text(QStringLiteral("g"), noTotal ? QStringLiteral("-") : zeroEmpty(r.sPkteGes, fh));
     v.text(QStringLiteral("f"), r.sTSB);
     v.text(QStringLiteral("h"), r.sNote);
-    v.text(QStringLiteral("k"), r.sTagA);
-    v.text(QStringLiteral("l"), r.sTagB);
-    v.text(QStringLiteral("m"), r.sTagC);
+    // The day stands in brackets after the points; a section without a day leaves no "()".
+    auto day = [](const QString& d) {
+        return d.trimmed().isEmpty() ? QString() : QStringLiteral("(") + d.trimmed() + QLatin1Char(')');
+    };
+    v.text(QStringLiteral("k"), day(r.sTagA));
+    v.text(QStringLiteral("l"), day(r.sTagB));
+    v.text(QStringLiteral("m"), day(r.sTagC));
     v.text(QStringLiteral("i"), r.bBest == 2 ? r.sPrfSt : QString());
     v.text(QStringLiteral("j"), r.bBest == 2 ? QStringLiteral("bestanden") : r.bBest == 1 ? QStringLiteral("nicht bestanden") : QString());
     v.text(QStringLiteral("x"), r.sAusf.isEmpty() ? QString() : r.sAusf + QStringLiteral(" *"));

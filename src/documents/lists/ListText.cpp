@@ -1,9 +1,12 @@
 #include "documents/lists/ListText.h"
 
+#include "data/BoundSql.h"
+#include "data/DbConnection.h"
 #include "documents/PrintForm.h"
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QSqlQuery>
 
 QString DateSpan(const QDate& begin, const QDate& end, const QString& separator)
 {
@@ -22,10 +25,76 @@ QString JoinBlank(const QString& a, const QString& b)
     return a + QLatin1Char(' ') + b;
 }
 
+QString JoinComma(const QStringList& values)
+{
+    QStringList present;
+    for (const QString& v : values)
+        if (!v.trimmed().isEmpty())
+            present << v;
+    return present.join(QStringLiteral(", "));
+}
+
 int InputLine(TPrintForm& form)
 {
     form.TX.setSelStart(form.TX.TextLength());
     return form.TX.CurrentInputPosition().value(1);
+}
+
+bool ListPager::atPageTop() const
+{
+    const int end = m_f.TX.TextLength();
+    return end == 0 || m_f.TX.PageOfPosition(end) > m_f.TX.PageOfPosition(end - 1);
+}
+
+void ListPager::pageBreak()
+{
+    // The paragraph the break leaves behind is made as small as possible: grown to the list's
+    // size it could slip onto the next page itself and push the break one page further.
+    m_f.TX.appendText(QStringLiteral("\f"), 1);
+}
+
+void ListPager::newPage()
+{
+    if (!atPageTop())
+        pageBreak();
+}
+
+void ListPager::endBlock()
+{
+    if (!m_open && m_heading)
+        m_heading();
+    m_open = true;
+}
+
+void ListPager::entry(const std::function<void()>& write)
+{
+    const bool opensBlock = !m_open;
+    m_open = true;
+    const int from = m_f.TX.TextLength();
+    const int pageBefore = from == 0 ? 1 : m_f.TX.PageOfPosition(from - 1);
+    if (opensBlock && m_heading)
+        m_heading();
+    write();
+    const int to = m_f.TX.TextLength();
+    const int first = m_f.TX.PageOfPosition(from);
+    const bool whole = first == m_f.TX.PageOfPosition(std::max(from, to - 1));
+    if (whole && (opensBlock || !m_heading || first == pageBefore))
+        return;
+    m_f.TX.Select(from, to - from);
+    m_f.TX.setSelText(QString());
+    newPage();
+    if (m_heading)
+        m_heading();
+    write();
+}
+
+int ShowClassJudge(DbConnection& db, int showId, const QString& klasse, bool vdh)
+{
+    QSqlQuery q = execBound(db,
+        QStringLiteral("select RICHTERID from SCHAUKLASSE where VPLAUSTEXT = ? and VERANID = ? and TYP = ? order by "
+                       "RICHTERID desc"),
+        { klasse, showId, vdh ? QStringLiteral("V") : QStringLiteral("S") });
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 int TextWidth(const QString& text, int fontSize)

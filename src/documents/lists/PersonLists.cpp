@@ -66,7 +66,8 @@ bool RichterListe(TPrintForm& f, DbConnection& db, int kind, int rhAmt)
     const QString title = kind == 9 ? QStringLiteral("Zuchtrichter") : kind == 7 ? QStringLiteral("Leistungsrichter") : QStringLiteral("RH-Leistungsrichter");
     const QString h1 = QStringLiteral("Vorname Name\tTelefon / Fax");
     const QString h2 = QStringLiteral("Anschrift, LG\teMail, Homepage");
-    headingBlock(f, title, h1, h2, false);
+    ListPager pager(f);
+    pager.setHeading([&] { headingBlock(f, title, h1, h2, false); });
     BoundSql s;
     s.add(kAdrColumns + QStringLiteral("am.amt, am.bez, ams.ber \"BEREICH\", ams.adnr, ams.amt from ADR a, AMT am, AMTSTR ams"
                                        " where (a.adnr > 10) and (a.adnr = ams.adnr) and (ams.amt = am.amt) and"));
@@ -79,17 +80,18 @@ bool RichterListe(TPrintForm& f, DbConnection& db, int kind, int rhAmt)
     s.add(QStringLiteral(" order by a.nnam, a.vnam, a.adnr, am.amt"));
     QSqlQuery q = execBound(db, s);
     while (q.next()) {
-        if (InputLine(f) >= 80) {
-            f.TX.appendText(QStringLiteral("\f"), 9);
-            headingBlock(f, title, h1, h2, false);
-        }
         const ListAddress a = readAddress(q);
         const QMap<int, QString> comm = GetCommAll(db, a.adnr);
-        contactLines(f, a, comm, QString());
-        f.WriteLn(QStringLiteral("LG ") + TrimmedText(q.value(15)) + QStringLiteral("\tHomepage: ") + comm.value(8), -1, -1, 9, false);
-        f.WriteSepLn(f.TX.TextLength() - 1, 9, 8, false);
-        f.WriteLn(QString(), -1, -1, 4, false);
+        const QString bereich = TrimmedText(q.value(15));
+        pager.entry([&] {
+            contactLines(f, a, comm, QString());
+            f.WriteLn(
+                QStringLiteral("LG ") + bereich + QStringLiteral("\tHomepage: ") + comm.value(8), -1, -1, 9, false);
+            f.WriteSepLn(f.TX.TextLength() - 1, 9, 8, false);
+            f.WriteLn(QString(), -1, -1, 4, false);
+        });
     }
+    pager.endBlock();
     return true;
 }
 
@@ -116,19 +118,18 @@ bool OGMembersList(TPrintForm& f, DbConnection& db)
     const QString title = og == 0 ? QStringLiteral("OG ") : QStringLiteral("OG ") + name + QStringLiteral(" (") + QString::number(og) + QStringLiteral(")");
     const QString h1 = QStringLiteral("Vorname Name, Mitgl.Nr.\tTelefon / Fax");
     const QString h2 = QStringLiteral("Anschrift, Geb.-Dat., Amt, Info\teMail, Homepage");
-    headingBlock(f, title, h1, h2, true);
-    if (og == 0)
+    if (og == 0) {
+        headingBlock(f, title, h1, h2, true);
         return true;
+    }
+    ListPager pager(f);
+    pager.setHeading([&] { headingBlock(f, title, h1, h2, true); });
     QSqlQuery q = execBound(db,
                             kAdrColumns
                                 + QStringLiteral("mt.adnr, mt.verb, mt.mtnr, mt.gebdat, mt.ognr from ADR a, MTG mt"
                                                  " where (a.adnr > 10) and (a.adnr = mt.adnr) and (mt.ognr = ?) order by a.nnam, a.vnam, a.adnr"),
                             {og});
     while (q.next()) {
-        if (InputLine(f) >= 85) {
-            f.TX.appendText(QStringLiteral("\f"), 9);
-            headingBlock(f, title, h1, h2, true);
-        }
         const ListAddress a = readAddress(q);
         const QMap<int, QString> comm = GetCommAll(db, a.adnr);
         // More than twenty offices do not fit the four lines: the lowest office codes are shown.
@@ -140,26 +141,31 @@ bool OGMembersList(TPrintForm& f, DbConnection& db)
         while (o.next() && offices.size() < 20)
             if (!o.value(1).isNull())
                 offices << TrimmedText(o.value(1));
-        contactLines(f, a, comm, TrimmedText(q.value(15)));
+        const QString mtnr = TrimmedText(q.value(15));
         const QDate geb = q.value(16).toDate();
-        f.WriteLn((geb.isValid() ? geb.toString(QStringLiteral("dd.MM.yyyy")) : QString()) + QStringLiteral("\tHomepage: ") + comm.value(8), -1, -1,
-                  9, false);
-        f.WriteLn(QString(), -1, -1, 4, false);
-        if (!offices.isEmpty()) {
-            for (int i = 0; i < offices.size(); i += 5) {
-                const QString line = offices.mid(i, 5).join(QStringLiteral(", "));
-                f.WriteLn(line, 1, int(line.size()), 9, true);
+        pager.entry([&] {
+            contactLines(f, a, comm, mtnr);
+            f.WriteLn((geb.isValid() ? geb.toString(QStringLiteral("dd.MM.yyyy")) : QString())
+                    + QStringLiteral("\tHomepage: ") + comm.value(8),
+                -1, -1, 9, false);
+            f.WriteLn(QString(), -1, -1, 4, false);
+            if (!offices.isEmpty()) {
+                for (int i = 0; i < offices.size(); i += 5) {
+                    const QString line = offices.mid(i, 5).join(QStringLiteral(", "));
+                    f.WriteLn(line, 1, int(line.size()), 9, true);
+                }
+                f.WriteLn(QString(), -1, -1, 4, false);
             }
-            f.WriteLn(QString(), -1, -1, 4, false);
-        }
-        if (!a.memo.isEmpty()) {
-            for (const QString& piece : MemoPieces(a.memo))
-                f.WriteLn(piece, -1, -1, 9, false);
-            f.WriteLn(QString(), -1, -1, 4, false);
-        }
-        f.WriteSepLn(f.TX.TextLength() - 1, 4, 8, false);
-        f.WriteLn(QString(), -1, -1, 5, false);
+            if (!a.memo.isEmpty()) {
+                for (const QString& piece : MemoPieces(a.memo))
+                    f.WriteLn(piece, -1, -1, 9, false);
+                f.WriteLn(QString(), -1, -1, 4, false);
+            }
+            f.WriteSepLn(f.TX.TextLength() - 1, 4, 8, false);
+            f.WriteLn(QString(), -1, -1, 5, false);
+        });
     }
+    pager.endBlock();
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "documents/lists/RichterBlatt.h"
+#include "documents/lists/ListText.h"
 
 #include "data/AdrDaten.h"
 #include "data/BoundSql.h"
@@ -343,17 +344,22 @@ QString TRichterBlattFill::katLos() const
 
 QString TRichterBlattFill::classJudge() const
 {
-    QString klasse = v("KLASSE");
+    // Found as the show lists find it; a class of one sex that the show holds for both under
+    // its base name is looked up by that name.
+    const int show = m_rec.value(QStringLiteral("VERANID")).toInt();
+    const bool vdh
+        = scalarBound(m_db, QStringLiteral("select VDH from SCHAU where VERANSTID = ?"), { show }).toInt() != 0;
+    const QString klasse = v("KLASSE");
+    int judge = ShowClassJudge(m_db, show, klasse, vdh);
     for (const char* suffix : {"-Rüden", "-Hündinnen", "-Hündinen"})
-        if (klasse.endsWith(QString::fromUtf8(suffix)))
-            klasse.chop(QString::fromUtf8(suffix).size());
-    QSqlQuery q = execBound(m_db,
-                            QStringLiteral("select a.vnam, a.nnam from SCHAUKLASSE k join KLASSENBEZ b on b.vplaustext = k.vplaustext"
-                                           " join ADR a on a.adnr = k.richterid where k.veranid = ? and (b.klasse = ? or b.klasse = ?)"),
-                            {m_rec.value(QStringLiteral("VERANID")), v("KLASSE"), klasse});
+        if (!judge && klasse.endsWith(QString::fromUtf8(suffix)))
+            judge = ShowClassJudge(m_db, show, klasse.chopped(QString::fromUtf8(suffix).size()), vdh);
+    if (!judge)
+        return {};
+    QSqlQuery q = execBound(m_db, QStringLiteral("select vnam, nnam from ADR where adnr = ?"), { judge });
     if (!q.next())
         return {};
-    return (TrimmedText(q.value(0)) + QLatin1Char(' ') + TrimmedText(q.value(1))).trimmed();
+    return JoinBlank(TrimmedText(q.value(0)), TrimmedText(q.value(1)));
 }
 
 bool TRichterBlattFill::set(const QString& name, const QString& value)

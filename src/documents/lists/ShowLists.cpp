@@ -69,16 +69,7 @@ public:
     }
 
     // The judge of a class, by name; the rows of a class carry the class's display name.
-    QString classJudge(const QString& klasse, bool vdh)
-    {
-        QSqlQuery q = execBound(m_db,
-                                QStringLiteral("select KLASSENNR, RICHTERID from SCHAUKLASSE where VPLAUSTEXT = ? and VERANID = ? and TYP = ?"
-                                               " order by RICHTERID desc"),
-                                {klasse, m_id, vdh ? QStringLiteral("V") : QStringLiteral("S")});
-        if (!q.next())
-            return QString();
-        return person(q.value(1).toInt()).text;
-    }
+    QString classJudge(const QString& klasse, bool vdh) { return person(ShowClassJudge(m_db, m_id, klasse, vdh)).text; }
 
     int numberedCount()
     {
@@ -214,11 +205,7 @@ QString koerMark(const QString& koer)
 
 QString chipOrTato(const TRecInh& r)
 {
-    if (!r.sChip.isEmpty())
-        return QStringLiteral(", ") + r.sChip;
-    if (!r.sTato.isEmpty())
-        return QStringLiteral(", ") + r.sTato;
-    return QString();
+    return r.sChip.isEmpty() ? r.sTato : r.sChip;
 }
 
 // Participant list (all registrations) and attendance list (present ones), class by class.
@@ -231,10 +218,8 @@ bool teilnehmerListe(TPrintForm& f, DbConnection& db, int showId, bool onlyPrese
     const QList<TRecInh> rows = data.entries(QString(), onlyPresent, ShowData::Order::Catalog);
     QString klasse;
     bool first = true;
+    ListPager pager(f);
     auto heading = [&](const QString& k) {
-        if (!first)
-            f.TX.appendText(QStringLiteral("\f"), 8);
-        first = false;
         f.WriteLn(head.verBez + QStringLiteral("\t\t") + head.dates, 1, int(head.verBez.size()), 12, true);
         f.WriteLn(head.ogName, 1, int(head.ogName.size()), 10, true);
         const QString cls = k + QStringLiteral(": ") + data.classJudge(k, head.vdh);
@@ -247,17 +232,25 @@ bool teilnehmerListe(TPrintForm& f, DbConnection& db, int showId, bool onlyPrese
         f.WriteSepLn(f.TX.TextLength(), 2, 8, false);
     };
     for (const TRecInh& r : rows) {
-        if (first || r.sSchauKlasse != klasse || InputLine(f) >= 80) {
+        // Every class begins on a page of its own.
+        if (first || r.sSchauKlasse != klasse) {
+            if (!first)
+                pager.newPage();
+            first = false;
             klasse = r.sSchauKlasse;
-            heading(klasse);
+            pager.setHeading([&heading, k = klasse] { heading(k); });
         }
-        const QString l1 = r.sKatNr + QStringLiteral("\t") + r.sHundName + QStringLiteral("\t") + r.sVaterName + QStringLiteral("\t") + r.sEigent;
-        f.WriteLn(l1, int(r.sKatNr.size()) + 2, int(r.sHundName.size()), 8, true);
-        f.WriteLn(QStringLiteral("\t") + r.sZBNr + QStringLiteral(", ") + r.sWurfTag + chipOrTato(r) + QStringLiteral("\t") + r.sMutterName
-                      + QStringLiteral("\t") + (r.bJugend ? r.sHundeFuehrer : QString()),
-                  -1, -1, 8, false);
-        f.WriteLn(QStringLiteral("\t") + r.sAKZ + (head.hf ? QStringLiteral("\t\t") + r.sHundeFuehrer : QString()), -1, -1, 8, false);
-        f.WriteSepLn(f.TX.TextLength(), 4, 8, false);
+        pager.entry([&] {
+            const QString l1 = r.sKatNr + QStringLiteral("\t") + r.sHundName + QStringLiteral("\t") + r.sVaterName
+                + QStringLiteral("\t") + r.sEigent;
+            f.WriteLn(l1, int(r.sKatNr.size()) + 2, int(r.sHundName.size()), 8, true);
+            f.WriteLn(QStringLiteral("\t") + JoinComma({ r.sZBNr, r.sWurfTag, chipOrTato(r) }) + QStringLiteral("\t")
+                    + r.sMutterName + QStringLiteral("\t") + (r.bJugend ? r.sHundeFuehrer : QString()),
+                -1, -1, 8, false);
+            f.WriteLn(QStringLiteral("\t") + r.sAKZ + (head.hf ? QStringLiteral("\t\t") + r.sHundeFuehrer : QString()),
+                -1, -1, 8, false);
+            f.WriteSepLn(f.TX.TextLength(), 4, 8, false);
+        });
     }
     return true;
 }
@@ -270,7 +263,6 @@ bool katalog(TPrintForm& f, DbConnection& db, int showId, bool a5)
     if (!data.loadHead(head))
         return true;
     const int size = a5 ? 8 : 9;
-    const int threshold = a5 ? 61 : 85;
     const int mid = a5 ? 279 : 399;
     const int wide = a5 ? 324 : 464;
     auto tabs = [&](const QString& text) { return WidthTabs(text, size, mid, wide); };
@@ -281,57 +273,59 @@ bool katalog(TPrintForm& f, DbConnection& db, int showId, bool a5)
         f.WriteLn(QString(), -1, -1, 4, false);
         f.WriteSepLn(f.TX.TextLength(), 2, 8, false);
     };
-    auto pageCheck = [&]() {
-        if (InputLine(f) >= threshold) {
-            f.TX.appendText(QStringLiteral("\f"), size);
-            classHead();
-        }
-    };
+    ListPager pager(f);
     for (const QString& klasse : data.classes(head.vdh)) {
         const QList<TRecInh> rows = data.entries(klasse, false, ShowData::Order::Catalog);
         if (rows.isEmpty())
             continue;
         classLine = klasse + QStringLiteral("\t\t\t") + data.classJudge(klasse, head.vdh);
-        classHead();
+        pager.setHeading(classHead);
         for (const TRecInh& r : rows) {
-            pageCheck();
-            const QString nr = r.sKatNr.rightJustified(7, QLatin1Char(' ')) + QStringLiteral("\t");
-            const QString name = koerMark(r.sKoer) + r.sHundName;
-            QString l1 = nr + name;
-            const int px = TextWidth(name, size);
-            if (px <= mid)
-                l1 += QStringLiteral("\tSZ: \t") + r.sZBNr;
-            else if (px <= wide)
-                l1 += QStringLiteral("\tSZ: ") + r.sZBNr;
-            else
-                l1 += QStringLiteral(" SZ: ") + r.sZBNr;
-            l1 += QStringLiteral("\tID-Nr. \t") + (r.sChip.isEmpty() ? r.sTato : r.sChip);
-            f.WriteLn(l1, int(nr.size()) + 1, int(name.size()), size, true);
-            f.WriteLn(QStringLiteral("\tWT: \t") + r.sWurfTag + QStringLiteral("\tAKZ:\t") + r.sAKZ, -1, -1, size, false);
-            const QString v = QStringLiteral("\tV: \t") + r.sVaterName + QStringLiteral("\t\t") + r.sVaterAKZ + QStringLiteral("\t\t");
-            f.WriteLn(v + r.sVaterSZ, int(v.size()) + 1, int(r.sVaterSZ.size()), size, true);
-            f.WriteLn(QStringLiteral("\tM: \t") + r.sMutterName + QStringLiteral("\t\t") + r.sMutterAKZ + QStringLiteral("\t\t") + r.sMutterSZ,
-                      -1, -1, size, false);
-            f.WriteLn(QString(), -1, -1, 5, false);
-            f.WriteLn(QStringLiteral("\tZ: \t") + r.sZuechter, -1, -1, size, false);
-            auto withPlace = [](const QString& who, const QString& land, const QString& ort) {
-                if (land.isEmpty() && ort.isEmpty())
-                    return who;
-                return who + QStringLiteral(", ") + land + QStringLiteral("-") + ort;
-            };
-            const QString owner = withPlace(r.sEigent, r.sEigLand, r.sEigOrt);
-            f.WriteLn(QStringLiteral("\tE: \t") + owner + tabs(owner) + QStringLiteral("M-Nr.\t") + r.sEigentMtgl, -1, -1, size, false);
-            if (!r.sMitEig.isEmpty()) {
-                const QString co = withPlace(r.sMitEig, r.sMEigLand, r.sMEigOrt);
-                f.WriteLn(QStringLiteral("\t\t") + co + tabs(co) + QStringLiteral("M-Nr.\t") + r.sMitEigentMtgl, -1, -1, size, false);
-            }
-            if (!r.sHalter.isEmpty())
-                f.WriteLn(QStringLiteral("\tH: \t") + r.sHalter, -1, -1, size, false);
-            if (head.hf)
-                f.WriteLn(QStringLiteral("\tHF: \t") + r.sHundeFuehrer + tabs(r.sHundeFuehrer) + QStringLiteral("M-Nr.\t") + r.sHFMtgl, -1, -1,
-                          size, false);
-            f.WriteLn(QString(), -1, -1, 3, false);
-            f.WriteLn(QString(), -1, -1, 3, false);
+            pager.entry([&] {
+                const QString nr = r.sKatNr.rightJustified(7, QLatin1Char(' ')) + QStringLiteral("\t");
+                const QString name = koerMark(r.sKoer) + r.sHundName;
+                QString l1 = nr + name;
+                const int px = TextWidth(name, size);
+                if (px <= mid)
+                    l1 += QStringLiteral("\tSZ: \t") + r.sZBNr;
+                else if (px <= wide)
+                    l1 += QStringLiteral("\tSZ: ") + r.sZBNr;
+                else
+                    l1 += QStringLiteral(" SZ: ") + r.sZBNr;
+                l1 += QStringLiteral("\tID-Nr. \t") + (r.sChip.isEmpty() ? r.sTato : r.sChip);
+                f.WriteLn(l1, int(nr.size()) + 1, int(name.size()), size, true);
+                f.WriteLn(
+                    QStringLiteral("\tWT: \t") + r.sWurfTag + QStringLiteral("\tAKZ:\t") + r.sAKZ, -1, -1, size, false);
+                const QString v = QStringLiteral("\tV: \t") + r.sVaterName + QStringLiteral("\t\t") + r.sVaterAKZ
+                    + QStringLiteral("\t\t");
+                f.WriteLn(v + r.sVaterSZ, int(v.size()) + 1, int(r.sVaterSZ.size()), size, true);
+                f.WriteLn(QStringLiteral("\tM: \t") + r.sMutterName + QStringLiteral("\t\t") + r.sMutterAKZ
+                        + QStringLiteral("\t\t") + r.sMutterSZ,
+                    -1, -1, size, false);
+                f.WriteLn(QString(), -1, -1, 5, false);
+                f.WriteLn(QStringLiteral("\tZ: \t") + r.sZuechter, -1, -1, size, false);
+                auto withPlace = [](const QString& who, const QString& land, const QString& ort) {
+                    if (land.isEmpty() && ort.isEmpty())
+                        return who;
+                    return who + QStringLiteral(", ") + land + QStringLiteral("-") + ort;
+                };
+                const QString owner = withPlace(r.sEigent, r.sEigLand, r.sEigOrt);
+                f.WriteLn(QStringLiteral("\tE: \t") + owner + tabs(owner) + QStringLiteral("M-Nr.\t") + r.sEigentMtgl,
+                    -1, -1, size, false);
+                if (!r.sMitEig.isEmpty()) {
+                    const QString co = withPlace(r.sMitEig, r.sMEigLand, r.sMEigOrt);
+                    f.WriteLn(QStringLiteral("\t\t") + co + tabs(co) + QStringLiteral("M-Nr.\t") + r.sMitEigentMtgl, -1,
+                        -1, size, false);
+                }
+                if (!r.sHalter.isEmpty())
+                    f.WriteLn(QStringLiteral("\tH: \t") + r.sHalter, -1, -1, size, false);
+                if (head.hf)
+                    f.WriteLn(QStringLiteral("\tHF: \t") + r.sHundeFuehrer + tabs(r.sHundeFuehrer)
+                            + QStringLiteral("M-Nr.\t") + r.sHFMtgl,
+                        -1, -1, size, false);
+                f.WriteLn(QString(), -1, -1, 3, false);
+                f.WriteLn(QString(), -1, -1, 3, false);
+            });
         }
     }
     return true;
@@ -355,10 +349,8 @@ bool siegerListe(TPrintForm& f, DbConnection& db, int showId, bool kurz)
     bool first = true;
     QString klasse;
     QString judge;
+    ListPager pager(f);
     auto heading = [&]() {
-        if (!first)
-            f.TX.appendText(QStringLiteral("\f"), 8);
-        first = false;
         const QString t = head.verBez + QStringLiteral("\t\t\t") + head.dates;
         f.WriteLn(t, 1, int(t.size()), 12, true);
         f.WriteLn(QString(), -1, -1, 2, false);
@@ -397,27 +389,34 @@ bool siegerListe(TPrintForm& f, DbConnection& db, int showId, bool kurz)
             continue;
         klasse = k;
         judge = data.classJudge(k, head.vdh);
-        heading();
+        // Every class begins on a page of its own.
+        if (!first)
+            pager.newPage();
+        first = false;
+        pager.setHeading(heading);
         for (const TRecInh& r : rows) {
-            if (InputLine(f) >= (kurz ? 190 : 150)) {
-                heading();
-            }
-            f.WriteLn(QString(), -1, -1, 2, false);
-            const QString lead = r.sNote + QStringLiteral("\t") + r.sPlatz + QStringLiteral("\t") + r.sHundName;
-            if (kurz) {
-                f.WriteLn(lead + QStringLiteral("\t") + r.sKatNr + QStringLiteral("\t") + r.sEigent + QStringLiteral("\t\t") + r.sEigLand, 1,
-                          int(lead.size()), 8, true);
-            } else {
-                f.WriteLn(lead + QStringLiteral("\t") + r.sKatNr + QStringLiteral("\t") + r.sVaterName.left(32) + QStringLiteral("\t") + r.sEigent,
-                          1, int(lead.size()), 8, true);
+            pager.entry([&] {
                 f.WriteLn(QString(), -1, -1, 2, false);
-                f.WriteLn(QStringLiteral("\t\t") + r.sZBNr + QStringLiteral(", ") + r.sWurfTag + chipOrTato(r) + QStringLiteral("\t\t")
-                              + r.sMutterName.left(32) + QStringLiteral("\t") + r.sMitEig,
-                          -1, -1, 8, false);
-                f.WriteLn(QString(), -1, -1, 2, false);
-                f.WriteLn(QStringLiteral("\t\t") + r.sAKZ + (head.hf ? QStringLiteral("\t\t\t") + r.sHundeFuehrer : QString()), -1, -1, 8, false);
-            }
-            f.WriteSepLn(f.TX.TextLength(), 2, 8, false);
+                const QString lead = r.sNote + QStringLiteral("\t") + r.sPlatz + QStringLiteral("\t") + r.sHundName;
+                if (kurz) {
+                    f.WriteLn(lead + QStringLiteral("\t") + r.sKatNr + QStringLiteral("\t") + r.sEigent
+                            + QStringLiteral("\t\t") + r.sEigLand,
+                        1, int(lead.size()), 8, true);
+                } else {
+                    f.WriteLn(lead + QStringLiteral("\t") + r.sKatNr + QStringLiteral("\t") + r.sVaterName.left(32)
+                            + QStringLiteral("\t") + r.sEigent,
+                        1, int(lead.size()), 8, true);
+                    f.WriteLn(QString(), -1, -1, 2, false);
+                    f.WriteLn(QStringLiteral("\t\t") + JoinComma({ r.sZBNr, r.sWurfTag, chipOrTato(r) })
+                            + QStringLiteral("\t\t") + r.sMutterName.left(32) + QStringLiteral("\t") + r.sMitEig,
+                        -1, -1, 8, false);
+                    f.WriteLn(QString(), -1, -1, 2, false);
+                    f.WriteLn(QStringLiteral("\t\t") + r.sAKZ
+                            + (head.hf ? QStringLiteral("\t\t\t") + r.sHundeFuehrer : QString()),
+                        -1, -1, 8, false);
+                }
+                f.WriteSepLn(f.TX.TextLength(), 2, 8, false);
+            });
         }
     }
     return true;

@@ -12,6 +12,7 @@
 #include "rules/KatNrFormat.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -86,30 +87,26 @@ QString ZeitplanPart(const QVariant& day, const QVariant& time)
 bool ZeitplanListe(TPrintForm& f, DbConnection& db, int trialId, bool bMitHund, bool bSortKatalognr)
 {
     ensureKatNrFormat();
-    timePlanHeadings(f, bMitHund);
-    const int threshold = bMitHund ? 120 : 140;
-    auto pageCheck = [&]() {
-        if (InputLine(f) >= threshold) {
-            f.TX.appendText(QStringLiteral("\f"), 8);
-            timePlanHeadings(f, bMitHund);
-        }
-    };
+    ListPager pager(f);
+    pager.setHeading([&] { timePlanHeadings(f, bMitHund); });
     if (!bMitHund) {
         QSqlQuery q = db.exec(QStringLiteral("select POSID,POS1TAG,POS1ZEIT,POS2TAG,POS2ZEIT,POS3TAG,POS3ZEIT from TAGPOS order by POSID"));
         while (q.next()) {
-            pageCheck();
-            f.WriteLn(QString(), -1, -1, 2, false);
-            QString line = QStringLiteral("\t") + QString::number(q.value(0).toInt()) + QStringLiteral("\t\t");
-            for (int p = 0; p < 3; ++p) {
-                const QVariant day = q.value(1 + 2 * p);
-                const QVariant time = q.value(2 + 2 * p);
-                line += day.isNull() ? QStringLiteral("\t ") : QStringLiteral("\t") + TrimmedText(day);
-                line += time.isNull() ? QStringLiteral("  ") : QStringLiteral(" ") + TrimmedText(time);
-            }
-            f.WriteLn(line, -1, -1, 8, false);
-            f.WriteLn(QString(), -1, -1, 4, false);
-            f.WriteSepLn(f.TX.TextLength() - 1, 4, 8, false);
+            pager.entry([&] {
+                f.WriteLn(QString(), -1, -1, 2, false);
+                QString line = QStringLiteral("\t") + QString::number(q.value(0).toInt()) + QStringLiteral("\t\t");
+                for (int p = 0; p < 3; ++p) {
+                    const QVariant day = q.value(1 + 2 * p);
+                    const QVariant time = q.value(2 + 2 * p);
+                    line += day.isNull() ? QStringLiteral("\t ") : QStringLiteral("\t") + TrimmedText(day);
+                    line += time.isNull() ? QStringLiteral("  ") : QStringLiteral(" ") + TrimmedText(time);
+                }
+                f.WriteLn(line, -1, -1, 8, false);
+                f.WriteLn(QString(), -1, -1, 4, false);
+                f.WriteSepLn(f.TX.TextLength() - 1, 4, 8, false);
+            });
         }
+        pager.endBlock();
         return true;
     }
     QSqlQuery q = execBound(db,
@@ -121,19 +118,43 @@ bool ZeitplanListe(TPrintForm& f, DbConnection& db, int trialId, bool bMitHund, 
     while (q.next()) {
         if (q.value(0).isNull() || q.value(0).toInt() == 0)
             continue;
-        pageCheck();
-        f.WriteLn(QString(), -1, -1, 2, false);
-        const QString lead = FormatKatNr(q.value(0).toInt()) + QStringLiteral("\t") + (q.value(1).isNull() ? QString() : QString::number(q.value(1).toInt()))
-                             + QStringLiteral("\t");
-        const QString name = TrimmedText(q.value(2));
-        QString line = lead + name + QStringLiteral("\t") + TrimmedText(q.value(3));
-        for (int p = 0; p < 3; ++p)
-            line += ZeitplanPart(q.value(5 + 2 * p), q.value(6 + 2 * p).isNull() ? QVariant() : QVariant(q.value(6 + 2 * p).toTime().toString(QStringLiteral("HH:mm"))));
-        f.WriteLn(line, int(lead.size()) + 1, int(name.size()), 8, true);
-        f.WriteLn(QStringLiteral("\t\t") + nameOf(db, q.value(11).toInt()) + QStringLiteral("\t") + TrimmedText(q.value(4)), -1, -1, 8, false);
-        f.WriteLn(QString(), -1, -1, 4, false);
-        f.WriteSepLn(f.TX.TextLength() - 1, 4, 8, false);
+        pager.entry([&] {
+            f.WriteLn(QString(), -1, -1, 2, false);
+            const QString lead = FormatKatNr(q.value(0).toInt()) + QStringLiteral("\t")
+                + (q.value(1).isNull() ? QString() : QString::number(q.value(1).toInt())) + QStringLiteral("\t");
+            const QString name = TrimmedText(q.value(2));
+            QString line = lead + name + QStringLiteral("\t") + TrimmedText(q.value(3));
+            QVariant parts[6];
+            for (int p = 0; p < 3; ++p) {
+                parts[2 * p] = q.value(5 + 2 * p);
+                parts[2 * p + 1] = q.value(6 + 2 * p).isNull()
+                    ? QVariant()
+                    : QVariant(q.value(6 + 2 * p).toTime().toString(QStringLiteral("HH:mm")));
+            }
+            // Before the trial no dog has a day or time of its own yet: a start list is printed
+            // for the slot its lot number has in the time plan.
+            if (std::all_of(
+                    std::begin(parts), std::end(parts), [](const QVariant& v) { return TrimmedText(v).isEmpty(); })
+                && !q.value(1).isNull()) {
+                QSqlQuery slot = execBound(db,
+                    QStringLiteral(
+                        "select POS1TAG, POS1ZEIT, POS2TAG, POS2ZEIT, POS3TAG, POS3ZEIT from TAGPOS where POSID = ?"),
+                    { q.value(1).toInt() });
+                if (slot.next())
+                    for (int k = 0; k < 6; ++k)
+                        parts[k] = slot.value(k);
+            }
+            for (int p = 0; p < 3; ++p)
+                line += ZeitplanPart(parts[2 * p], parts[2 * p + 1]);
+            f.WriteLn(line, int(lead.size()) + 1, int(name.size()), 8, true);
+            f.WriteLn(QStringLiteral("\t\t") + nameOf(db, q.value(11).toInt()) + QStringLiteral("\t")
+                    + TrimmedText(q.value(4)),
+                -1, -1, 8, false);
+            f.WriteLn(QString(), -1, -1, 4, false);
+            f.WriteSepLn(f.TX.TextLength() - 1, 4, 8, false);
+        });
     }
+    pager.endBlock();
     return true;
 }
 
@@ -231,7 +252,20 @@ QString ausdauer(TPrintForm& form, const DocumentRequest& request)
     TrialHead t;
     if (!loadTrial(db, request.trialId, t))
         return noTrial(request.trialId);
+    // The sheet is the endurance test's; another level's dogs would get it with nothing to say.
+    static const QStringList endurance = { QStringLiteral("AD"), QStringLiteral("IAD"), QStringLiteral("QZAD") };
+    const QString level = request.level.trimmed();
+    if (!level.isEmpty() && !endurance.contains(level))
+        return QStringLiteral("Die Ausdauerprüfung gibt es nur für die Stufen AD, IAD und QZAD, nicht für ") + level
+            + QLatin1Char('.');
     const QList<int> meldungen = ausdauerMeldungen(db, request);
+    for (const int meid : meldungen) {
+        const QString other
+            = TrimmedText(scalarBound(db, QStringLiteral("select PRSTUFE from MELDERG where MEID = ?"), { meid }));
+        if (!endurance.contains(other))
+            return QStringLiteral("Die Meldung ") + QString::number(meid) + QStringLiteral(" ist für ") + other
+                + QStringLiteral(", nicht für die Ausdauerprüfung (AD, IAD oder QZAD).");
+    }
     // As the dialog does without a selection: one row, for the registration at hand (if any).
     const int n = qMax(1, int(meldungen.size()));
     const QString richter = request.judgeId > 0 ? nameOf(db, request.judgeId) : nameOf(db, t.richter[0]);

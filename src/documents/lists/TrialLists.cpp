@@ -6,6 +6,7 @@
 #include "documents/DocumentRegistry.h"
 #include "documents/PrintForm.h"
 #include "documents/lists/EvaluationList.h"
+#include "documents/lists/ListText.h"
 #include "documents/lists/TrialListData.h"
 #include "rules/KatNrFormat.h"
 
@@ -17,23 +18,16 @@ namespace {
 
 const QString kTab = QStringLiteral("\t");
 
-// Appending the list text: lines, headings with their rule, page breaks at a line threshold.
+// Appending the list text: lines and headings with their rule; the pager keeps entries whole.
 struct ListWriter {
     TPrintForm& f;
-    int threshold;
+    ListPager pager { f };
 
-    int lineOnPage() const { return f.TX.CurrentInputPosition().value(1); }
-    bool full() const { return lineOnPage() >= threshold; }
     int plain(const QString& s, int size) { return f.WriteLn(s, -1, -1, size, false); }
     int bold(const QString& s, int size) { return f.WriteLn(s, 1, int(s.size()), size, true); }
     // Bold only from the character `from` (1-based) for `len` characters.
     int boldPart(const QString& s, int from, int len, int size) { return f.WriteLn(s, from, len, size, true); }
     void rule(int start, int size) { f.WriteSepLn(start, size, 8, false); }
-    void pageBreak()
-    {
-        f.TX.setSelStart(f.TX.TextLength());
-        f.TX.appendText(QStringLiteral("\f"), 8);
-    }
 };
 
 QString youth(const TRecInh& r)
@@ -61,7 +55,7 @@ int scalarInt(DbConnection& db, const QString& sql, const QVariantList& values)
 
 bool participantList(TPrintForm& f, DbConnection& db, const Event& e, bool byLos)
 {
-    ListWriter w{f, 80};
+    ListWriter w { f };
     f.TX.setFontName(QStringLiteral("Arial"));
     QSqlQuery mx = execBound(db, QStringLiteral("select Max(KATNR) mkn, Max(LOSNR) mln from MELDERG where (VERANID = ?)"), {e.id});
     const int maxKat = mx.next() ? mx.value(0).toInt() : 0;
@@ -79,34 +73,30 @@ bool participantList(TPrintForm& f, DbConnection& db, const Event& e, bool byLos
         const int p = w.bold(QStringLiteral("\t\tMitgl.Nr, OG\tAbkz, Geschlecht, Rasse"), 8);
         w.rule(p, 8);
     };
-    headings();
+    w.pager.setHeading(headings);
     People people(db);
     QSqlQuery q = execBound(db, QStringLiteral("select ") + rowColumns() + rowTables() + QStringLiteral(" where (m.VERANID = ?)") + order, {e.id});
     while (q.next()) {
         const TRecInh r = readRec(q, people);
-        if (w.full()) {
-            w.pageBreak();
-            headings();
-        }
-        const QString kat = FormatKatNr(r.iKatNr);
-        const QString first = byLos ? losText(r.iLosNr) + kTab + padLeft(kat, 4) : kat + kTab + padLeft(losText(r.iLosNr), 4);
-        w.bold(first + kTab + youth(r) + kTab + r.sHundName + kTab + r.sPrfSt, 8);
-        QString ids = r.sZBNr + QStringLiteral(", ") + r.sWurfTag;
-        if (!r.sChip.isEmpty())
-            ids += QStringLiteral(", ") + r.sChip;
-        else if (!r.sTato.isEmpty())
-            ids += QStringLiteral(", ") + r.sTato;
-        w.plain(QStringLiteral("\t\t") + cut(r.sHFAnschrift, 50) + kTab + ids, 8);
-        QString mtg = r.sHFMtnr;
-        if (!r.sOG.isEmpty())
-            mtg += (mtg.isEmpty() ? QString() : QStringLiteral(", ")) + r.sOG;
-        w.plain(QStringLiteral("\t\t") + mtg + kTab + (r.sAKZ.isEmpty() ? QStringLiteral("--") : r.sAKZ) + QStringLiteral(", ") + r.sSex
-                    + QStringLiteral(", ") + r.sRasse,
+        w.pager.entry([&] {
+            const QString kat = FormatKatNr(r.iKatNr);
+            const QString first
+                = byLos ? losText(r.iLosNr) + kTab + padLeft(kat, 4) : kat + kTab + padLeft(losText(r.iLosNr), 4);
+            w.bold(first + kTab + youth(r) + kTab + r.sHundName + kTab + r.sPrfSt, 8);
+            const QString ids = JoinComma({ r.sZBNr, r.sWurfTag, !r.sChip.isEmpty() ? r.sChip : r.sTato });
+            w.plain(QStringLiteral("\t\t") + cut(r.sHFAnschrift, 50) + kTab + ids, 8);
+            QString mtg = r.sHFMtnr;
+            if (!r.sOG.isEmpty())
+                mtg += (mtg.isEmpty() ? QString() : QStringLiteral(", ")) + r.sOG;
+            w.plain(QStringLiteral("\t\t") + mtg + kTab + (r.sAKZ.isEmpty() ? QStringLiteral("--") : r.sAKZ)
+                    + QStringLiteral(", ") + r.sSex + QStringLiteral(", ") + r.sRasse,
                 8);
-        const int p = w.plain(QStringLiteral("\t\t\t"), 8);
-        w.rule(p, 8);
-        w.plain(QString(), 2);
+            const int p = w.plain(QStringLiteral("\t\t\t"), 8);
+            w.rule(p, 8);
+            w.plain(QString(), 2);
+        });
     }
+    w.pager.endBlock();
     return true;
 }
 
@@ -114,14 +104,14 @@ bool participantList(TPrintForm& f, DbConnection& db, const Event& e, bool byLos
 
 bool resultsList(TPrintForm& f, DbConnection& db, const Event& e, bool byKat)
 {
-    ListWriter w{f, 84};
+    ListWriter w { f };
     f.TX.setFontName(QStringLiteral("Arial"));
     auto headings = [&] {
         const QString h = (byKat ? QStringLiteral("Kat-Nr.") : QStringLiteral("Los-Nr."))
                           + QStringLiteral("\tPrf.St.\tName Hund\tRasse\tA\tB\tC\tTotal\tNote\t\tAusfall*");
         w.rule(w.bold(h, 8), 8);
     };
-    headings();
+    w.pager.setHeading(headings);
     People people(db);
     QSqlQuery q = execBound(db,
                             QStringLiteral("select ") + rowColumns() + rowTables() + QStringLiteral(" where (m.VERANID = ?) and m.ANWES = 'J'")
@@ -129,10 +119,6 @@ bool resultsList(TPrintForm& f, DbConnection& db, const Event& e, bool byKat)
                             {e.id});
     while (q.next()) {
         const TRecInh r = readRec(q, people);
-        if (w.full()) {
-            w.pageBreak();
-            headings();
-        }
         const bool di = r.sNote == QLatin1String("DI");
         const QString a = di ? QStringLiteral("-") : r.sPkteA;
         const QString b = di ? QStringLiteral("-") : r.sPkteB;
@@ -143,10 +129,13 @@ bool resultsList(TPrintForm& f, DbConnection& db, const Event& e, bool byKat)
         if (isPassFailLevel(r.sPrstufeRaw, e.start))
             note = r.bBest == 2 ? QStringLiteral("bestanden") : r.bBest == 1 ? QStringLiteral("n.bestanden") : QString();
         const QString number = byKat ? FormatKatNr(r.iKatNr) : losText(r.iLosNr);
-        w.plain(number + kTab + r.sPrfSt + kTab + r.sHundName + kTab + r.sRasse + kTab + a + kTab + b + kTab + c + kTab + total + kTab + note
-                    + kTab + kTab + r.sAusf,
+        w.pager.entry([&] {
+            w.plain(number + kTab + r.sPrfSt + kTab + r.sHundName + kTab + r.sRasse + kTab + a + kTab + b + kTab + c
+                    + kTab + total + kTab + note + kTab + kTab + r.sAusf,
                 8);
+        });
     }
+    w.pager.endBlock();
     return true;
 }
 
@@ -184,7 +173,10 @@ QString rankedPoints(const TRecInh& r, bool noTotal)
 {
     const bool di = r.sNote == QLatin1String("DI");
     const QString dash = QStringLiteral("-");
-    return (di ? dash : r.sPkteA) + kTab + (di ? dash : r.sPkteB) + kTab + (di ? dash : r.sPkteC) + kTab + (noTotal ? dash : r.sPkteGes);
+    // Sections a level does not have (B and C of a BH or FH) stay empty rather than "0".
+    auto section = [](const QString& p) { return p == QLatin1String("0") ? QString() : p; };
+    return (di ? dash : r.sPkteA) + kTab + (di ? dash : section(r.sPkteB)) + kTab + (di ? dash : section(r.sPkteC))
+        + kTab + (noTotal ? dash : r.sPkteGes);
 }
 
 // A block of a ranked list (winners, best): its headings, again after every page break, and one
@@ -208,26 +200,25 @@ struct RankedBlock {
     }
     void write(const QVector<TRecInh>& rows, bool places) const
     {
-        if (w.full())
-            w.pageBreak();
-        headings();
+        w.pager.setHeading([this] { headings(); });
         Placer placer;
         placer.enabled = places;
         for (const TRecInh& r : rows) {
-            if (w.full()) {
-                w.pageBreak();
-                headings();
-            }
-            const QString place = placer.next(r);
-            if (lang) {
-                w.boldPart(place + kTab + r.sHundName + kTab + longValues(r), int(place.size()) + 2, int(r.sHundName.size()), 8);
-                QString who = youth(r);
-                if (!r.sOG.isEmpty())
-                    who += QStringLiteral(", ") + r.sOG;
-                w.plain(kTab + cut(who, 47) + kTab + r.sChip, 8);
-            } else {
-                w.plain(place + kTab + youth(r) + kTab + r.sHundName + kTab + shortValues(r), 8);
-            }
+            // A disqualified or failed dog is listed without a place.
+            const QString place
+                = r.sNote == QLatin1String("DI") || r.bBest == 1 ? (placer.next(r), QString()) : placer.next(r);
+            w.pager.entry([&] {
+                if (lang) {
+                    w.boldPart(place + kTab + r.sHundName + kTab + longValues(r), int(place.size()) + 2,
+                        int(r.sHundName.size()), 8);
+                    QString who = youth(r);
+                    if (!r.sOG.isEmpty())
+                        who += QStringLiteral(", ") + r.sOG;
+                    w.plain(kTab + cut(who, 47) + kTab + r.sChip, 8);
+                } else {
+                    w.plain(place + kTab + youth(r) + kTab + r.sHundName + kTab + shortValues(r), 8);
+                }
+            });
         }
         w.plain(QString(), 8);
     }
@@ -307,14 +298,19 @@ QString joinNames(People& people, int a, int b)
 bool setJudgeVars(TPrintForm& f, DbConnection& db, const Event& e)
 {
     People people(db);
-    return f.SetFormularVar(1, QStringLiteral("1"), joinNames(people, e.richterA, e.richterB))
-           && f.SetFormularVar(1, QStringLiteral("1a"), joinNames(people, e.richterC, e.richterZus))
-           && f.SetFormularVar(1, QStringLiteral("2"), e.faehrtenl) && f.SetFormularVar(1, QStringLiteral("3"), e.schutzdh);
+    // The template prints "1a" right after "1": the comma between them comes with "1a", so
+    // that neither half alone leaves one behind.
+    const QString ab = joinNames(people, e.richterA, e.richterB);
+    const QString cz = joinNames(people, e.richterC, e.richterZus);
+    return f.SetFormularVar(1, QStringLiteral("1"), ab)
+        && f.SetFormularVar(1, QStringLiteral("1a"), !ab.isEmpty() && !cz.isEmpty() ? QStringLiteral(", ") + cz : cz)
+        && f.SetFormularVar(1, QStringLiteral("2"), e.faehrtenl)
+        && f.SetFormularVar(1, QStringLiteral("3"), e.schutzdh);
 }
 
 bool winnersList(TPrintForm& f, DbConnection& db, const Event& e, bool lang, bool intermed)
 {
-    ListWriter w{f, 84};
+    ListWriter w { f };
     f.TX.setFontName(QStringLiteral("Arial"));
     People people(db);
     for (const QString& level : levelsInOrder(db, e.id, true)) {
@@ -381,7 +377,7 @@ QStringList bestGroupLevels(const QString& group)
 
 bool bestList(TPrintForm& f, DbConnection& db, const Event& e, int kind, bool together, bool lang)
 {
-    ListWriter w{f, 75};
+    ListWriter w { f };
     f.TX.setFontName(QStringLiteral("Arial"));
     static const QStringList titles = {QStringLiteral("Beste Fährte"), QStringLiteral("Beste Unterordnung"), QStringLiteral("Bester Schutzdienst"),
                                        QStringLiteral("Bestes Gesamtergebnis")};
@@ -442,7 +438,7 @@ bool catalog(TPrintForm& f, DbConnection& db, const Event& e, bool a5)
 {
     const int text = a5 ? 7 : 9;
     const int title = a5 ? 9 : 12;
-    ListWriter w{f, a5 ? 80 : 100};
+    ListWriter w { f };
     f.TX.setFontName(QStringLiteral("Arial"));
     People people(db);
     for (const QString& level : levelsInOrder(db, e.id, false)) {
@@ -450,59 +446,64 @@ bool catalog(TPrintForm& f, DbConnection& db, const Event& e, bool a5)
             w.rule(w.bold(QStringLiteral("\t\t\t") + level, title), title);
             w.plain(QString(), 2);
         };
-        if (w.full())
-            w.pageBreak();
-        levelTitle();
+        w.pager.setHeading(levelTitle);
         QSqlQuery q = execBound(db,
                                 QStringLiteral("select ") + rowColumns() + rowTables()
                                     + QStringLiteral(" where (m.VERANID = ?) and (m.PRSTUFE = ?) order by m.KATNR, m.HUNDID"),
                                 {e.id, level});
         while (q.next()) {
             const TRecInh r = readRec(q, people);
-            if (w.full()) {
-                w.pageBreak();
-                w.plain(QString(), 4);
-                levelTitle();
-            }
-            w.bold(QStringLiteral("Kat-Nr.\t") + r.sHundName.trimmed().leftJustified(8, QLatin1Char(' ')) + QStringLiteral("\t\tOG: ") + r.sOG, title);
-            w.plain(QString(), 3);
-            const QString id = !r.sChip.isEmpty() ? r.sChip : r.sTato;
-            w.plain(QStringLiteral("\tWT: \t") + r.sWurfTag + QStringLiteral("  ID-Nr: ") + id + QStringLiteral("\tSZ-Nr. \t") + r.sZBNr + kTab + r.sAKZ, text);
-            w.plain(QString(), 2);
-            const QString kat = padLeft(FormatKatNr(r.iKatNr), 8);
-            w.boldPart(kat + QStringLiteral("\tV: \t") + r.sVaterName + QStringLiteral("\t\t") + r.sVaterZB + kTab + r.sVaterAKZ, 1, int(kat.size()), text);
-            w.plain(QString(), 2);
-            w.plain(QStringLiteral("\tM: \t") + r.sMutterName + QStringLiteral("\t\t") + r.sMutterZB + kTab + r.sMutterAKZ, text);
-            w.plain(QString(), 2);
-            w.plain(QStringLiteral("\tZ: \t") + r.sZuechter, text);
-            w.plain(QString(), 2);
-            w.bold(QStringLiteral("Los-Nr: \tHF: \t") + youth(r), text);
-            w.plain(QString(), 2);
-            const QString los = padLeft(losText(r.iLosNr), 9);
-            w.boldPart(los + QStringLiteral("\tET: \t") + r.sEigent, 1, int(los.size()), text);
-            if (!r.sMitEig.isEmpty())
-                w.plain(QStringLiteral("\t\t") + r.sMitEig, text);
-            else
+            w.pager.entry([&] {
+                w.bold(QStringLiteral("Kat-Nr.\t") + r.sHundName.trimmed().leftJustified(8, QLatin1Char(' '))
+                        + QStringLiteral("\t\tOG: ") + r.sOG,
+                    title);
+                w.plain(QString(), 3);
+                const QString id = !r.sChip.isEmpty() ? r.sChip : r.sTato;
+                w.plain(QStringLiteral("\tWT: \t") + r.sWurfTag + QStringLiteral("  ID-Nr: ") + id
+                        + QStringLiteral("\tSZ-Nr. \t") + r.sZBNr + kTab + r.sAKZ,
+                    text);
                 w.plain(QString(), 2);
-            if (level == QLatin1String("HGH")) {
-                QSqlQuery b = execBound(db,
-                                        QStringLiteral("select h.ZBNR, h.NAME, h.ABKZ from MELDERG m join HUND h on h.LFNR = m.BEIHID"
-                                                       " where m.VERANID = ? and m.BEIHID > 0 and m.PRSTUFE = ?"
-                                                       " and m.HUNDID in (select LFNR from HUND where ZBNR = ?)"),
-                                        {e.id, level, r.sZBNr});
-                auto orBlank = [](const QVariant& v) { return v.isNull() ? QStringLiteral(" ") : v.toString().trimmed(); };
-                const QString line = b.next() ? QStringLiteral("\tBeihund:  ") + orBlank(b.value(1)) + QStringLiteral("\t\t") + orBlank(b.value(0)) + kTab
-                                                     + orBlank(b.value(2))
-                                               : QStringLiteral("\tBeihund:  ");
-                w.bold(line, text);
+                const QString kat = padLeft(FormatKatNr(r.iKatNr), 8);
+                w.boldPart(kat + QStringLiteral("\tV: \t") + r.sVaterName + QStringLiteral("\t\t") + r.sVaterZB + kTab
+                        + r.sVaterAKZ,
+                    1, int(kat.size()), text);
                 w.plain(QString(), 2);
-            }
-            w.plain(QString(), 3);
-            w.plain(QString(), 5);
-            w.bold(QStringLiteral("\tPunktzahl:     A:_____  B:_____  C:_____  Ges:_______  Bew:_______"), title);
-            w.rule(w.plain(QString(), 3), 3);
-            w.plain(QString(), 3);
+                w.plain(QStringLiteral("\tM: \t") + r.sMutterName + QStringLiteral("\t\t") + r.sMutterZB + kTab
+                        + r.sMutterAKZ,
+                    text);
+                w.plain(QString(), 2);
+                w.plain(QStringLiteral("\tZ: \t") + r.sZuechter, text);
+                w.plain(QString(), 2);
+                w.bold(QStringLiteral("Los-Nr: \tHF: \t") + youth(r), text);
+                w.plain(QString(), 2);
+                const QString los = padLeft(losText(r.iLosNr), 9);
+                w.boldPart(los + QStringLiteral("\tET: \t") + r.sEigent, 1, int(los.size()), text);
+                if (!r.sMitEig.isEmpty())
+                    w.plain(QStringLiteral("\t\t") + r.sMitEig, text);
+                else
+                    w.plain(QString(), 2);
+                if (level == QLatin1String("HGH")) {
+                    QSqlQuery b = execBound(db,
+                        QStringLiteral("select h.ZBNR, h.NAME, h.ABKZ from MELDERG m join HUND h on h.LFNR = m.BEIHID"
+                                       " where m.VERANID = ? and m.BEIHID > 0 and m.PRSTUFE = ?"
+                                       " and m.HUNDID in (select LFNR from HUND where ZBNR = ?)"),
+                        { e.id, level, r.sZBNr });
+                    auto orBlank
+                        = [](const QVariant& v) { return v.isNull() ? QStringLiteral(" ") : v.toString().trimmed(); };
+                    const QString line = b.next() ? QStringLiteral("\tBeihund:  ") + orBlank(b.value(1))
+                            + QStringLiteral("\t\t") + orBlank(b.value(0)) + kTab + orBlank(b.value(2))
+                                                  : QStringLiteral("\tBeihund:  ");
+                    w.bold(line, text);
+                    w.plain(QString(), 2);
+                }
+                w.plain(QString(), 3);
+                w.plain(QString(), 5);
+                w.bold(QStringLiteral("\tPunktzahl:     A:_____  B:_____  C:_____  Ges:_______  Bew:_______"), title);
+                w.rule(w.plain(QString(), 3), 3);
+                w.plain(QString(), 3);
+            });
         }
+        w.pager.endBlock();
     }
     return true;
 }
