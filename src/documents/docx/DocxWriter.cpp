@@ -393,7 +393,7 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
             x.writeEmptyElement(W, QString::fromLatin1(name));
             attr(x, QStringLiteral("val"), QStringLiteral("single"));
             attr(x, QStringLiteral("sz"), size);
-            attr(x, QStringLiteral("space"), QStringLiteral("1"));
+            attr(x, QStringLiteral("space"), QString::number(bf.hasProperty(FrameSpace) ? bf.intProperty(FrameSpace) : 1));
             attr(x, QStringLiteral("color"), QStringLiteral("000000"));
         }
         x.writeEndElement();
@@ -426,8 +426,8 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
         x.writeEndElement();
     }
     x.writeEmptyElement(W, QStringLiteral("spacing"));
-    attr(x, QStringLiteral("before"), tw(bf.topMargin()));
-    attr(x, QStringLiteral("after"), tw(bf.bottomMargin()));
+    attr(x, QStringLiteral("before"), tw(spaceBefore(bf)));
+    attr(x, QStringLiteral("after"), tw(spaceAfter(bf)));
     if (bf.hasProperty(LineRule)) {
         attr(x, QStringLiteral("line"), QString::number(bf.intProperty(LineValue)));
         attr(x, QStringLiteral("lineRule"), bf.stringProperty(LineRule));
@@ -674,7 +674,7 @@ void Emitter::writeTable(PartWriter& part, QTextTable* table)
                 attr(x, QStringLiteral("fill"), cf.background().color().name().mid(1).toUpper());
             }
             x.writeStartElement(W, QStringLiteral("tcMar"));
-            const std::pair<const char*, double> mars[] = {{"top", cf.topPadding()}, {"left", cf.leftPadding()}, {"bottom", cf.hasProperty(CellBottomMargin) ? cf.doubleProperty(CellBottomMargin) : cf.bottomPadding()}, {"right", cf.rightPadding()}};
+            const std::pair<const char*, double> mars[] = {{"top", cellTopMargin(cf)}, {"left", cf.leftPadding()}, {"bottom", cellBottomMargin(cf)}, {"right", cf.rightPadding()}};
             for (const auto& [name, v] : mars) {
                 x.writeEmptyElement(W, QString::fromLatin1(name));
                 attr(x, QStringLiteral("w"), tw(v));
