@@ -58,6 +58,7 @@ private Q_SLOTS:
     void refusesWhatIsNoWordDocument();
     void templateSavedByLibreOfficeStillLoads();
     void spacingAddsUpAndStaysInCells();
+    void highlightSmallCapsAndLetterSpacing();
 
 private:
     QTemporaryDir m_dir;
@@ -418,6 +419,40 @@ void TestDocx::spacingAddsUpAndStaysInCells()
         // Saving writes Word's spacing, not the margins laid out for Qt.
         QCOMPARE(qRound(layoutToTwips(spaceBefore(block(QStringLiteral("Freifolge")).blockFormat()))), 80);
         QCOMPARE(qRound(layoutToTwips(cellTopMargin(table->cellAt(0, 0).format().toTableCellFormat()))), 0);
+        if (name == file)
+            QCOMPARE(tx.Save(saved), 1);
+    }
+}
+
+// A club marks a field yellow, writes a heading in small capitals and spaces a title out: shown,
+// printed and kept on save.
+void TestDocx::highlightSmallCapsAndLetterSpacing()
+{
+    const QString body = QStringLiteral("<w:p><w:r><w:rPr><w:highlight w:val=\"yellow\"/></w:rPr><w:t>Gelb</w:t></w:r>"
+                                        "<w:r><w:rPr><w:smallCaps/></w:rPr><w:t>Kapit</w:t></w:r>"
+                                        "<w:r><w:rPr><w:spacing w:val=\"60\"/></w:rPr><w:t>Weit</w:t></w:r></w:p>");
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("marks.docx")), body);
+    const QString saved = m_dir.filePath(QStringLiteral("marks-saved.docx"));
+    for (const QString& name : {file, saved}) {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(name), 1);
+        auto formatAt = [&](const QString& text) {
+            QTextCursor c(tx.document());
+            c.setPosition(tx.Find(text, 0, 20) + 1);
+            return c.charFormat();
+        };
+        QCOMPARE(formatAt(QStringLiteral("Gelb")).background().color(), QColor(Qt::yellow));
+        QCOMPARE(formatAt(QStringLiteral("Kapit")).fontCapitalization(), QFont::SmallCaps);
+        QCOMPARE(formatAt(QStringLiteral("Weit")).fontLetterSpacingType(), QFont::AbsoluteSpacing);
+        QCOMPARE(qRound(layoutToTwips(formatAt(QStringLiteral("Weit")).fontLetterSpacing())), 60);
+        QCOMPARE(formatAt(QStringLiteral("Weit")).background().style(), Qt::NoBrush);
+        // The highlight is painted behind its word.
+        const QImage page = DocxFixture::render(tx);
+        bool yellow = false;
+        for (int y = 70; y < 100 && !yellow; ++y)
+            for (int x = 70; x < 110 && !yellow; ++x)
+                yellow = page.pixelColor(x, y).blue() < 100 && page.pixelColor(x, y).red() > 200;
+        QVERIFY(yellow);
         if (name == file)
             QCOMPARE(tx.Save(saved), 1);
     }

@@ -62,6 +62,9 @@ struct RunProps {
     std::optional<bool> bold, italic, underline, strike;
     std::optional<QColor> color; // invalid colour: automatic
     std::optional<int> vertAlign; // QTextCharFormat::VerticalAlignment
+    std::optional<QColor> highlight; // invalid colour: none
+    std::optional<int> capitals; // QFont::Capitalization
+    std::optional<int> letterSpacing; // twips added after each letter
     QString charStyle;
 
     void merge(const RunProps& o)
@@ -75,6 +78,9 @@ struct RunProps {
         if (o.strike) strike = o.strike;
         if (o.color) color = o.color;
         if (o.vertAlign) vertAlign = o.vertAlign;
+        if (o.highlight) highlight = o.highlight;
+        if (o.capitals) capitals = o.capitals;
+        if (o.letterSpacing) letterSpacing = o.letterSpacing;
     }
 };
 
@@ -170,6 +176,28 @@ RunProps parseRunProps(const XmlNode* rPr)
         r.vertAlign = QTextCharFormat::AlignSubScript;
     else if (!va.isEmpty())
         r.vertAlign = QTextCharFormat::AlignNormal;
+    // Word's named highlight colours; a shading of the run shows the same way.
+    static const QHash<QString, QString> highlights = {
+        {QStringLiteral("yellow"), QStringLiteral("#FFFF00")},    {QStringLiteral("green"), QStringLiteral("#00FF00")},
+        {QStringLiteral("cyan"), QStringLiteral("#00FFFF")},      {QStringLiteral("magenta"), QStringLiteral("#FF00FF")},
+        {QStringLiteral("blue"), QStringLiteral("#0000FF")},      {QStringLiteral("red"), QStringLiteral("#FF0000")},
+        {QStringLiteral("darkBlue"), QStringLiteral("#000080")},  {QStringLiteral("darkCyan"), QStringLiteral("#008080")},
+        {QStringLiteral("darkGreen"), QStringLiteral("#008000")}, {QStringLiteral("darkMagenta"), QStringLiteral("#800080")},
+        {QStringLiteral("darkRed"), QStringLiteral("#800000")},   {QStringLiteral("darkYellow"), QStringLiteral("#808000")},
+        {QStringLiteral("darkGray"), QStringLiteral("#808080")},  {QStringLiteral("lightGray"), QStringLiteral("#C0C0C0")},
+        {QStringLiteral("black"), QStringLiteral("#000000")},     {QStringLiteral("white"), QStringLiteral("#FFFFFF")}};
+    if (const XmlNode* shd = rPr->child(QStringLiteral("w:shd"))) {
+        const QString fill = shd->attr(QStringLiteral("w:fill"));
+        r.highlight = fill.isEmpty() || fill == QLatin1String("auto") ? QColor() : QColor(QLatin1Char('#') + fill);
+    }
+    if (const XmlNode* h = rPr->child(QStringLiteral("w:highlight")))
+        r.highlight = QColor(highlights.value(h->attr(QStringLiteral("w:val"))));
+    if (const std::optional<bool> caps = onOff(rPr, QStringLiteral("w:caps")))
+        r.capitals = *caps ? QFont::AllUppercase : QFont::MixedCase;
+    if (const std::optional<bool> small = onOff(rPr, QStringLiteral("w:smallCaps")); small && *small)
+        r.capitals = QFont::SmallCaps;
+    if (const XmlNode* sp = rPr->child(QStringLiteral("w:spacing")))
+        r.letterSpacing = std::clamp(toInt(sp->attr(QStringLiteral("w:val"))), -MaxTwips, MaxTwips);
     r.charStyle = rPr->childVal(QStringLiteral("w:rStyle"));
     return r;
 }
@@ -814,6 +842,14 @@ QTextCharFormat Builder::charFormat(const RunProps& r) const
         f.setForeground(*r.color);
     if (r.vertAlign)
         f.setVerticalAlignment(QTextCharFormat::VerticalAlignment(*r.vertAlign));
+    if (r.highlight && r.highlight->isValid())
+        f.setBackground(*r.highlight);
+    if (r.capitals && *r.capitals != QFont::MixedCase)
+        f.setFontCapitalization(QFont::Capitalization(*r.capitals));
+    if (r.letterSpacing && *r.letterSpacing != 0) {
+        f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        f.setFontLetterSpacing(twipsToLayout(*r.letterSpacing));
+    }
     return f;
 }
 

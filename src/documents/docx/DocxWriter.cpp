@@ -150,6 +150,10 @@ void Emitter::writeRunProps(QXmlStreamWriter& x, const QTextCharFormat& f)
     attr(x, QStringLiteral("cs"), family);
     val(x, QStringLiteral("b"), f.fontWeight() >= QFont::DemiBold ? QStringLiteral("1") : QStringLiteral("0"));
     val(x, QStringLiteral("i"), f.fontItalic() ? QStringLiteral("1") : QStringLiteral("0"));
+    if (f.fontCapitalization() == QFont::AllUppercase)
+        val(x, QStringLiteral("caps"), QStringLiteral("1"));
+    else if (f.fontCapitalization() == QFont::SmallCaps)
+        val(x, QStringLiteral("smallCaps"), QStringLiteral("1"));
     val(x, QStringLiteral("strike"), f.fontStrikeOut() ? QStringLiteral("1") : QStringLiteral("0"));
     if (f.hasProperty(QTextFormat::ForegroundBrush)) {
         const QColor c = f.foreground().color();
@@ -157,11 +161,21 @@ void Emitter::writeRunProps(QXmlStreamWriter& x, const QTextCharFormat& f)
     } else {
         val(x, QStringLiteral("color"), QStringLiteral("auto"));
     }
+    if (f.fontLetterSpacingType() == QFont::AbsoluteSpacing && f.fontLetterSpacing() != 0)
+        val(x, QStringLiteral("spacing"), tw(f.fontLetterSpacing()));
     const double pt = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : m_source->defaultFont().pointSizeF();
     const QString half = QString::number(qRound(pt * 2));
     val(x, QStringLiteral("sz"), half);
     val(x, QStringLiteral("szCs"), half);
     val(x, QStringLiteral("u"), f.fontUnderline() ? QStringLiteral("single") : QStringLiteral("none"));
+    // The background of the text (Word's highlight or shading); a table cell's own lies on
+    // its cell, which Qt reports as the format of the cell's first paragraph.
+    if (f.hasProperty(QTextFormat::BackgroundBrush) && !f.isTableCellFormat() && f.background().style() != Qt::NoBrush) {
+        x.writeEmptyElement(W, QStringLiteral("shd"));
+        attr(x, QStringLiteral("val"), QStringLiteral("clear"));
+        attr(x, QStringLiteral("color"), QStringLiteral("auto"));
+        attr(x, QStringLiteral("fill"), f.background().color().name().mid(1).toUpper());
+    }
     if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
         val(x, QStringLiteral("vertAlign"), QStringLiteral("superscript"));
     else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
