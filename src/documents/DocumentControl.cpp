@@ -1027,6 +1027,7 @@ void DocumentControl::newSection(const PageSetup& page)
     c.insertBlock(next, c.charFormat());
     m_doc.page = page;
     m_doc.titlePage = false;
+    m_doc.continuousStart = false;
     m_active = m_doc.body.get();
     m_areaCode = AreaMainText;
     m_sel = c;

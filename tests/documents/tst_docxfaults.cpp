@@ -186,6 +186,8 @@ private Q_SLOTS:
     void refusesNumbersWordDoesNotTake_data();
     void refusesNumbersWordDoesNotTake();
     void longParagraphsLoadAndPrint();
+    void sectionStartsAsItsOwnTypeSays_data();
+    void sectionStartsAsItsOwnTypeSays();
     void unusedLargePartIsNeitherReadNorInflated();
     void pictureInCompatibilityFormKeepsItsSize();
     void tabLeadersAreDrawn();
@@ -320,6 +322,41 @@ void TestDocxFaults::longParagraphsLoadAndPrint()
         QVERIFY2(pages > 10, qPrintable(QString::number(pages)));
         QVERIFY(darkPixels(render(tx, pages / 2), QRectF(0, 0, 11906, 16837)) > 1000);
         QVERIFY(tx.exportPdf(m_dir.filePath(QStringLiteral("long.pdf"))));
+    }
+}
+
+void TestDocxFaults::sectionStartsAsItsOwnTypeSays_data()
+{
+    QTest::addColumn<QString>("firstType"); // of the section that ends first
+    QTest::addColumn<QString>("lastType");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("second continuous") << QString() << QStringLiteral("continuous") << 1;
+    QTest::newRow("only the first continuous") << QStringLiteral("continuous") << QString() << 2;
+    QTest::newRow("both on new pages") << QString() << QString() << 2;
+}
+
+// A section's type says how that section begins; it was read from the section before, so a
+// continuous break turned into a page break and the other way round.
+void TestDocxFaults::sectionStartsAsItsOwnTypeSays()
+{
+    QFETCH(QString, firstType);
+    QFETCH(QString, lastType);
+    QFETCH(int, pages);
+    const auto sect = [](const QString& type) {
+        return QStringLiteral("<w:sectPr>") + (type.isEmpty() ? QString() : QStringLiteral("<w:type w:val=\"") + type + QStringLiteral("\"/>"))
+             + QStringLiteral("<w:pgSz w:w=\"11906\" w:h=\"16837\"/><w:pgMar w:top=\"1134\" w:right=\"1134\" w:bottom=\"1134\" w:left=\"1134\" "
+                              "w:header=\"709\" w:footer=\"709\"/></w:sectPr>");
+    };
+    const QString body = QStringLiteral("<w:p><w:pPr>") + sect(firstType) + QStringLiteral("</w:pPr><w:r><w:t>Eins</w:t></w:r></w:p>")
+                       + DocxFixture::para(QStringLiteral("Zwei")) + sect(lastType);
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("sections.docx")), body);
+    const QString saved = m_dir.filePath(QStringLiteral("sections-saved.docx"));
+    for (const QString& name : {file, saved}) {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(name), 1);
+        QCOMPARE(tx.CurrentPages(), pages);
+        if (name == file)
+            QCOMPARE(tx.Save(saved), 1);
     }
 }
 

@@ -48,6 +48,8 @@ struct Document {
     // The sections before the last, in the order of the text; page, titlePage and areas
     // above are those of the last section.
     std::vector<Section> sections;
+    // The last section begins on the page of the one before (Word's continuous section break).
+    bool continuousStart = false;
     DocxPackage package;
     // What the file holds that we do not render ("Textfeld ignoriert", ...), each once.
     QStringList unsupported;

@@ -551,6 +551,12 @@ private:
     QList<const XmlNode*> m_sectionEnds;
     // Properties of all sections, the last included, as found before reading the body.
     QList<const XmlNode*> m_sectionPages;
+    // Whether section `index` of m_sectionPages begins on the page of the one before.
+    bool startsContinuously(qsizetype index) const
+    {
+        const XmlNode* sect = m_sectionPages.value(index);
+        return sect && sect->childVal(QStringLiteral("w:type")) == QLatin1String("continuous");
+    }
     // Takes the text width and left margin of section `index` of m_sectionPages.
     void useSectionPage(int index)
     {
@@ -1072,11 +1078,11 @@ void Builder::readParagraph(const XmlNode* p, QTextCursor& cursor, bool& firstBl
             readBlocks(box, cursor, first);
         }
     }
-    // A section break inside the body starts the next paragraph on a new page, unless it is
-    // a continuous one.
+    // A section break inside the body starts the next paragraph on a new page, unless the
+    // next section starts continuously: a section's type says how it begins.
     if (pPr) {
         if (const XmlNode* sect = pPr->child(QStringLiteral("w:sectPr")); sect && m_doc == m_body && m_tableDepth == 0) {
-            if (sect->childVal(QStringLiteral("w:type")) != QLatin1String("continuous"))
+            if (!startsContinuously(m_sectionEnds.size() + 1))
                 m_pendingPageBreak = true;
             // Kept for saving. Its header and footer references point at parts that are
             // written anew from the section's areas.
@@ -1883,12 +1889,13 @@ bool Builder::load(Document& out)
     // Areas are read after the body: reading one switches the part being read.
     for (const XmlNode* sect : std::as_const(m_sectionEnds)) {
         Section& section = doc.sections.emplace_back();
-        section.continuous = sect->childVal(QStringLiteral("w:type")) == QLatin1String("continuous");
+        section.continuous = startsContinuously(doc.sections.size());
         readSection(sect, section.page, section.titlePage, section.areas,
                     doc.sections.size() > 1 ? &doc.sections[doc.sections.size() - 2].areas : nullptr);
     }
     if (const XmlNode* sect = body->child(QStringLiteral("w:sectPr")))
         readSection(sect, doc.page, doc.titlePage, doc.areas, doc.sections.empty() ? nullptr : &doc.sections.back().areas);
+    doc.continuousStart = !doc.sections.empty() && startsContinuously(doc.sections.size());
     Q_UNUSED(types);
     if (!m_pkg.oversized().isEmpty() && m_error.isEmpty())
         m_error = QStringLiteral("Die Datei enthält einen zu großen Bestandteil (") + m_pkg.oversized().constFirst()

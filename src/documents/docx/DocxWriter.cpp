@@ -918,6 +918,8 @@ DocxPackage Writer::package(const Document& doc)
         attr(x, QStringLiteral("type"), r.type);
         x.writeAttribute(R, QStringLiteral("id"), r.rid);
     }
+    if (doc.continuousStart && !doc.sections.empty())
+        val(x, QStringLiteral("type"), QStringLiteral("continuous"));
     x.writeEmptyElement(W, QStringLiteral("pgSz"));
     attr(x, QStringLiteral("w"), QString::number(doc.page.width));
     attr(x, QStringLiteral("h"), QString::number(doc.page.height));
