@@ -254,6 +254,8 @@ QWidget* TSchauMeldPage::buildRolle(Rolle r)
                            from == VomZuechter       ? QStringLiteral("Adresse vom Züchter übernehmen")
                            : from == VomEigentuemer ? QStringLiteral("Adresse vom Eigentümer übernehmen")
                                                     : QStringLiteral("Adresse vom Miteigentümer übernehmen"));
+        // The style's minimum width for a button would push the page beyond a small screen.
+        copy->setFixedWidth(copy->fontMetrics().horizontalAdvance(text) + 24);
         connect(copy, &QPushButton::clicked, this, [this, r, from] { RolleKopieren(r, from); });
         b->addWidget(copy);
     }
