@@ -70,6 +70,8 @@ void TSchauMeldPage::build()
     m_klasse->setMinimumWidth(220);
     m_katNr = lineEdit(meldung, QStringLiteral("MeldKatNr"), 6, false);
     m_katNr->setMaximumWidth(80);
+    // A show has catalog numbers of four digits, and the row is squeezed on a small screen.
+    m_katNr->setMinimumWidth(m_katNr->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
     m_naechste = button(meldung, QStringLiteral("NaechsteKatNrBtn"), QStringLiteral("Nächste freie Katalognummer"));
     m_naechste->hide();
     m_gebuehr = lineEdit(meldung, QStringLiteral("MeldGebuehr"), 10, false);

@@ -20,6 +20,7 @@
 #include "trials/PruefForm.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
@@ -43,6 +44,11 @@ private:
             m_faults << where + QStringLiteral(": Fenster %1x%2 größer als der Bildschirm").arg(QString::number(window->width()), QString::number(window->height()));
         for (const QString& line : CutText::cutTexts(window))
             m_faults << where + QStringLiteral(": ") + line;
+        // A catalog number of four digits is seen whole (frame and the line edit's own margins).
+        for (QLineEdit* e : window->findChildren<QLineEdit*>())
+            if (e->isVisibleTo(window) && e->objectName().endsWith(QLatin1String("KatNr"))
+                && e->width() < e->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12)
+                m_faults << where + QStringLiteral(": ") + e->objectName() + QStringLiteral(" zu schmal für vier Ziffern");
         m_seen << where;
         const QString dir = qEnvironmentVariable("VELTO_SCREENSHOTS");
         if (!dir.isEmpty()) {
