@@ -34,6 +34,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QStackedWidget>
@@ -73,6 +75,22 @@ private:
     QIcon m_icon;
 };
 
+// A stack whose size is that of the page shown.
+class CurrentPageLayout : public QStackedLayout {
+public:
+    using QStackedLayout::QStackedLayout;
+    QSize minimumSize() const override
+    {
+        const QWidget* w = currentWidget();
+        return w ? w->minimumSizeHint().expandedTo(w->minimumSize()) : QSize();
+    }
+    QSize sizeHint() const override
+    {
+        const QWidget* w = currentWidget();
+        return w ? w->sizeHint().expandedTo(minimumSize()) : QSize();
+    }
+};
+
 const char* const kInactiveStyle = "QToolButton { background: palette(button); border: 1px solid #9aa7b4; border-radius: 5px;"
                                    " padding: 4px; font-weight: bold; }"
                                    "QToolButton:hover { border-color: #2f5d8a; }"
@@ -90,9 +108,14 @@ TMainForm::TMainForm(Settings& settings, bool reducedDatabase, QWidget* parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(ProgramInfo::mainWindowTitle(reducedDatabase));
     setWindowIcon(QIcon(QStringLiteral(":/icons/hunde.svg")));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(1032, 632);
+    // The usual size, but never larger than the screen: a club laptop may have 1024 × 600, so
+    // the window can shrink and the pages that cannot fit scroll.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    QSize start(1032, 632);
+    if (const QScreen* s = screen())
+        start = start.boundedTo(s->availableSize());
+    resize(start);
     move(0, 0);
     m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
@@ -157,11 +180,20 @@ TMainForm::TMainForm(Settings& settings, bool reducedDatabase, QWidget* parent)
     // Work space: the picture, or the active area.
     m_center = new QStackedWidget(this);
     m_picPanel = new PicturePanel(m_center);
-    m_paWorkflow = new QWidget(m_center);
+    // On a small screen an area larger than the work space scrolls rather than squeezing its
+    // texts; only the area shown counts, so the others do not make it scroll.
+    auto* scroll = new QScrollArea(m_center);
+    scroll->setObjectName(QStringLiteral("paWorkflowScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    m_paWorkflow = new QWidget;
     m_paWorkflow->setObjectName(QStringLiteral("paWorkflow"));
-    m_workLayout = new QStackedLayout(m_paWorkflow);
+    m_workLayout = new CurrentPageLayout(m_paWorkflow);
+    connect(m_workLayout, &QStackedLayout::currentChanged, m_paWorkflow, [this] { m_workLayout->invalidate(); m_paWorkflow->updateGeometry(); });
+    scroll->setWidget(m_paWorkflow);
     m_center->addWidget(m_picPanel);
-    m_center->addWidget(m_paWorkflow);
+    m_center->addWidget(scroll);
+    m_workScroll = scroll;
 
     auto* client = new QWidget(this);
     auto* row = new QHBoxLayout(client);
@@ -349,7 +381,7 @@ bool TMainForm::pictureShown() const
 
 void TMainForm::showPicture(bool picture)
 {
-    m_center->setCurrentWidget(picture ? m_picPanel : m_paWorkflow);
+    m_center->setCurrentWidget(picture ? m_picPanel : m_workScroll);
 }
 
 QWidget* TMainForm::frame(Area area) const

@@ -133,6 +133,7 @@ private:
     QStackedWidget* m_center = nullptr;
     QWidget* m_picPanel = nullptr;
     QWidget* m_paWorkflow = nullptr;
+    QWidget* m_workScroll = nullptr;
     QStackedLayout* m_workLayout = nullptr;
     QLabel* m_status = nullptr;
     QTimer* m_timer2 = nullptr;

@@ -92,6 +92,8 @@ TfrmPrintPreview::TfrmPrintPreview(TPrintForm& printForm, Settings& settings, QW
     btnCSVExport = button(QStringLiteral("&CSV"), QStringLiteral("CSV-Exportdatei erstellen"), "btnCSVExport");
     row->addStretch();
     btnClose = button(QStringLiteral("&OK"), QStringLiteral("Vorschau schließen"), "btnClose");
+    // Never so narrow that the toolbar's captions are cut.
+    setMinimumWidth(row->minimumSize().width());
 
     picMain = new QWidget(this);
     picMain->setObjectName(QStringLiteral("picMain"));
@@ -188,16 +190,30 @@ void TfrmPrintPreview::showEvent(QShowEvent* event)
         saveGeometry2 = g;
         bSaveTwoPages = false;
         bFirst = false;
-        setGeometry(g);
+        setGeometry(onScreen(g));
     } else {
         bTwoPages = bSaveTwoPages;
         if (bTwoPages)
             picPage2->show();
-        setGeometry(bTwoPages ? saveGeometry2 : saveGeometry1);
+        setGeometry(onScreen(bTwoPages ? saveGeometry2 : saveGeometry1));
     }
     btnPages->setText(bTwoPages ? QStringLiteral("&Eine Seite") : QStringLiteral("&Zwei Seiten"));
     UpdatePageInfo();
     FormResize();
+}
+
+// A stored place from a larger screen, or a width below the toolbar's, is brought within the
+// screen the preview opens on.
+QRect TfrmPrintPreview::onScreen(QRect g) const
+{
+    g.setWidth(std::max(g.width(), minimumWidth()));
+    if (const QScreen* s = screen()) {
+        const QRect avail = s->availableGeometry();
+        g.setSize(g.size().boundedTo(avail.size()));
+        g.moveLeft(std::clamp(g.left(), avail.left(), avail.right() + 1 - g.width()));
+        g.moveTop(std::clamp(g.top(), avail.top(), avail.bottom() + 1 - g.height()));
+    }
+    return g;
 }
 
 void TfrmPrintPreview::UpdatePageInfo()

@@ -130,6 +130,7 @@ protected:
 private:
     void prepare();
     void storeGeometry();
+    QRect onScreen(QRect g) const;
     void writeGeometrySettings();
     bool m_layingOut = false;
 

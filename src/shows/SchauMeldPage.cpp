@@ -70,6 +70,8 @@ void TSchauMeldPage::build()
     m_klasse->setMinimumWidth(220);
     m_katNr = lineEdit(meldung, QStringLiteral("MeldKatNr"), 6, false);
     m_katNr->setMaximumWidth(80);
+    // A show has catalog numbers of four digits, and the row is squeezed on a small screen.
+    m_katNr->setMinimumWidth(m_katNr->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
     m_naechste = button(meldung, QStringLiteral("NaechsteKatNrBtn"), QStringLiteral("Nächste freie Katalognummer"));
     m_naechste->hide();
     m_gebuehr = lineEdit(meldung, QStringLiteral("MeldGebuehr"), 10, false);
@@ -116,20 +118,21 @@ void TSchauMeldPage::build()
         e->setToolTip(QStringLiteral("Enter: Hund danach suchen"));
     auto* hl = new QGridLayout(hg);
     hl->addWidget(buddyLabel(QStringLiteral("H&und"), m_hund, hg), 0, 0);
-    hl->addWidget(m_hund, 0, 1, 1, 3);
+    hl->addWidget(m_hund, 0, 1, 1, 7);
     auto* hb = new QHBoxLayout;
     for (QPushButton* b : {suchen, leeren, neu, bearb})
         hb->addWidget(b);
     hb->addStretch();
-    hl->addLayout(hb, 0, 4, 1, 4);
-    hl->addWidget(buddyLabel(QStringLiteral("Z&B-Nr."), m_zbnr, hg), 1, 0);
-    hl->addWidget(m_zbnr, 1, 1);
-    hl->addWidget(buddyLabel(QStringLiteral("Tät&o"), m_tato, hg), 1, 2);
-    hl->addWidget(m_tato, 1, 3);
-    hl->addWidget(buddyLabel(QStringLiteral("&Chip"), m_chip, hg), 1, 4);
-    hl->addWidget(m_chip, 1, 5);
-    hl->addWidget(buddyLabel(QStringLiteral("Wurftag"), m_wurftag, hg), 1, 6);
-    hl->addWidget(m_wurftag, 1, 7);
+    // Beside the name the buttons would make the page wider than a small screen.
+    hl->addLayout(hb, 1, 1, 1, 7);
+    hl->addWidget(buddyLabel(QStringLiteral("Z&B-Nr."), m_zbnr, hg), 2, 0);
+    hl->addWidget(m_zbnr, 2, 1);
+    hl->addWidget(buddyLabel(QStringLiteral("Tät&o"), m_tato, hg), 2, 2);
+    hl->addWidget(m_tato, 2, 3);
+    hl->addWidget(buddyLabel(QStringLiteral("&Chip"), m_chip, hg), 2, 4);
+    hl->addWidget(m_chip, 2, 5);
+    hl->addWidget(buddyLabel(QStringLiteral("Wurftag"), m_wurftag, hg), 2, 6);
+    hl->addWidget(m_wurftag, 2, 7);
     hl->setColumnStretch(1, 2);
     hl->setColumnStretch(3, 1);
     hl->setColumnStretch(5, 1);
@@ -253,26 +256,29 @@ QWidget* TSchauMeldPage::buildRolle(Rolle r)
                            from == VomZuechter       ? QStringLiteral("Adresse vom Züchter übernehmen")
                            : from == VomEigentuemer ? QStringLiteral("Adresse vom Eigentümer übernehmen")
                                                     : QStringLiteral("Adresse vom Miteigentümer übernehmen"));
+        // The style's minimum width for a button would push the page beyond a small screen.
+        copy->setFixedWidth(copy->fontMetrics().horizontalAdvance(text) + 24);
         connect(copy, &QPushButton::clicked, this, [this, r, from] { RolleKopieren(r, from); });
         b->addWidget(copy);
     }
     b->addStretch();
-    g->addLayout(b, 0, 4);
-    g->addWidget(new QLabel(QStringLiteral("Anschrift"), p), 1, 0);
-    g->addWidget(f.anschrift, 1, 1, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("Mitgl.-Nr."), p), 2, 0);
-    g->addWidget(f.mitglied, 2, 1);
-    g->addWidget(new QLabel(QStringLiteral("Ortsgruppe"), p), 2, 2);
-    g->addWidget(f.og, 2, 3);
+    // The buttons under the name: beside it they would not fit a small screen.
+    g->addLayout(b, 1, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Anschrift"), p), 2, 0);
+    g->addWidget(f.anschrift, 2, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Mitgl.-Nr."), p), 3, 0);
+    g->addWidget(f.mitglied, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("Ortsgruppe"), p), 3, 2);
+    g->addWidget(f.og, 3, 3);
     if (r == Fuehrer) {
         m_jugendl = new QCheckBox(QStringLiteral("&Jugendl."), p);
         m_jugendl->setObjectName(QStringLiteral("JugendlCB"));
         m_jugendl->setToolTip(QStringLiteral("Der Hundeführer ist ein Jugendlicher"));
-        g->addWidget(m_jugendl, 3, 1);
+        g->addWidget(m_jugendl, 4, 1);
     }
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
-    g->setRowStretch(4, 1);
+    g->setRowStretch(5, 1);
     connect(f.name, &QLineEdit::returnPressed, this, [this, r] {
         if (!m_rollen[r].name->isReadOnly())
             RolleSuchen(r);

@@ -22,6 +22,7 @@
 #include "platform/Settings.h"
 #include "support/KeyboardCheck.h"
 #include "support/TestDatabase.h"
+#include "support/WiredMainWindow.h"
 #include "trials/KatalForm.h"
 #include "trials/PruefungsstufenForm.h"
 #include "trials/PruefForm.h"
@@ -42,6 +43,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QPushButton>
+#include <QSet>
 #include <QtTest>
 
 class TestKeyboard : public QObject {
@@ -57,6 +59,23 @@ private:
     {
         for (const QString& line : KeyboardCheck::duplicateMnemonics(window))
             faults << name + QStringLiteral(": ") + line;
+    }
+
+    // A button without an Alt letter, where one letter of its caption is still free.
+    static void checkFreeLetters(QWidget* window, const QString& name, QStringList& faults)
+    {
+        QSet<QChar> taken;
+        for (const KeyboardCheck::Mnemonic& m : KeyboardCheck::mnemonics(window))
+            taken.insert(m.key);
+        for (QPushButton* b : window->findChildren<QPushButton*>()) {
+            if (!b->isVisibleTo(window) || b->text().isEmpty() || b->text().contains(QLatin1Char('&')))
+                continue;
+            for (const QChar c : b->text())
+                if (c.isLetterOrNumber() && !taken.contains(c.toUpper())) {
+                    faults << QStringLiteral("%1: \"%2\" ohne Alt-Buchstaben, %3 ist frei").arg(name, b->text(), QString(c));
+                    break;
+                }
+        }
     }
 
 private Q_SLOTS:
@@ -128,23 +147,40 @@ private Q_SLOTS:
         QVERIFY(KeyboardCheck::tabOrderProblems(&row).isEmpty());
     }
 
+    // The results page, the overview and the document panels: a caption goes without an Alt
+    // letter only where all of its letters are taken.
+    void everyButtonHasAFreeLetterIfAnyIsLeft()
+    {
+        GenerateDemoShows(m_db->db1(), QDate(2026, 12, 12));
+        WiredMainWindow w(*m_settings, *m_db);
+        TMainForm& form = w.form;
+        TPruefForm& pruef = w.pruef;
+        form.show();
+        QStringList faults;
+        form.PruefungBtnClick();
+        for (int page : {int(TPruefForm::PageUebersicht), int(TPruefForm::PageErgebnisse)}) {
+            pruef.SetActivePage(page);
+            checkFreeLetters(&form, QStringLiteral("Prüfung, Seite %1").arg(page), faults);
+        }
+        form.ListenBtnClick();
+        auto* listen = qobject_cast<TfrListen*>(form.frame(TMainForm::AreaFormulare));
+        QVERIFY(listen);
+        for (int page = 0; page < listen->ListenPage->count(); ++page) {
+            listen->ListenPage->setCurrentIndex(page);
+            checkFreeLetters(&form, QStringLiteral("Formulare, ") + listen->ListenPage->tabText(page), faults);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
     void noWindowHasAMnemonicTwice()
     {
         // A show with registrations, so that its registration and results pages open.
         GenerateDemoShows(m_db->db1(), QDate(2026, 12, 12));
-        TMainForm form(*m_settings, false);
-        TPruefForm pruef(*m_db);
-        // With its registration and results pages, as the program builds it.
-        new TMeldungenPage(*m_db, pruef);
-        new TErgebnissePage(*m_db, pruef);
-        TSchauForm schau(*m_db);
-        // The import button shows only with its handler, as in the program.
-        WireImportHook(schau, m_db->db1());
-        form.setPruefArea(&pruef);
-        form.setSchauArea(&schau);
-        // With their "Unterlagen" buttons, as the program wires them.
-        pruef.setUnterlagenHandler([] {});
-        schau.setUnterlagenHandler([] {});
+        // With its registration and results pages, import and "Unterlagen" buttons.
+        WiredMainWindow w(*m_settings, *m_db);
+        TMainForm& form = w.form;
+        TPruefForm& pruef = w.pruef;
+        TSchauForm& schau = w.schau;
         form.show();
         QStringList faults;
         check(&form, QStringLiteral("Hauptfenster"), faults);

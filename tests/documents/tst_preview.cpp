@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -160,10 +161,15 @@ void TestPreview::onePageDocument()
     QVERIFY(!preview.btnPages->isEnabled());
     QVERIFY(!preview.btnNext->isEnabled());
     QVERIFY(!preview.btnPrevious->isEnabled());
-    QCOMPARE(preview.geometry().size(), QSize(500, 720)); // the defaults of the settings
-    preview.resize(640, 800);
+    // The defaults of the settings, but never narrower than the toolbar with its captions whole.
+    QWidget* toolbar = preview.findChild<QWidget*>(QStringLiteral("toolbar"));
+    QVERIFY(toolbar);
+    QCOMPARE(preview.minimumWidth(), toolbar->layout()->minimumSize().width());
+    QVERIFY(preview.minimumWidth() > 500);
+    QCOMPARE(preview.geometry().size(), QSize(preview.minimumWidth(), 720));
+    preview.resize(940, 800);
     preview.btnClose->click();
-    QCOMPARE(m_settings->value(QString::fromLatin1(Settings::FormWidth)), QStringLiteral("640"));
+    QCOMPARE(m_settings->value(QString::fromLatin1(Settings::FormWidth)), QStringLiteral("940"));
     QCOMPARE(m_settings->value(QString::fromLatin1(Settings::FormHeight)), QStringLiteral("800"));
 }
 

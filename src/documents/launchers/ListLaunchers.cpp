@@ -50,7 +50,7 @@ const QList<ListButtonDef> kTrial = {
     {"BestenlisteBtn", "Bestenliste", C::Registrations, E::Hidden, 0, "Bestenliste_Pruef", "Bestenliste", A::Document, O::BestenlisteArt},
     {"ZeitPlanListeBtn", "Zeitplan", C::Registrations, E::Hidden, 0, "Zeitplan", "Zeitplan_KatNr", A::Document, O::Sortierung},
     {"SachkundeBtn", "Meldeliste Sachk&unden", C::Registrations, E::Keep, -2, "SK_Pruef", "SKTeilnehmerListe", A::Sachkunde},
-    {"ErklaerungBtn", "Erklärung Prf.-Leitung", C::Registrations, E::Hidden, 0, "Erklaerung_Pruef", "Erklaerung_Pruef"},
+    {"ErklaerungBtn", "Erkl&ärung Prf.-Leitung", C::Registrations, E::Hidden, 0, "Erklaerung_Pruef", "Erklaerung_Pruef"},
 };
 
 const QList<ListButtonDef> kShow = {
@@ -258,7 +258,10 @@ TListPanel::TListPanel(ListHost& host, ListScope scope, const QString& caption, 
         ++row;
     }
     if (scope != ListScope::General) {
-        m_batch = new QPushButton(QStringLiteral("Alle Unterlagen als PDF in einen Ordner …"), this);
+        // On the trial panel every letter of it is taken.
+        m_batch = new QPushButton(scope == ListScope::Trial ? QStringLiteral("Alle Unterlagen als PDF in einen Ordner …")
+                                                             : QStringLiteral("A&lle Unterlagen als PDF in einen Ordner …"),
+                                  this);
         m_batch->setObjectName(QStringLiteral("BatchPdfBtn"));
         m_batch->setAutoDefault(false);
         m_batch->setToolTip(scope == ListScope::Trial ? QStringLiteral("Richterblätter und Bescheinigungen aller Stufen mit den Listen der Prüfung")
