@@ -58,6 +58,16 @@ class TestRichterBlatt : public QObject {
         return refused.isEmpty() && !shown ? QStringLiteral("nicht gezeigt") : refused;
     }
 
+    // The demo trial's three IGP1 registrations, chosen together as in the registration list.
+    DocumentRequest threeIgp1Registrations()
+    {
+        DocumentRequest r;
+        r.trialId = 2;
+        r.level = QStringLiteral("IGP1");
+        r.registrations = keys(QStringLiteral("select meid from MELDERG where veranid = 2 and prstufe = 'IGP1' order by katnr"), {});
+        return r;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -165,12 +175,8 @@ private Q_SLOTS:
     // Three selected IGP1 registrations: one document, three copies, each with its own dog.
     void judgeSheetsForThreeRegistrations()
     {
-        const QList<int> regs = keys(QStringLiteral("select meid from MELDERG where veranid = 2 and prstufe = 'IGP1' order by katnr"), {});
-        QCOMPARE(regs.size(), 3);
-        DocumentRequest r;
-        r.trialId = 2;
-        r.level = QStringLiteral("IGP1");
-        r.registrations = regs;
+        DocumentRequest r = threeIgp1Registrations();
+        QCOMPARE(r.registrations.size(), 3);
         TPrintForm form(kProgram);
         QCOMPARE(build(QStringLiteral("Richterblatt"), r, form), QString());
         const QString text = form.TX.Text();
@@ -181,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(!text.contains(QLatin1Char('&')));
 
         // A registration of another level is refused, not silently printed.
-        r.registrations = {regs.first(), keys(QStringLiteral("select first 1 meid from MELDERG where prstufe = 'BH'"), {}).value(0)};
+        r.registrations = {r.registrations.first(), keys(QStringLiteral("select first 1 meid from MELDERG where prstufe = 'BH'"), {}).value(0)};
         TPrintForm other(kProgram);
         QVERIFY(build(QStringLiteral("Richterblatt"), r, other).startsWith(QStringLiteral("Die Meldung")));
     }
@@ -209,13 +215,8 @@ private Q_SLOTS:
     // program version, not only the first.
     void certificateFooterOnEveryDogsPage()
     {
-        const QList<int> regs = keys(
-            QStringLiteral("select meid from MELDERG where veranid = 2 and prstufe = 'IGP1' order by katnr"), {});
-        QCOMPARE(regs.size(), 3);
-        DocumentRequest r;
-        r.trialId = 2;
-        r.level = QStringLiteral("IGP1");
-        r.registrations = regs;
+        const DocumentRequest r = threeIgp1Registrations();
+        QCOMPARE(r.registrations.size(), 3);
         TPrintForm form(kProgram);
         QCOMPARE(build(QStringLiteral("Pruefungsbescheinigung"), r, form), QString());
         QTemporaryDir dir;
