@@ -124,8 +124,8 @@ void DocumentControl::adopt(Document&& doc)
     // Rows of header and footer tables take their heights before the text gives way to them.
     for (auto& area : m_doc.areas)
         if (area) {
+            wordSpacing(area.get());
             fitRowHeights(area.get());
-            spaceBelowTables(area.get());
         }
     applyPageLayout();
     m_rowsDirty = true;
@@ -663,7 +663,7 @@ void DocumentControl::fitRows() const
     if (!m_rowsDirty)
         return;
     m_rowsDirty = false;
-    spaceBelowTables(m_doc.body.get());
+    wordSpacing(m_doc.body.get());
     fitRowHeights(m_doc.body.get());
 }
 
@@ -730,60 +730,63 @@ namespace {
 // Qt jumps over a tab but draws nothing in it; Word fills the space before a stop with its
 // leader (the dotted "Name ........" line of a form). Painted in layout units, so that the
 // device's resolution plays no part.
-void drawLeaders(QPainter* p, const QTextBlock& b, const QRectF& r)
+void drawLeaders(QPainter* p, const QTextBlock& b, const QRectF& r, double top = -1e12, double bottom = 1e12)
 {
     const QTextBlockFormat bf = b.blockFormat();
     const QString leaders = bf.stringProperty(TabLeaders);
     const QList<QTextOption::Tab> tabs = bf.tabPositions();
     const QString text = b.text();
     const QTextLayout* l = b.layout();
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) != QLatin1Char('\t'))
+    // Only the lines between top and bottom: a paragraph may run over many pages.
+    for (int n = 0; n < l->lineCount(); ++n) {
+        const QTextLine line = l->lineAt(n);
+        if (r.y() + line.y() + line.height() < top || r.y() + line.y() > bottom)
             continue;
-        const QTextLine line = l->lineForTextPosition(i);
-        if (!line.isValid())
-            continue;
-        const double x0 = line.cursorToX(i);
-        const double x1 = line.cursorToX(i + 1);
-        if (x1 - x0 < 2)
-            continue;
-        // The stop the tab went to: the first one beyond where it started (stops count from
-        // the paragraph's indent).
-        int stop = -1;
-        for (int k = 0; k < tabs.size(); ++k)
-            if (bf.leftMargin() + tabs.at(k).position > x0 + 0.5) {
-                stop = k;
-                break;
+        for (int i = line.textStart(); i < std::min<int>(text.size(), line.textStart() + line.textLength()); ++i) {
+            if (text.at(i) != QLatin1Char('\t'))
+                continue;
+            const double x0 = line.cursorToX(i);
+            const double x1 = line.cursorToX(i + 1);
+            if (x1 - x0 < 2)
+                continue;
+            // The stop the tab went to: the first one beyond where it started (stops count from
+            // the paragraph's indent).
+            int stop = -1;
+            for (int k = 0; k < tabs.size(); ++k)
+                if (bf.leftMargin() + tabs.at(k).position > x0 + 0.5) {
+                    stop = k;
+                    break;
+                }
+            const QChar leader = stop >= 0 && stop < leaders.size() ? leaders.at(stop) : QLatin1Char(' ');
+            if (leader == QLatin1Char(' '))
+                continue;
+            QTextCursor at(b);
+            at.setPosition(b.position() + i + 1);
+            const QFont font = at.charFormat().font();
+            const double em = font.pointSizeF() > 0 ? font.pointSizeF() * layoutDpi() / 72.0 : 13.0;
+            const double baseline = r.y() + line.y() + line.ascent();
+            const double start = r.x() + x0 + em * 0.1;
+            const double end = r.x() + x1 - em * 0.1;
+            p->save();
+            p->setPen(Qt::NoPen);
+            p->setBrush(Qt::black);
+            if (leader == QLatin1Char('.')) {
+                const double step = em * 0.28;
+                const double dot = std::max(0.6, em * 0.08);
+                // Aligned from the stop backwards, as Word does: the dots meet the text after it.
+                for (double x = end - dot; x >= start; x -= step)
+                    p->drawRect(QRectF(x, baseline - dot, dot, dot));
+            } else if (leader == QLatin1Char('-')) {
+                const double step = em * 0.5;
+                const double dash = em * 0.3;
+                const double y = baseline - em * 0.3;
+                for (double x = end - dash; x >= start; x -= step)
+                    p->drawRect(QRectF(x, y, dash, std::max(0.6, em * 0.06)));
+            } else {
+                p->drawRect(QRectF(start, baseline + em * 0.08, end - start, std::max(0.6, em * 0.06)));
             }
-        const QChar leader = stop >= 0 && stop < leaders.size() ? leaders.at(stop) : QLatin1Char(' ');
-        if (leader == QLatin1Char(' '))
-            continue;
-        QTextCursor at(b);
-        at.setPosition(b.position() + i + 1);
-        const QFont font = at.charFormat().font();
-        const double em = font.pointSizeF() > 0 ? font.pointSizeF() * layoutDpi() / 72.0 : 13.0;
-        const double baseline = r.y() + line.y() + line.ascent();
-        const double start = r.x() + x0 + em * 0.1;
-        const double end = r.x() + x1 - em * 0.1;
-        p->save();
-        p->setPen(Qt::NoPen);
-        p->setBrush(Qt::black);
-        if (leader == QLatin1Char('.')) {
-            const double step = em * 0.28;
-            const double dot = std::max(0.6, em * 0.08);
-            // Aligned from the stop backwards, as Word does: the dots meet the text after it.
-            for (double x = end - dot; x >= start; x -= step)
-                p->drawRect(QRectF(x, baseline - dot, dot, dot));
-        } else if (leader == QLatin1Char('-')) {
-            const double step = em * 0.5;
-            const double dash = em * 0.3;
-            const double y = baseline - em * 0.3;
-            for (double x = end - dash; x >= start; x -= step)
-                p->drawRect(QRectF(x, y, dash, std::max(0.6, em * 0.06)));
-        } else {
-            p->drawRect(QRectF(start, baseline + em * 0.08, end - start, std::max(0.6, em * 0.06)));
+            p->restore();
         }
-        p->restore();
     }
 }
 
@@ -837,7 +840,7 @@ void DocumentControl::drawRules(QPainter* p, int page) const
         if (r.bottom() < top || r.top() > bottom)
             continue;
         if (bf.hasProperty(TabLeaders))
-            drawLeaders(p, b, r);
+            drawLeaders(p, b, r, top, bottom);
         const int frame = bf.intProperty(Docx::FrameStyle);
         if (!frame)
             continue;
@@ -848,9 +851,11 @@ void DocumentControl::drawRules(QPainter* p, int page) const
         const QTextLine last = l->lineAt(l->lineCount() - 1);
         const double x0 = r.x() + bf.leftMargin();
         const double x1 = r.x() + first.x() + first.width();
-        const double y0 = r.y() + first.y() - gap / 2;
-        const double y1 = std::min(r.y() + last.y() + last.height() + gap / 2, r.bottom());
         const double w = (bf.hasProperty(FrameLineWidth) ? bf.intProperty(FrameLineWidth) : 4) / 8.0 * layoutDpi() / 72.0;
+        // A paragraph from a file has room for its lines at their distance from the text.
+        const double away = bf.hasProperty(FrameSpace) ? twipsToLayout(bf.intProperty(FrameSpace) * 20) + w / 2 : -1;
+        const double y0 = r.y() + first.y() - (away >= 0 ? away : gap / 2);
+        const double y1 = away >= 0 ? r.y() + last.y() + last.height() + away : std::min(r.y() + last.y() + last.height() + gap / 2, r.bottom());
         QPen pen(Qt::black, w);
         pen.setCapStyle(Qt::FlatCap);
         p->setPen(pen);
@@ -1023,6 +1028,7 @@ void DocumentControl::newSection(const PageSetup& page)
     // Like a section break in Word, the new section keeps whether its first page has
     // headers and footers of its own.
     m_doc.page = page;
+    m_doc.continuousStart = false;
     m_active = m_doc.body.get();
     m_areaCode = AreaMainText;
     m_sel = c;

@@ -4,6 +4,7 @@
 #include "platform/Prompter.h"
 
 #include <QSet>
+#include <QTextDocument>
 #include "platform/Settings.h"
 
 #include <QFileInfo>
@@ -246,6 +247,27 @@ bool TPrintForm::AddADPages()
 }
 
 void TPrintForm::SetFormularFields(int from)
+{
+    placeVariables(from);
+    // A marker in a header or footer would print as it stands: it is filled as well, in each
+    // area that has it (the main text is searched first, so a variable keeps its place there).
+    bool anyArea = false;
+    for (const Docx::Area a : {Docx::Area::HeaderDefault, Docx::Area::HeaderFirst, Docx::Area::FooterDefault, Docx::Area::FooterFirst}) {
+        const QTextDocument* area = TX.docx().area(a);
+        anyArea |= area && (area->toRawText().contains(QLatin1Char('&')) || area->toRawText().contains(QLatin1Char('[')));
+    }
+    if (!anyArea)
+        return;
+    const int selStart = TX.SelStart();
+    for (const int code : {DocumentControl::AreaHeader, DocumentControl::AreaFirstHeader, DocumentControl::AreaFooter, DocumentControl::AreaFirstFooter}) {
+        TX.HeaderFooterSelect(code);
+        placeVariables(0);
+    }
+    TX.HeaderFooterSelect(DocumentControl::AreaMainText);
+    TX.setSelStart(selStart);
+}
+
+void TPrintForm::placeVariables(int from)
 {
     const QString unchecked = m_programDir + QStringLiteral("UnChecked.jpg");
     const QString checkedBig = m_programDir + QStringLiteral("Checked_Big.jpg");

@@ -103,6 +103,9 @@ public:
 
 private:
     bool appendPage(const QString& file);
+    // Places the variables in the area TX has selected, each at the first marker still
+    // present at or after `from`.
+    void placeVariables(int from);
     void reportUnsupported();
     void writeSecondFooter();
 

@@ -180,12 +180,12 @@ QByteArray table(const QList<int>& cols, const QByteArray& rows, bool grid)
 
 QByteArray heading(const QString& text)
 {
-    return para(run(text, 22, true), "<w:keepNext/><w:spacing w:before=\"200\" w:after=\"40\"/><w:pBdr><w:bottom w:val=\"single\" w:sz=\"6\" w:space=\"1\" w:color=\"000000\"/></w:pBdr>");
+    return para(run(text, 22, true), "<w:keepNext/><w:spacing w:before=\"60\" w:after=\"0\"/><w:pBdr><w:bottom w:val=\"single\" w:sz=\"6\" w:space=\"1\" w:color=\"000000\"/></w:pBdr>");
 }
 
 QByteArray label(const QString& text)
 {
-    return para(run(text), "<w:pStyle w:val=\"Feldname\"/><w:spacing w:before=\"120\" w:after=\"20\"/>");
+    return para(run(text), "<w:pStyle w:val=\"Feldname\"/><w:spacing w:before=\"0\" w:after=\"0\"/>");
 }
 
 QByteArray valuePara(const QString& marker)
@@ -193,7 +193,7 @@ QByteArray valuePara(const QString& marker)
     // A line written on by hand needs more room than a filled-in value.
     if (blankForm && !marker.startsWith(QLatin1Char('[')))
         return para(run(QStringLiteral("\u00a0"), 22), "<w:spacing w:before=\"280\" w:after=\"20\"/>");
-    return para(run(markerText(marker), 22), "<w:spacing w:before=\"120\" w:after=\"20\"/>");
+    return para(run(markerText(marker), 20), "<w:spacing w:before=\"0\" w:after=\"0\"/>");
 }
 
 QByteArray boxPara(const QJsonArray& boxes)
@@ -240,13 +240,13 @@ QByteArray headerRow(const QStringList& texts, const QList<int>& cols)
 {
     QByteArray row = "<w:tr><w:trPr><w:tblHeader/></w:trPr>";
     for (int i = 0; i < texts.size(); ++i)
-        row += cell(cols.at(i), para(run(texts.at(i), 18, true), "<w:spacing w:before=\"40\" w:after=\"40\"/>"), false, 1, "D9D9D9");
+        row += cell(cols.at(i), para(run(texts.at(i), 18, true), "<w:spacing w:before=\"0\" w:after=\"0\"/>"), false, 1, "D9D9D9");
     return row + "</w:tr>";
 }
 
 QByteArray plainCell(int width, const QString& text, bool bold = false, bool right = false)
 {
-    return cell(width, para(run(text, 20, bold), QByteArray("<w:spacing w:before=\"80\" w:after=\"80\"/>") + (right ? "<w:jc w:val=\"right\"/>" : "")), false);
+    return cell(width, para(run(text, 18, bold), QByteArray("<w:spacing w:before=\"0\" w:after=\"0\"/>") + (right ? "<w:jc w:val=\"right\"/>" : "")), false);
 }
 
 QByteArray sectionBlock(const QJsonObject& section, int& total)
@@ -298,7 +298,7 @@ QByteArray checkGrid(const QJsonObject& block)
     for (const QJsonValue& r : rowsText) {
         rows += "<w:tr>" + plainCell(first, r.toString());
         for (int c = 0; c < colsText.size(); ++c)
-            rows += cell(each, para(run(m < markers.size() ? markerText(markers.at(m++).toString()) : QString()), "<w:jc w:val=\"center\"/><w:spacing w:before=\"60\" w:after=\"60\"/>"), false);
+            rows += cell(each, para(run(m < markers.size() ? markerText(markers.at(m++).toString()) : QString()), "<w:jc w:val=\"center\"/><w:spacing w:before=\"0\" w:after=\"0\"/>"), false);
         rows += "</w:tr>";
     }
     return table(cols, rows, true);
@@ -308,7 +308,7 @@ QByteArray checkGrid(const QJsonObject& block)
 QByteArray stubsBlock()
 {
     QByteArray out = para(run(QStringLiteral("✂ - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -"), 16),
-                          "<w:keepNext/><w:spacing w:before=\"240\" w:after=\"60\"/>");
+                          "<w:keepNext/><w:spacing w:before=\"120\" w:after=\"0\"/>");
     const QList<int> cols{1000, 3819, 1000, 3819};
     QByteArray rows;
     for (int i = 0; i < 2; ++i) {
@@ -330,7 +330,7 @@ QByteArray signatures(const QJsonArray& labels)
     QByteArray texts = "<w:tr>";
     for (const QJsonValue& l : labels) {
         cols << w;
-        lines += cell(w, para({}, "<w:spacing w:before=\"600\"/><w:ind w:left=\"200\" w:right=\"200\"/><w:pBdr><w:bottom w:val=\"single\" w:sz=\"4\" w:space=\"1\" w:color=\"000000\"/></w:pBdr>"), false);
+        lines += cell(w, para({}, "<w:spacing w:before=\"240\"/><w:ind w:left=\"200\" w:right=\"200\"/><w:pBdr><w:bottom w:val=\"single\" w:sz=\"4\" w:space=\"1\" w:color=\"000000\"/></w:pBdr>"), false);
         texts += cell(w, para(run(l.toString()), "<w:pStyle w:val=\"Feldname\"/><w:jc w:val=\"center\"/>"), false);
     }
     return table(cols, lines + "</w:tr>" + texts + "</w:tr>", false);
@@ -404,6 +404,9 @@ QByteArray familyDocument(const QJsonObject& root, const QString& name, QString*
            "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body>\n"
          + body
+         // Word ends the text with a paragraph; after a closing table it takes no room, or a
+         // full page pushes it onto a page of its own.
+         + "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" w:lineRule=\"exact\"/><w:rPr><w:sz w:val=\"2\"/></w:rPr></w:pPr></w:p>\n"
          + "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"850\" w:right=\"1134\" w:bottom=\"850\" w:left=\"1134\" "
            "w:header=\"567\" w:footer=\"567\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>\n";
 }

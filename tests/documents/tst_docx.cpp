@@ -5,6 +5,7 @@
 #include "documents/docx/DocxWriter.h"
 #include "documents/docx/XmlTree.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QImage>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QTextLayout>
 
 using namespace Docx;
 
@@ -55,6 +57,8 @@ private Q_SLOTS:
     void copiesUntouchedPartsAndKeepsPictureIdsUnique();
     void refusesWhatIsNoWordDocument();
     void templateSavedByLibreOfficeStillLoads();
+    void spacingAddsUpAndStaysInCells();
+    void highlightSmallCapsAndLetterSpacing();
 
 private:
     QTemporaryDir m_dir;
@@ -353,6 +357,105 @@ void TestDocx::templateSavedByLibreOfficeStillLoads()
     QVERIFY(tx.Text().contains(QStringLiteral("Prüfungsbescheinigung")));
     tx.HeaderFooterSelect(DocumentControl::AreaFirstFooter);
     QVERIFY(tx.Text().contains(QLatin1String("Verteiler: 1) QZ-HG")));
+}
+
+// Word adds a paragraph's space after to the next one's space before, keeps the spacing of the
+// first and last paragraph of a cell inside the cell, and keeps the space after the paragraph
+// above a table; a table style's paragraph and text properties stand above the default style.
+void TestDocx::spacingAddsUpAndStaysInCells()
+{
+    const QString styles = QStringLiteral(
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\"/><w:sz w:val=\"20\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:pPr><w:spacing w:after=\"200\"/></w:pPr></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"Gitter\"><w:pPr><w:spacing w:after=\"0\"/></w:pPr><w:rPr><w:sz w:val=\"16\"/></w:rPr>"
+        "<w:tblPr><w:tblCellMar><w:left w:w=\"108\" w:type=\"dxa\"/><w:right w:w=\"108\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr></w:style>");
+    auto cell = [](const QString& paras) {
+        return QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr>") + paras + QStringLiteral("</w:tc>");
+    };
+    const QString spaced = QStringLiteral("<w:spacing w:before=\"80\" w:after=\"80\"/>");
+    const QString body =
+        DocxFixture::para(QStringLiteral("Eins"), {}, QStringLiteral("<w:spacing w:after=\"200\"/>"))
+        + DocxFixture::para(QStringLiteral("Zwei"), {}, QStringLiteral("<w:spacing w:before=\"100\" w:after=\"240\"/>"))
+        + QStringLiteral("<w:tbl><w:tblPr><w:tblStyle w:val=\"Gitter\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
+                         "<w:tr>")
+        + cell(DocxFixture::para(QStringLiteral("Freifolge"), {}, spaced)) + cell(DocxFixture::para(QStringLiteral("15"), {}, spaced))
+        + QStringLiteral("</w:tr><w:tr>") + cell(DocxFixture::para(QStringLiteral("Stil"))) + cell(DocxFixture::para(QStringLiteral("Zeile 1")) + DocxFixture::para(QStringLiteral("Zeile 2")))
+        + QStringLiteral("</w:tr></w:tbl>") + DocxFixture::para(QStringLiteral("Danach"));
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("spacing.docx")), body, styles);
+    const QString saved = m_dir.filePath(QStringLiteral("spacing-saved.docx"));
+    for (const QString& name : {file, saved}) {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(name), 1);
+        QCOMPARE(tx.CurrentPages(), 1);
+        QTextDocument* doc = tx.document();
+        QAbstractTextDocumentLayout* layout = doc->documentLayout();
+        auto block = [&](const QString& text) {
+            for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+                if (b.text() == text)
+                    return b;
+            return QTextBlock();
+        };
+        auto rect = [&](const QString& text) { return layout->blockBoundingRect(block(text)); };
+        auto twips = [](double px) { return qRound(layoutToTwips(px)); };
+        // After 200 and before 100: 300 between them, not the larger of the two.
+        QCOMPARE(twips(rect(QStringLiteral("Zwei")).top() - rect(QStringLiteral("Eins")).bottom()), 300);
+        QTextTable* table = QTextCursor(block(QStringLiteral("Freifolge"))).currentTable();
+        QVERIFY(table);
+        // The paragraph above keeps its 240 after before the table.
+        const double rowTop = layout->blockBoundingRect(table->cellAt(0, 0).firstCursorPosition().block()).top()
+                            - table->cellAt(0, 0).format().toTableCellFormat().topPadding();
+        QCOMPARE(twips(rowTop - rect(QStringLiteral("Zwei")).bottom()), 240);
+        // The row holds its paragraph with 80 above and below it.
+        const QTextLine line = block(QStringLiteral("Freifolge")).layout()->lineAt(0);
+        const double nextRowTop = layout->blockBoundingRect(block(QStringLiteral("Stil"))).top()
+                                - table->cellAt(1, 0).format().toTableCellFormat().topPadding();
+        const int row = twips(nextRowTop - rowTop);
+        QVERIFY2(qAbs(row - (twips(line.height()) + 160)) <= 10, qPrintable(QString::number(row)));
+        // The table style's spacing after 0 and 8 points win over the default style's 200.
+        QCOMPARE(qRound(layoutToTwips(spaceAfter(block(QStringLiteral("Zeile 1")).blockFormat()))), 0);
+        QCOMPARE(qRound(layoutToTwips(spaceAfter(block(QStringLiteral("Danach")).blockFormat()))), 200);
+        QCOMPARE(block(QStringLiteral("Stil")).begin().fragment().charFormat().fontPointSize(), 8.0);
+        QCOMPARE(qRound(rect(QStringLiteral("Zeile 2")).top() - rect(QStringLiteral("Zeile 1")).bottom()), 0);
+        // Saving writes Word's spacing, not the margins laid out for Qt.
+        QCOMPARE(qRound(layoutToTwips(spaceBefore(block(QStringLiteral("Freifolge")).blockFormat()))), 80);
+        QCOMPARE(qRound(layoutToTwips(cellTopMargin(table->cellAt(0, 0).format().toTableCellFormat()))), 0);
+        if (name == file)
+            QCOMPARE(tx.Save(saved), 1);
+    }
+}
+
+// A club marks a field yellow, writes a heading in small capitals and spaces a title out: shown,
+// printed and kept on save.
+void TestDocx::highlightSmallCapsAndLetterSpacing()
+{
+    const QString body = QStringLiteral("<w:p><w:r><w:rPr><w:highlight w:val=\"yellow\"/></w:rPr><w:t>Gelb</w:t></w:r>"
+                                        "<w:r><w:rPr><w:smallCaps/></w:rPr><w:t>Kapit</w:t></w:r>"
+                                        "<w:r><w:rPr><w:spacing w:val=\"60\"/></w:rPr><w:t>Weit</w:t></w:r></w:p>");
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("marks.docx")), body);
+    const QString saved = m_dir.filePath(QStringLiteral("marks-saved.docx"));
+    for (const QString& name : {file, saved}) {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(name), 1);
+        auto formatAt = [&](const QString& text) {
+            QTextCursor c(tx.document());
+            c.setPosition(tx.Find(text, 0, 20) + 1);
+            return c.charFormat();
+        };
+        QCOMPARE(formatAt(QStringLiteral("Gelb")).background().color(), QColor(Qt::yellow));
+        QCOMPARE(formatAt(QStringLiteral("Kapit")).fontCapitalization(), QFont::SmallCaps);
+        QCOMPARE(formatAt(QStringLiteral("Weit")).fontLetterSpacingType(), QFont::AbsoluteSpacing);
+        QCOMPARE(qRound(layoutToTwips(formatAt(QStringLiteral("Weit")).fontLetterSpacing())), 60);
+        QCOMPARE(formatAt(QStringLiteral("Weit")).background().style(), Qt::NoBrush);
+        // The highlight is painted behind its word.
+        const QImage page = DocxFixture::render(tx);
+        bool yellow = false;
+        for (int y = 70; y < 100 && !yellow; ++y)
+            for (int x = 70; x < 110 && !yellow; ++x)
+                yellow = page.pixelColor(x, y).blue() < 100 && page.pixelColor(x, y).red() > 200;
+        QVERIFY(yellow);
+        if (name == file)
+            QCOMPARE(tx.Save(saved), 1);
+    }
 }
 
 QTEST_MAIN(TestDocx)

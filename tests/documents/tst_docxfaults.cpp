@@ -183,6 +183,11 @@ public:
 private Q_SLOTS:
     void refusesFilesThatWouldCrashOrHang_data();
     void refusesFilesThatWouldCrashOrHang();
+    void refusesNumbersWordDoesNotTake_data();
+    void refusesNumbersWordDoesNotTake();
+    void longParagraphsLoadAndPrint();
+    void sectionStartsAsItsOwnTypeSays_data();
+    void sectionStartsAsItsOwnTypeSays();
     void unusedLargePartIsNeitherReadNorInflated();
     void pictureInCompatibilityFormKeepsItsSize();
     void tabLeadersAreDrawn();
@@ -234,6 +239,124 @@ void TestDocxFaults::refusesFilesThatWouldCrashOrHang()
         QCOMPARE(loaded, 0);
         QVERIFY2(tx.lastError().contains(refusal), qPrintable(tx.lastError()));
         QCOMPARE(tx.Text(), QStringLiteral("bleibt"));
+    }
+}
+
+void TestDocxFaults::refusesNumbersWordDoesNotTake_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QByteArray>("numbering");
+    QTest::addColumn<QString>("refusal"); // empty: read
+    const QString p = DocxFixture::para(QStringLiteral("innen"));
+    const auto table = [&](const QString& grid, const QString& span) {
+        return QStringLiteral("<w:tbl><w:tblGrid>") + grid + QStringLiteral("</w:tblGrid><w:tr><w:tc><w:tcPr><w:gridSpan w:val=\"") + span
+             + QStringLiteral("\"/></w:tcPr>") + p + QStringLiteral("</w:tc></w:tr></w:tbl>") + p;
+    };
+    const QString col = QStringLiteral("<w:gridCol w:w=\"100\"/>");
+    QTest::newRow("gridSpan 2147483647") << table(col, QStringLiteral("2147483647")) << QByteArray() << QStringLiteral("Spalten einer Tabelle");
+    QTest::newRow("gridSpan 1000000") << table(col, QStringLiteral("1000000")) << QByteArray() << QStringLiteral("Spalten einer Tabelle");
+    QTest::newRow("100000 grid columns") << table(col.repeated(100000), QStringLiteral("1")) << QByteArray() << QStringLiteral("Spalten einer Tabelle");
+    QTest::newRow("63 columns, Word's most") << table(col.repeated(63), QStringLiteral("63")) << QByteArray() << QString();
+    const auto list = [](const QByteArray& start, const QByteArray& format, const QByteArray& text) {
+        return "<?xml version=\"1.0\"?><w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+               "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"" + start + "\"/><w:numFmt w:val=\"" + format
+             + "\"/><w:lvlText w:val=\"" + text + "\"/></w:lvl></w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>";
+    };
+    const QString listed = DocxFixture::para(QStringLiteral("innen"), {}, QStringLiteral("<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr>")).repeated(3);
+    QTest::newRow("level text of 180000 characters") << listed << list("1", "decimal", QByteArray(180000, 'x') + "%1") << QStringLiteral("Listenzeichens");
+    QTest::newRow("roman start 2147483647") << listed << list("2147483647", "upperRoman", "%1.") << QStringLiteral("Startnummer");
+    QTest::newRow("roman start 3999") << listed << list("3999", "upperRoman", "%1.") << QString();
+    const auto page = [&](const QString& size, const QString& margins) {
+        return p + QStringLiteral("<w:sectPr><w:pgSz ") + size + QStringLiteral("/><w:pgMar ") + margins + QStringLiteral("/></w:sectPr>");
+    };
+    const QString margins = QStringLiteral("w:top=\"1134\" w:right=\"1134\" w:bottom=\"1134\" w:left=\"1134\" w:header=\"709\" w:footer=\"709\"");
+    QTest::newRow("page 0 x 0") << page(QStringLiteral("w:w=\"0\" w:h=\"0\""), margins) << QByteArray() << QStringLiteral("Seitenbreite");
+    QTest::newRow("page 2^31") << page(QStringLiteral("w:w=\"2147483648\" w:h=\"2147483648\""), margins) << QByteArray() << QStringLiteral("Seitenbreite");
+    QTest::newRow("margins fill the page") << page(QStringLiteral("w:w=\"11906\" w:h=\"16837\""), QStringLiteral("w:top=\"9000\" w:bottom=\"9000\" w:left=\"1134\" w:right=\"1134\""))
+                                           << QByteArray() << QStringLiteral("keinen Platz");
+    QTest::newRow("spacing 2^31") << DocxFixture::para(QStringLiteral("innen"), {}, QStringLiteral("<w:spacing w:before=\"2147483648\"/>")) << QByteArray()
+                                  << QStringLiteral("Abstand vor");
+    QTest::newRow("spacing -2^31") << DocxFixture::para(QStringLiteral("innen"), {}, QStringLiteral("<w:spacing w:after=\"-2147483648\"/>")) << QByteArray()
+                                   << QStringLiteral("Abstand nach");
+    QTest::newRow("font of 5000 points") << DocxFixture::para(QStringLiteral("innen"), QStringLiteral("<w:sz w:val=\"10000\"/>")) << QByteArray()
+                                         << QStringLiteral("Schriftgröße");
+}
+
+// Numbers beyond what Word takes crashed, hung or printed a blank page reported as written.
+void TestDocxFaults::refusesNumbersWordDoesNotTake()
+{
+    QFETCH(QString, body);
+    QFETCH(QByteArray, numbering);
+    QFETCH(QString, refusal);
+    QMap<QString, QByteArray> extra;
+    if (!numbering.isEmpty())
+        extra.insert(QStringLiteral("word/numbering.xml"), numbering);
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("numbers.docx")), body, {}, extra);
+    DocumentControl tx;
+    tx.setText(QStringLiteral("bleibt"));
+    const int loaded = tx.Load(file);
+    if (refusal.isEmpty()) {
+        QCOMPARE(loaded, 1);
+        QVERIFY(tx.Text().contains(QStringLiteral("innen")));
+        QCOMPARE(tx.CurrentPages(), 1);
+        const QImage page = render(tx);
+        QVERIFY(darkPixels(page, QRectF(0, 0, 11906, 16837)) > 20);
+    } else {
+        QCOMPARE(loaded, 0);
+        QVERIFY2(tx.lastError().contains(refusal), qPrintable(tx.lastError()));
+        QCOMPARE(tx.Text(), QStringLiteral("bleibt"));
+    }
+}
+
+// A paragraph of a million characters or 125000 tabs is laid out and printed (the layout took
+// minutes, growing with the square of the paragraph's length).
+void TestDocxFaults::longParagraphsLoadAndPrint()
+{
+    const QString words = QStringLiteral("Aron vom Lindenhof ").repeated(1000000 / 19);
+    const QString tabs = QStringLiteral("<w:r><w:t>a</w:t></w:r><w:r><w:tab/></w:r>").repeated(125000);
+    for (const QString& body : {DocxFixture::para(words), QStringLiteral("<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:leader=\"dot\" w:pos=\"4000\"/></w:tabs></w:pPr>") + tabs + QStringLiteral("</w:p>")}) {
+        const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("long.docx")), body);
+        DocumentControl tx;
+        QCOMPARE(tx.Load(file), 1);
+        const int pages = tx.CurrentPages();
+        QVERIFY2(pages > 10, qPrintable(QString::number(pages)));
+        QVERIFY(darkPixels(render(tx, pages / 2), QRectF(0, 0, 11906, 16837)) > 1000);
+        QVERIFY(tx.exportPdf(m_dir.filePath(QStringLiteral("long.pdf"))));
+    }
+}
+
+void TestDocxFaults::sectionStartsAsItsOwnTypeSays_data()
+{
+    QTest::addColumn<QString>("firstType"); // of the section that ends first
+    QTest::addColumn<QString>("lastType");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("second continuous") << QString() << QStringLiteral("continuous") << 1;
+    QTest::newRow("only the first continuous") << QStringLiteral("continuous") << QString() << 2;
+    QTest::newRow("both on new pages") << QString() << QString() << 2;
+}
+
+// A section's type says how that section begins; it was read from the section before, so a
+// continuous break turned into a page break and the other way round.
+void TestDocxFaults::sectionStartsAsItsOwnTypeSays()
+{
+    QFETCH(QString, firstType);
+    QFETCH(QString, lastType);
+    QFETCH(int, pages);
+    const auto sect = [](const QString& type) {
+        return QStringLiteral("<w:sectPr>") + (type.isEmpty() ? QString() : QStringLiteral("<w:type w:val=\"") + type + QStringLiteral("\"/>"))
+             + QStringLiteral("<w:pgSz w:w=\"11906\" w:h=\"16837\"/><w:pgMar w:top=\"1134\" w:right=\"1134\" w:bottom=\"1134\" w:left=\"1134\" "
+                              "w:header=\"709\" w:footer=\"709\"/></w:sectPr>");
+    };
+    const QString body = QStringLiteral("<w:p><w:pPr>") + sect(firstType) + QStringLiteral("</w:pPr><w:r><w:t>Eins</w:t></w:r></w:p>")
+                       + DocxFixture::para(QStringLiteral("Zwei")) + sect(lastType);
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("sections.docx")), body);
+    const QString saved = m_dir.filePath(QStringLiteral("sections-saved.docx"));
+    for (const QString& name : {file, saved}) {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(name), 1);
+        QCOMPARE(tx.CurrentPages(), pages);
+        if (name == file)
+            QCOMPARE(tx.Save(saved), 1);
     }
 }
 
@@ -449,6 +572,10 @@ void TestDocxFaults::listsAndFieldsKeepTheirNumbersAndCodes()
         QVERIFY(first.layout()->lineCount() > 0);
         const QTextLine line = first.layout()->lineAt(0);
         QCOMPARE(qRound(layoutToTwips(line.cursorToX(3))), 720);
+        // Word's bullet of the Symbol font prints in the paragraph's font, which has the sign.
+        QTextCursor bullet(tx.document());
+        bullet.setPosition(tx.Text().indexOf(QChar(0x2022)) + 1);
+        QCOMPARE(bullet.charFormat().fontFamilies().toStringList().value(0), tx.document()->firstBlock().charFormat().fontFamilies().toStringList().value(0));
         if (round == 0) {
             const QByteArray xml = savedDocumentXml(tx, saved);
             QVERIFY(!xml.isEmpty());

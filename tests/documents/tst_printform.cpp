@@ -132,6 +132,7 @@ private Q_SLOTS:
     void markedDocsGiveOneCopyPerRegistration();
     void listBuildersAndPreviewHooks();
     void refusedAndPartlyShownTemplatesSayWhy();
+    void markersInFootersAreFilled();
 
 private:
     void makeTemplate(const QString& name, const QString& text);
@@ -594,6 +595,29 @@ void TestPrintForm::refusedAndPartlyShownTemplatesSayWhy()
     QCOMPARE(m_prompter.log().size(), 1);
     QCOMPARE(m_prompter.log().first().caption, QStringLiteral("Hinweis"));
     QVERIFY(m_prompter.log().first().text.endsWith(QStringLiteral("\n- Textfeld als Absatz gesetzt")));
+}
+
+// A club's footer carries markers as well: they print filled, not as they stand, and count as
+// placed; the main text keeps the first place of each marker.
+void TestPrintForm::markersInFootersAreFilled()
+{
+    const QByteArray footer = "<?xml version=\"1.0\"?><w:ftr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                              "<w:p><w:r><w:t>&amp;Verein&amp; \u2013 &amp;3&amp;</w:t></w:r></w:p></w:ftr>";
+    DocxFixture::write(m_program + QStringLiteral("Formulare/Fuss.docx"),
+                       DocxFixture::para(QStringLiteral("Hund &3&"))
+                           + QStringLiteral("<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdF2\"/><w:pgSz w:w=\"11906\" w:h=\"16837\"/></w:sectPr>"),
+                       {}, {{QStringLiteral("word/footer2.xml"), footer}});
+    TPrintForm pf(m_program);
+    pf.setSettings(m_settings.get());
+    QVERIFY(pf.SetFormular(QStringLiteral("Fuss")));
+    QVERIFY(pf.SetFormularVar(1, QStringLiteral("Verein"), QStringLiteral("OG Lindenhof")));
+    QVERIFY(pf.SetFormularVar(1, QStringLiteral("3"), QStringLiteral("Aron")));
+    QVERIFY(pf.FormularPreView(true, false, false, 0, QString()));
+    QCOMPARE(pf.TX.Text(), QStringLiteral("Hund Aron"));
+    for (const Area a : {Area::FooterDefault, Area::FooterFirst})
+        QCOMPARE(pf.TX.docx().area(a)->toPlainText(), QStringLiteral("OG Lindenhof \u2013 Aron"));
+    QCOMPARE(pf.arr[1].bSet, quint8(1));
+    QCOMPARE(pf.TX.HeaderFooter(), int(DocumentControl::AreaMainText));
 }
 
 QTEST_MAIN(TestPrintForm)

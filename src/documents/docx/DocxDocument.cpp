@@ -129,6 +129,139 @@ void copyImages(const QTextDocument* from, QTextDocument* to)
 
 namespace {
 
+// Word's value of a spacing that wordSpacing may have laid out as another margin: what it set
+// stands for the value it kept; any other margin was set since and is the spacing itself.
+double wordValue(const QTextFormat& f, double laid, int wordProperty, int laidProperty)
+{
+    if (f.hasProperty(laidProperty) && qAbs(laid - f.doubleProperty(laidProperty)) < 0.001)
+        return f.doubleProperty(wordProperty);
+    return laid;
+}
+
+double ownValue(const QTextFormat& f, int property, double current)
+{
+    return f.hasProperty(property) ? f.doubleProperty(property) : current;
+}
+
+bool differs(double a, double b)
+{
+    return qAbs(a - b) >= 0.001;
+}
+
+// The room Word makes for a paragraph's line above or below its text: the space between them
+// and the line's width.
+double frameRoom(const QTextBlockFormat& f)
+{
+    if (!f.hasProperty(FrameSpace))
+        return 0;
+    return twipsToLayout(f.intProperty(FrameSpace) * 20 + f.intProperty(FrameLineWidth) * 2.5);
+}
+
+// Space before of the first paragraph of a flow and space after of its last.
+struct FlowEdges {
+    double firstBefore = 0;
+    double lastAfter = 0;
+};
+
+FlowEdges spaceFlow(QTextFrame::iterator it, bool inCell);
+
+void spaceTable(QTextTable* table, double above)
+{
+    QTextTableFormat tf = table->format();
+    const double ownTop = ownValue(tf, TableTopMargin, tf.topMargin());
+    if (differs(tf.topMargin(), ownTop + above) || !tf.hasProperty(TableTopMargin)) {
+        tf.setProperty(TableTopMargin, ownTop);
+        tf.setTopMargin(ownTop + above);
+        table->setFormat(tf);
+    }
+    for (int r = 0; r < table->rows(); ++r) {
+        for (int c = 0; c < table->columns(); ++c) {
+            QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            const FlowEdges edges = spaceFlow(cell.begin(), true);
+            QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            const double ownTop = ownValue(cf, CellTopMargin, cf.topPadding());
+            const double ownBottom = ownValue(cf, CellBottomMargin, cf.bottomPadding());
+            if (!cf.hasProperty(CellTopMargin) || !cf.hasProperty(CellBottomMargin) || differs(cf.topPadding(), ownTop + edges.firstBefore)
+                || differs(cf.doubleProperty(CellSpaceAfter), edges.lastAfter)) {
+                cf.setProperty(CellTopMargin, ownTop);
+                cf.setProperty(CellBottomMargin, ownBottom);
+                cf.setProperty(CellSpaceAfter, edges.lastAfter);
+                cf.setTopPadding(ownTop + edges.firstBefore);
+                cf.setBottomPadding(ownBottom + edges.lastAfter);
+                cell.setFormat(cf);
+            }
+        }
+    }
+}
+
+FlowEdges spaceFlow(QTextFrame::iterator it, bool inCell)
+{
+    FlowEdges edges;
+    bool first = true;
+    bool afterBlock = false;
+    double above = 0;
+    QTextTable* tableAbove = nullptr;
+    for (; !it.atEnd(); ++it) {
+        if (QTextFrame* frame = it.currentFrame()) {
+            if (auto* table = qobject_cast<QTextTable*>(frame)) {
+                spaceTable(table, afterBlock ? above : 0);
+                tableAbove = table;
+                afterBlock = false;
+                above = 0;
+                edges.lastAfter = 0;
+            } else {
+                // A frame beside the text (a floating picture or box) leaves the flow around it
+                // as it is.
+                spaceFlow(frame->begin(), false);
+            }
+            first = false;
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        QTextBlockFormat bf = block.blockFormat();
+        const double before = wordValue(bf, bf.topMargin(), SpaceBefore, LaidTop);
+        const double after = wordValue(bf, bf.bottomMargin(), SpaceAfter, LaidBottom);
+        const double lineTop = (bf.intProperty(FrameStyle) & FrameTop) ? frameRoom(bf) : 0;
+        const double lineBelow = (bf.intProperty(FrameStyle) & FrameBottom) ? frameRoom(bf) : 0;
+        // Qt lays out the larger of a paragraph's space after and the next one's space before
+        // between them: the next one takes both.
+        double top = before + lineTop + (afterBlock ? above : 0);
+        if (first && inCell) {
+            edges.firstBefore = before + lineTop;
+            top = 0;
+        }
+        if (tableAbove) {
+            // Qt drops the space before a paragraph below a table; the table keeps it.
+            QTextTableFormat tf = tableAbove->format();
+            const double own = ownValue(tf, TableBottomMargin, tf.bottomMargin());
+            const double wanted = std::max(own, before);
+            if (differs(tf.bottomMargin(), wanted) || !tf.hasProperty(TableBottomMargin)) {
+                tf.setProperty(TableBottomMargin, own);
+                tf.setBottomMargin(wanted);
+                tableAbove->setFormat(tf);
+            }
+            tableAbove = nullptr;
+        }
+        if (!bf.hasProperty(LaidTop) || differs(bf.topMargin(), top) || differs(bf.bottomMargin(), 0)
+            || differs(bf.doubleProperty(SpaceBefore), before) || differs(bf.doubleProperty(SpaceAfter), after)) {
+            bf.setProperty(SpaceBefore, before);
+            bf.setProperty(SpaceAfter, after);
+            bf.setTopMargin(top);
+            bf.setBottomMargin(0);
+            bf.setProperty(LaidTop, top);
+            bf.setProperty(LaidBottom, 0.0);
+            QTextCursor(block).setBlockFormat(bf);
+        }
+        first = false;
+        afterBlock = true;
+        above = after + lineBelow;
+        edges.lastAfter = after + lineBelow;
+    }
+    return edges;
+}
+
 void collectTables(QTextFrame* frame, QList<QTextTable*>& out)
 {
     for (QTextFrame* child : frame->childFrames()) {
@@ -140,6 +273,31 @@ void collectTables(QTextFrame* frame, QList<QTextTable*>& out)
 
 } // namespace
 
+double spaceBefore(const QTextBlockFormat& f)
+{
+    return wordValue(f, f.topMargin(), SpaceBefore, LaidTop);
+}
+
+double spaceAfter(const QTextBlockFormat& f)
+{
+    return wordValue(f, f.bottomMargin(), SpaceAfter, LaidBottom);
+}
+
+double cellTopMargin(const QTextTableCellFormat& f)
+{
+    return ownValue(f, CellTopMargin, f.topPadding());
+}
+
+double cellBottomMargin(const QTextTableCellFormat& f)
+{
+    return ownValue(f, CellBottomMargin, f.bottomPadding());
+}
+
+void wordSpacing(QTextDocument* doc)
+{
+    spaceFlow(doc->rootFrame()->begin(), false);
+}
+
 void fitRowHeights(QTextDocument* doc)
 {
     QList<QTextTable*> tables;
@@ -147,6 +305,10 @@ void fitRowHeights(QTextDocument* doc)
     // Inner tables first: their height is part of the outer cell's content.
     std::reverse(tables.begin(), tables.end());
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    // Below the content: the cell's own margin and the space after its last paragraph.
+    auto baseOf = [](const QTextTableCellFormat& cf) {
+        return cf.hasProperty(CellBottomMargin) ? cf.doubleProperty(CellBottomMargin) + cf.doubleProperty(CellSpaceAfter) : cf.bottomPadding();
+    };
     for (QTextTable* table : std::as_const(tables)) {
         const QVariantList heights = table->format().property(RowHeights).toList();
         for (int r = 0; r < table->rows() && r < heights.size(); ++r) {
@@ -164,41 +326,21 @@ void fitRowHeights(QTextDocument* doc)
                 const QTextTableCellFormat cf = cell.format().toTableCellFormat();
                 const QRectF top = layout->blockBoundingRect(cell.firstCursorPosition().block());
                 const QRectF bottom = layout->blockBoundingRect(cell.lastCursorPosition().block());
-                const double base = cf.hasProperty(CellBottomMargin) ? cf.doubleProperty(CellBottomMargin) : cf.bottomPadding();
-                tallest = std::max(tallest, cf.topPadding() + (bottom.bottom() - top.top()) + base);
+                tallest = std::max(tallest, cf.topPadding() + (bottom.bottom() - top.top()) + baseOf(cf));
                 cells.append(cell);
             }
             const double extra = std::max(0.0, target - tallest);
             for (QTextTableCell& cell : cells) {
                 QTextTableCellFormat cf = cell.format().toTableCellFormat();
-                const double base = cf.hasProperty(CellBottomMargin) ? cf.doubleProperty(CellBottomMargin) : cf.bottomPadding();
+                const double base = baseOf(cf);
                 if (qAbs(cf.bottomPadding() - (base + extra)) < 0.01)
                     continue;
-                cf.setProperty(CellBottomMargin, base);
+                if (!cf.hasProperty(CellBottomMargin))
+                    cf.setProperty(CellBottomMargin, base);
                 cf.setBottomPadding(base + extra);
                 cell.setFormat(cf);
             }
         }
-    }
-}
-
-void spaceBelowTables(QTextDocument* doc)
-{
-    QList<QTextTable*> tables;
-    collectTables(doc->rootFrame(), tables);
-    for (QTextTable* table : std::as_const(tables)) {
-        QTextTableFormat tf = table->format();
-        const double own = tf.hasProperty(TableBottomMargin) ? tf.doubleProperty(TableBottomMargin) : tf.bottomMargin();
-        const int after = table->lastPosition() + 1;
-        const QTextBlock next = doc->findBlock(after);
-        if (!next.isValid() || next.position() != after)
-            continue;
-        const double wanted = std::max(own, next.blockFormat().topMargin());
-        if (qAbs(tf.bottomMargin() - wanted) < 0.01)
-            continue;
-        tf.setProperty(TableBottomMargin, own);
-        tf.setBottomMargin(wanted);
-        table->setFormat(tf);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QTextCharFormat>
+#include <QTextFormat>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -47,6 +48,8 @@ struct Document {
     // The sections before the last, in the order of the text; page, titlePage and areas
     // above are those of the last section.
     std::vector<Section> sections;
+    // The last section begins on the page of the one before (Word's continuous section break).
+    bool continuousStart = false;
     DocxPackage package;
     // What the file holds that we do not render ("Textfeld ignoriert", ...), each once.
     QStringList unsupported;
@@ -74,9 +77,17 @@ QString imageExtension(const QString& name);
 // Gives every table row with a height of its own (RowHeight) at least that height, for the
 // content the cells hold now; run again after the content changed.
 void fitRowHeights(QTextDocument* doc);
-// Qt lays a paragraph out right below a table without its space before; Word keeps it. Gives
-// each table a bottom margin of at least that space; run again after the text changed.
-void spaceBelowTables(QTextDocument* doc);
+// Lays out the space before and after paragraphs as Word does: two adjacent ones add up
+// (Qt lets the larger stand for both), a cell keeps its first paragraph's space before and its
+// last one's space after, a table keeps the space after the paragraph above it and the space
+// before the one below it (Qt drops all of these). Run again after the text changed, before
+// fitRowHeights.
+void wordSpacing(QTextDocument* doc);
+// Word's spacing of a paragraph and margins of a cell, whatever wordSpacing laid out for them.
+double spaceBefore(const QTextBlockFormat& f);
+double spaceAfter(const QTextBlockFormat& f);
+double cellTopMargin(const QTextTableCellFormat& f);
+double cellBottomMargin(const QTextTableCellFormat& f);
 // A copy of a text with its pictures.
 std::unique_ptr<QTextDocument> cloneText(const QTextDocument* doc);
 // Copies the pictures a fragment of `from` uses into `to` (same names).

@@ -44,7 +44,7 @@ enum Property {
     // the cells' content, on top of the cell's own bottom margin, kept in CellBottomMargin.
     RowHeights,
     CellBottomMargin,
-    // Table: its own bottom margin, below which spaceBelowTables puts the space before of the
+    // Table: its own bottom margin, below which wordSpacing puts the space before of the
     // paragraph that follows it (Qt drops that space after a table; Word keeps it).
     TableBottomMargin,
     // Table: the table style the file named (written back; its formatting is written out in
@@ -71,6 +71,27 @@ enum Property {
     // Block: with SectionBreak, the index of that section in Document::sections (its page,
     // headers and footers as laid out).
     SectionIndex,
+    // Block: Word's space before and after the paragraph (layout pixels). Qt lets the larger of
+    // two adjacent spaces stand for both and drops them at the edges of a cell; Word adds them
+    // and keeps them inside cells. wordSpacing turns these into the margins Qt lays out, and
+    // keeps what it set in LaidTop/LaidBottom so that a margin changed afterwards is taken as
+    // the paragraph's new spacing.
+    SpaceBefore,
+    SpaceAfter,
+    LaidTop,
+    LaidBottom,
+    // Cell: its own top margin, below which wordSpacing puts the space before of its first
+    // paragraph; the last paragraph's space after goes below CellBottomMargin and is kept in
+    // CellSpaceAfter.
+    CellTopMargin,
+    CellSpaceAfter,
+    // Table: its own top margin, below which wordSpacing puts the space after of the paragraph
+    // above it.
+    TableTopMargin,
+    // Block: with FrameStyle, the points between the text and its lines (Word's w:space) of a
+    // paragraph read from a file: Word makes room for the space and the line above and below
+    // the text; the rules the lists draw take none.
+    FrameSpace,
 };
 
 enum FloatSide { FloatLeftSide = 1, FloatRightSide = 2 };

@@ -15,6 +15,8 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace Docx {
@@ -25,10 +27,23 @@ const QString kOfficeDocType = QStringLiteral("http://schemas.openxmlformats.org
 int toInt(const QString& s, int def = 0)
 {
     bool ok = false;
-    // Word writes twips as integers; some writers write decimals.
+    // Word writes twips as integers; some writers write decimals. A number beyond an int stays
+    // at its end, where the bounds below refuse it.
     const double v = s.toDouble(&ok);
-    return ok ? qRound(v) : def;
+    if (!ok || !std::isfinite(v))
+        return def;
+    return int(std::lround(std::clamp(v, -double(std::numeric_limits<int>::max()), double(std::numeric_limits<int>::max()))));
 }
+
+// What Word accepts of the numbers a file gives; a file beyond them is refused rather than laid
+// out (a page of no size prints blank, a table of a million columns never ends).
+constexpr int MaxTwips = 31680;      // 22 inches: the largest page, margin, indent or spacing
+constexpr int MinPageTwips = 144;    // 0.1 inch
+constexpr int MaxColumns = 63;
+constexpr int MaxListStart = 32767;
+constexpr int MaxLevelText = 255;
+constexpr double MaxFontPoints = 1638;
+constexpr int MaxTabsAtOwnStops = 1000;
 
 // The on/off of a toggle property: present without w:val, or with a true value.
 std::optional<bool> onOff(const XmlNode* p, const QString& name)
@@ -47,6 +62,9 @@ struct RunProps {
     std::optional<bool> bold, italic, underline, strike;
     std::optional<QColor> color; // invalid colour: automatic
     std::optional<int> vertAlign; // QTextCharFormat::VerticalAlignment
+    std::optional<QColor> highlight; // invalid colour: none
+    std::optional<int> capitals; // QFont::Capitalization
+    std::optional<int> letterSpacing; // twips added after each letter
     QString charStyle;
 
     void merge(const RunProps& o)
@@ -60,6 +78,9 @@ struct RunProps {
         if (o.strike) strike = o.strike;
         if (o.color) color = o.color;
         if (o.vertAlign) vertAlign = o.vertAlign;
+        if (o.highlight) highlight = o.highlight;
+        if (o.capitals) capitals = o.capitals;
+        if (o.letterSpacing) letterSpacing = o.letterSpacing;
     }
 };
 
@@ -72,6 +93,7 @@ struct TabStop {
 struct Border {
     bool on = false;
     int size = 4; // eighths of a point
+    int space = 0; // points between the text and the line
     QColor color;
 };
 
@@ -154,6 +176,28 @@ RunProps parseRunProps(const XmlNode* rPr)
         r.vertAlign = QTextCharFormat::AlignSubScript;
     else if (!va.isEmpty())
         r.vertAlign = QTextCharFormat::AlignNormal;
+    // Word's named highlight colours; a shading of the run shows the same way.
+    static const QHash<QString, QString> highlights = {
+        {QStringLiteral("yellow"), QStringLiteral("#FFFF00")},    {QStringLiteral("green"), QStringLiteral("#00FF00")},
+        {QStringLiteral("cyan"), QStringLiteral("#00FFFF")},      {QStringLiteral("magenta"), QStringLiteral("#FF00FF")},
+        {QStringLiteral("blue"), QStringLiteral("#0000FF")},      {QStringLiteral("red"), QStringLiteral("#FF0000")},
+        {QStringLiteral("darkBlue"), QStringLiteral("#000080")},  {QStringLiteral("darkCyan"), QStringLiteral("#008080")},
+        {QStringLiteral("darkGreen"), QStringLiteral("#008000")}, {QStringLiteral("darkMagenta"), QStringLiteral("#800080")},
+        {QStringLiteral("darkRed"), QStringLiteral("#800000")},   {QStringLiteral("darkYellow"), QStringLiteral("#808000")},
+        {QStringLiteral("darkGray"), QStringLiteral("#808080")},  {QStringLiteral("lightGray"), QStringLiteral("#C0C0C0")},
+        {QStringLiteral("black"), QStringLiteral("#000000")},     {QStringLiteral("white"), QStringLiteral("#FFFFFF")}};
+    if (const XmlNode* shd = rPr->child(QStringLiteral("w:shd"))) {
+        const QString fill = shd->attr(QStringLiteral("w:fill"));
+        r.highlight = fill.isEmpty() || fill == QLatin1String("auto") ? QColor() : QColor(QLatin1Char('#') + fill);
+    }
+    if (const XmlNode* h = rPr->child(QStringLiteral("w:highlight")))
+        r.highlight = QColor(highlights.value(h->attr(QStringLiteral("w:val"))));
+    if (const std::optional<bool> caps = onOff(rPr, QStringLiteral("w:caps")))
+        r.capitals = *caps ? QFont::AllUppercase : QFont::MixedCase;
+    if (const std::optional<bool> small = onOff(rPr, QStringLiteral("w:smallCaps")); small && *small)
+        r.capitals = QFont::SmallCaps;
+    if (const XmlNode* sp = rPr->child(QStringLiteral("w:spacing")))
+        r.letterSpacing = std::clamp(toInt(sp->attr(QStringLiteral("w:val"))), -MaxTwips, MaxTwips);
     r.charStyle = rPr->childVal(QStringLiteral("w:rStyle"));
     return r;
 }
@@ -163,7 +207,8 @@ Border parseBorder(const XmlNode* b)
     Border out;
     const QString v = b->attr(QStringLiteral("w:val"));
     out.on = !(v.isEmpty() || v == QLatin1String("nil") || v == QLatin1String("none"));
-    out.size = toInt(b->attr(QStringLiteral("w:sz")), 4);
+    out.size = std::clamp(toInt(b->attr(QStringLiteral("w:sz")), 4), 0, 96);
+    out.space = std::clamp(toInt(b->attr(QStringLiteral("w:space")), 0), 0, 31);
     const QString c = b->attr(QStringLiteral("w:color"));
     if (!c.isEmpty() && c != QLatin1String("auto"))
         out.color = QColor(QLatin1Char('#') + c);
@@ -411,6 +456,13 @@ QString bulletText(const QString& text)
     return out;
 }
 
+// The fonts whose letters are pictures: their code points mean nothing in another font.
+bool symbolFont(const QString& family)
+{
+    return family.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0 || family.startsWith(QLatin1String("Wingdings"), Qt::CaseInsensitive)
+        || family.compare(QLatin1String("Webdings"), Qt::CaseInsensitive) == 0;
+}
+
 class Builder {
 public:
     Builder(const DocxPackage& pkg) : m_pkg(pkg) {}
@@ -454,6 +506,10 @@ private:
     template <typename Props, typename Take>
     Props styleChain(const QString& id, Take take, int depth = 0) const;
     ParaProps styleParaChain(const QString& id) const;
+    // The document's defaults, the style of the table being read and the paragraph style
+    // `id`, in Word's order: a table style's paragraph and text properties stand above the
+    // defaults and the default paragraph style, below any other paragraph style.
+    ParaProps styledPara(const QString& id) const;
     TableLook styleTableChain(const QString& id) const;
     RunProps styleRunChain(const QString& id) const;
 
@@ -487,6 +543,7 @@ private:
     QTextDocument* m_body = nullptr; // the main text (m_doc is a header's or footer's while it is read)
     bool m_pendingPageBreak = false;
     int m_tableDepth = 0;
+    QString m_tableStyle; // of the table whose cells are being read
     double m_textWidthTw = 9638; // of the section being read, for placing anchored pictures
     double m_marginLeftTw = 1134;
     QList<const XmlNode*> m_pendingBoxes;
@@ -494,6 +551,12 @@ private:
     QList<const XmlNode*> m_sectionEnds;
     // Properties of all sections, the last included, as found before reading the body.
     QList<const XmlNode*> m_sectionPages;
+    // Whether section `index` of m_sectionPages begins on the page of the one before.
+    bool startsContinuously(qsizetype index) const
+    {
+        const XmlNode* sect = m_sectionPages.value(index);
+        return sect && sect->childVal(QStringLiteral("w:type")) == QLatin1String("continuous");
+    }
     // Takes the text width and left margin of section `index` of m_sectionPages.
     void useSectionPage(int index)
     {
@@ -510,6 +573,18 @@ private:
     QHash<QString, QList<int>> m_counters; // per list: the current number of each level, 0 unset
     QString m_error;
     QStringList m_unsupported;
+    // False, and the file refused, when `value` lies outside [low, high].
+    bool bounded(qint64 value, qint64 low, qint64 high, const QString& what)
+    {
+        if (value >= low && value <= high)
+            return true;
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("Die Datei enthält einen Wert, den Word nicht annimmt (") + what + QLatin1Char(' ') + QString::number(value)
+                    + QStringLiteral(") und wird nicht geöffnet.");
+        return false;
+    }
+    void checkPara(const ParaProps& p);
+    void checkPage(const PageSetup& page);
 
     // Complex field state within the paragraphs being read.
     struct Field {
@@ -646,6 +721,9 @@ void Builder::readNumbering()
                     lvl.text = t->attr(QStringLiteral("w:val"));
                 lvl.suffix = l->childVal(QStringLiteral("w:suff"), lvl.suffix);
                 lvl.start = toInt(l->childVal(QStringLiteral("w:start"), QStringLiteral("1")), 1);
+                if (!bounded(lvl.start, 0, MaxListStart, QStringLiteral("Startnummer einer Liste"))
+                    || !bounded(lvl.text.size(), 0, MaxLevelText, QStringLiteral("Länge eines Listenzeichens")))
+                    return;
                 lvl.para = parseParaProps(l->child(QStringLiteral("w:pPr")));
                 lvl.run = parseRunProps(l->child(QStringLiteral("w:rPr")));
                 levels.insert(std::clamp(toInt(l->attr(QStringLiteral("w:ilvl"))), 0, 8), lvl);
@@ -657,8 +735,11 @@ void Builder::readNumbering()
             def.abstractId = n->childVal(QStringLiteral("w:abstractNumId"));
             for (const XmlNode* o : n->childrenNamed(QStringLiteral("w:lvlOverride"))) {
                 const QString start = o->childVal(QStringLiteral("w:startOverride"));
-                if (!start.isEmpty())
+                if (!start.isEmpty()) {
+                    if (!bounded(toInt(start, 1), 0, MaxListStart, QStringLiteral("Startnummer einer Liste")))
+                        return;
                     def.startOverride.insert(toInt(o->attr(QStringLiteral("w:ilvl"))), toInt(start, 1));
+                }
             }
             m_lists.insert(n->attr(QStringLiteral("w:numId")), def);
         }
@@ -729,6 +810,21 @@ ParaProps Builder::styleParaChain(const QString& id) const
     });
 }
 
+ParaProps Builder::styledPara(const QString& id) const
+{
+    ParaProps props = m_defaultPara;
+    props.mark.merge(m_defaultRun);
+    const ParaProps table = m_tableStyle.isEmpty() ? ParaProps() : styleParaChain(m_tableStyle);
+    if (id == m_defaultParaStyle) {
+        props.merge(styleParaChain(id));
+        props.merge(table);
+    } else {
+        props.merge(table);
+        props.merge(styleParaChain(id));
+    }
+    return props;
+}
+
 RunProps Builder::styleRunChain(const QString& id) const
 {
     return styleChain<RunProps>(id, [](const Style& s, RunProps& out) { out.merge(s.run); });
@@ -752,6 +848,14 @@ QTextCharFormat Builder::charFormat(const RunProps& r) const
         f.setForeground(*r.color);
     if (r.vertAlign)
         f.setVerticalAlignment(QTextCharFormat::VerticalAlignment(*r.vertAlign));
+    if (r.highlight && r.highlight->isValid())
+        f.setBackground(*r.highlight);
+    if (r.capitals && *r.capitals != QFont::MixedCase)
+        f.setFontCapitalization(QFont::Capitalization(*r.capitals));
+    if (r.letterSpacing && *r.letterSpacing != 0) {
+        f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        f.setFontLetterSpacing(twipsToLayout(*r.letterSpacing));
+    }
     return f;
 }
 
@@ -804,16 +908,19 @@ QTextBlockFormat Builder::blockFormat(const ParaProps& p, const QString& styleId
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     int frame = 0;
     int width = 0;
+    int space = 0;
     const int bits[4] = {FrameLeft, FrameTop, FrameRight, FrameBottom};
     for (int i = 0; i < 4; ++i) {
         if (p.borders[i] && p.borders[i]->on) {
             frame |= bits[i];
             width = std::max(width, p.borders[i]->size);
+            space = std::max(space, p.borders[i]->space);
         }
     }
     if (frame) {
         f.setProperty(FrameStyle, frame);
         f.setProperty(FrameLineWidth, width);
+        f.setProperty(FrameSpace, space);
     }
     if (!styleId.isEmpty())
         f.setProperty(ParagraphStyleId, styleId);
@@ -833,7 +940,9 @@ void Builder::readArea(const QString& part, QTextDocument* doc)
     m_doc = doc;
     QTextCursor cursor(doc);
     bool first = true;
+    cursor.beginEditBlock();
     readBlocks(xml.get(), cursor, first);
+    cursor.endEditBlock();
     m_part = savedPart;
     m_rels = savedRels;
     m_doc = savedDoc;
@@ -857,15 +966,39 @@ void Builder::readBlocks(const XmlNode* container, QTextCursor& cursor, bool& fi
     }
 }
 
+void Builder::checkPara(const ParaProps& p)
+{
+    const auto length = [&](const std::optional<int>& v, int low, const QString& what) { return !v || bounded(*v, low, MaxTwips, what); };
+    if (!length(p.before, 0, QStringLiteral("Abstand vor")) || !length(p.after, 0, QStringLiteral("Abstand nach"))
+        || !length(p.line, 0, QStringLiteral("Zeilenabstand")) || !length(p.left, -MaxTwips, QStringLiteral("Einzug links"))
+        || !length(p.right, -MaxTwips, QStringLiteral("Einzug rechts")) || !length(p.firstLine, -MaxTwips, QStringLiteral("Einzug erste Zeile")))
+        return;
+    for (const TabStop& t : p.tabs)
+        if (!bounded(t.pos, -MaxTwips, MaxTwips, QStringLiteral("Tabstopp")))
+            return;
+    if (p.mark.size)
+        bounded(qRound64(*p.mark.size * 2), 1, qRound64(MaxFontPoints * 2), QStringLiteral("Schriftgröße (halbe Punkte)"));
+}
+
+void Builder::checkPage(const PageSetup& page)
+{
+    if (!bounded(page.width, MinPageTwips, MaxTwips, QStringLiteral("Seitenbreite")) || !bounded(page.height, MinPageTwips, MaxTwips, QStringLiteral("Seitenhöhe"))
+        || !bounded(page.left, 0, MaxTwips, QStringLiteral("Rand links")) || !bounded(page.right, 0, MaxTwips, QStringLiteral("Rand rechts"))
+        || !bounded(page.top, 0, MaxTwips, QStringLiteral("Rand oben")) || !bounded(page.bottom, 0, MaxTwips, QStringLiteral("Rand unten"))
+        || !bounded(page.header, 0, MaxTwips, QStringLiteral("Abstand der Kopfzeile")) || !bounded(page.footer, 0, MaxTwips, QStringLiteral("Abstand der Fußzeile")))
+        return;
+    // Margins that leave no text area would print every page blank.
+    if (m_error.isEmpty() && (page.width - page.left - page.right < MinPageTwips || page.height - page.top - page.bottom < MinPageTwips))
+        m_error = QStringLiteral("Die Ränder der Datei lassen auf der Seite keinen Platz für Text; sie wird nicht geöffnet.");
+}
+
 void Builder::readParagraph(const XmlNode* p, QTextCursor& cursor, bool& firstBlock)
 {
     const XmlNode* pPr = p->child(QStringLiteral("w:pPr"));
     QString styleId = pPr ? pPr->childVal(QStringLiteral("w:pStyle")) : QString();
     if (styleId.isEmpty() || !m_styles.contains(styleId))
         styleId = m_defaultParaStyle;
-    ParaProps props = m_defaultPara;
-    props.mark.merge(m_defaultRun);
-    props.merge(styleParaChain(styleId));
+    ParaProps props = styledPara(styleId);
     const ParaProps direct = parseParaProps(pPr);
     props.merge(direct);
     // A list paragraph: the level's indents sit between the style and the paragraph's own.
@@ -875,15 +1008,16 @@ void Builder::readParagraph(const XmlNode* p, QTextCursor& cursor, bool& firstBl
         const int l = props.numLevel.value_or(0);
         level = listLevel(*props.numId, l);
         if (level) {
-            ParaProps withList = m_defaultPara;
-            withList.mark.merge(m_defaultRun);
-            withList.merge(styleParaChain(styleId));
+            ParaProps withList = styledPara(styleId);
             withList.merge(level->para);
             withList.merge(direct);
             props = withList;
             label = nextLabel(*props.numId, l);
         }
     }
+    checkPara(props);
+    if (!m_error.isEmpty())
+        return;
     QTextBlockFormat bf = blockFormat(props, pPr ? pPr->childVal(QStringLiteral("w:pStyle")) : QString());
     if (level) {
         bf.setProperty(NumId, *props.numId);
@@ -918,12 +1052,25 @@ void Builder::readParagraph(const XmlNode* p, QTextCursor& cursor, bool& firstBl
         RunProps lr = props.mark;
         lr.merge(level->run);
         QTextCharFormat lf = charFormat(lr);
+        // The bullet of a symbol font is shown as its Unicode glyph, which that font lacks.
+        if (lr.font && symbolFont(*lr.font))
+            lf.setFontFamilies(charFormat(props.mark).fontFamilies().toStringList());
         lf.setProperty(NumberLabel, true);
         const QString suffix = level->suffix == QLatin1String("space") ? QStringLiteral(" ")
                              : level->suffix == QLatin1String("nothing") ? QString() : QStringLiteral("\t");
         cursor.insertText(label + suffix, lf);
     }
     readRuns(p, cursor, props, bf);
+    // Qt measures the text from each tab to the paragraph's end when the tab goes to a stop
+    // of its own: a paragraph of many tabs then takes time with the square of its length.
+    // Beyond a form's use its tabs go to the regular stops.
+    if (!bf.tabPositions().isEmpty() && cursor.block().text().count(QLatin1Char('\t')) > MaxTabsAtOwnStops) {
+        QTextBlockFormat f = cursor.blockFormat();
+        f.setTabPositions({});
+        f.clearProperty(TabLeaders);
+        cursor.setBlockFormat(f);
+        note(QStringLiteral("Tabstopps eines Absatzes mit mehr als %1 Tabulatoren nicht beachtet").arg(MaxTabsAtOwnStops));
+    }
     if (!m_pendingBoxes.isEmpty()) {
         const QList<const XmlNode*> boxes = std::exchange(m_pendingBoxes, {});
         for (const XmlNode* box : boxes) {
@@ -931,11 +1078,11 @@ void Builder::readParagraph(const XmlNode* p, QTextCursor& cursor, bool& firstBl
             readBlocks(box, cursor, first);
         }
     }
-    // A section break inside the body starts the next paragraph on a new page, unless it is
-    // a continuous one.
+    // A section break inside the body starts the next paragraph on a new page, unless the
+    // next section starts continuously: a section's type says how it begins.
     if (pPr) {
         if (const XmlNode* sect = pPr->child(QStringLiteral("w:sectPr")); sect && m_doc == m_body && m_tableDepth == 0) {
-            if (sect->childVal(QStringLiteral("w:type")) != QLatin1String("continuous"))
+            if (!startsContinuously(m_sectionEnds.size() + 1))
                 m_pendingPageBreak = true;
             // Kept for saving. Its header and footer references point at parts that are
             // written anew from the section's areas.
@@ -1027,13 +1174,12 @@ void Builder::readRuns(const XmlNode* parent, QTextCursor& cursor, const ParaPro
 void Builder::readRun(const XmlNode* r, QTextCursor& cursor, const ParaProps& para, const QTextBlockFormat& bf)
 {
     // The paragraph mark's own properties do not apply to the runs; they start from the style.
-    RunProps rp = m_defaultRun;
     const XmlNode* rPr = r->child(QStringLiteral("w:rPr"));
     RunProps direct = parseRunProps(rPr);
-    if (!bf.stringProperty(ParagraphStyleId).isEmpty() || !m_defaultParaStyle.isEmpty()) {
-        const QString sid = bf.stringProperty(ParagraphStyleId).isEmpty() ? m_defaultParaStyle : bf.stringProperty(ParagraphStyleId);
-        rp.merge(styleParaChain(sid).mark);
-    }
+    const QString sid = bf.stringProperty(ParagraphStyleId).isEmpty() ? m_defaultParaStyle : bf.stringProperty(ParagraphStyleId);
+    RunProps rp = styledPara(sid).mark;
+    if (direct.size && !bounded(qRound64(*direct.size * 2), 1, qRound64(MaxFontPoints * 2), QStringLiteral("Schriftgröße (halbe Punkte)")))
+        return;
     if (!direct.charStyle.isEmpty())
         rp.merge(styleRunChain(direct.charStyle));
     rp.merge(direct);
@@ -1141,6 +1287,9 @@ void Builder::readRun(const XmlNode* r, QTextCursor& cursor, const ParaProps& pa
                 else if (low == 0xFD || low == 0xFE || low == 0x78)
                     ch = QChar(CheckedGlyph);
             }
+            // Other signs of a symbol font as the Unicode sign that looks alike.
+            if (symbolFont(font) && ch.unicode() == code)
+                ch = bulletText(QString(QChar(char16_t(0xF000 | low)))).at(0);
             cursor.insertText(QString(ch), fmt);
         } else if (n == QLatin1String("w:drawing")) {
             insertDrawing(c.get(), cursor, fmt);
@@ -1393,19 +1542,27 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
     const XmlNode* tblPr = tbl->child(QStringLiteral("w:tblPr"));
     QList<int> grid;
     if (const XmlNode* g = tbl->child(QStringLiteral("w:tblGrid")))
-        for (const XmlNode* col : g->childrenNamed(QStringLiteral("w:gridCol")))
+        for (const XmlNode* col : g->childrenNamed(QStringLiteral("w:gridCol"))) {
             grid.append(toInt(col->attr(QStringLiteral("w:w"))));
+            if (!bounded(grid.size(), 0, MaxColumns, QStringLiteral("Spalten einer Tabelle")) || !bounded(grid.back(), 0, MaxTwips, QStringLiteral("Spaltenbreite")))
+                return;
+        }
     const QList<const XmlNode*> rows = tbl->childrenNamed(QStringLiteral("w:tr"));
     int columns = grid.size();
     for (const XmlNode* tr : rows) {
-        int n = 0;
-        if (const XmlNode* trPr = tr->child(QStringLiteral("w:trPr")))
-            n += toInt(trPr->childVal(QStringLiteral("w:gridBefore"), QStringLiteral("0")));
+        qint64 n = 0;
+        if (const XmlNode* trPr = tr->child(QStringLiteral("w:trPr"))) {
+            n += std::max(0, toInt(trPr->childVal(QStringLiteral("w:gridBefore"), QStringLiteral("0"))));
+            if (const XmlNode* th = trPr->child(QStringLiteral("w:trHeight")); th && !bounded(toInt(th->attr(QStringLiteral("w:val"))), 0, MaxTwips, QStringLiteral("Zeilenhöhe")))
+                return;
+        }
         for (const XmlNode* tc : tr->childrenNamed(QStringLiteral("w:tc"))) {
             const XmlNode* tcPr = tc->child(QStringLiteral("w:tcPr"));
             n += tcPr ? std::max(1, toInt(tcPr->childVal(QStringLiteral("w:gridSpan"), QStringLiteral("1")))) : 1;
         }
-        columns = std::max(columns, n);
+        if (!bounded(n, 0, MaxColumns, QStringLiteral("Spalten einer Tabelle")))
+            return;
+        columns = std::max(columns, int(n));
     }
     if (rows.isEmpty() || columns == 0)
         return;
@@ -1436,7 +1593,8 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
     };
     // The table's style first (Word's "Table Grid" carries all the lines), then its own.
     const QString styleId = tblPr ? tblPr->childVal(QStringLiteral("w:tblStyle")) : QString();
-    const TableLook look = styleTableChain(styleId.isEmpty() || !m_styles.contains(styleId) ? m_defaultTableStyle : styleId);
+    const QString tableStyle = styleId.isEmpty() || !m_styles.contains(styleId) ? m_defaultTableStyle : styleId;
+    const TableLook look = styleTableChain(tableStyle);
     for (int i = 0; i < 6; ++i)
         if (look.borders[i])
             tblBorders[i] = *look.borders[i];
@@ -1515,6 +1673,7 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
     }
     QTextTable* table = cursor.insertTable(rows.size(), columns, tf);
 
+    const QString outerStyle = std::exchange(m_tableStyle, tableStyle);
     struct Merge { int row, col, rows, cols; };
     QList<Merge> merges;
     QHash<int, int> vStart; // column -> index in merges of the running vertical merge
@@ -1522,7 +1681,7 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
         const XmlNode* tr = rows[r];
         int col = 0;
         if (const XmlNode* trPr = tr->child(QStringLiteral("w:trPr")))
-            col += toInt(trPr->childVal(QStringLiteral("w:gridBefore"), QStringLiteral("0")));
+            col += std::max(0, toInt(trPr->childVal(QStringLiteral("w:gridBefore"), QStringLiteral("0"))));
         const QList<const XmlNode*> cells = tr->childrenNamed(QStringLiteral("w:tc"));
         for (int ci = 0; ci < cells.size(); ++ci) {
             const XmlNode* tc = cells[ci];
@@ -1615,6 +1774,7 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
             col += span;
         }
     }
+    m_tableStyle = outerStyle;
     for (const Merge& m : merges)
         if (m.rows > 1 || m.cols > 1)
             table->mergeCells(m.row, m.col, m.rows, m.cols);
@@ -1639,6 +1799,7 @@ void Builder::readSection(const XmlNode* sect, PageSetup& page, bool& titlePage,
         page.header = toInt(m->attr(QStringLiteral("w:header")), page.header);
         page.footer = toInt(m->attr(QStringLiteral("w:footer")), page.footer);
     }
+    checkPage(page);
     titlePage = onOff(sect, QStringLiteral("w:titlePg")).value_or(false);
     bool named[AreaCount] = {false, false, false, false};
     for (const auto& c : sect->children) {
@@ -1719,17 +1880,22 @@ bool Builder::load(Document& out)
     useSectionPage(0);
     QTextCursor cursor(m_doc);
     bool first = true;
+    // One edit: Qt lays a paragraph out again after every piece put into it, which grows with
+    // the square of its length; it lays the text out once when the edit ends.
+    cursor.beginEditBlock();
     readBlocks(body, cursor, first);
+    cursor.endEditBlock();
 
     // Areas are read after the body: reading one switches the part being read.
     for (const XmlNode* sect : std::as_const(m_sectionEnds)) {
         Section& section = doc.sections.emplace_back();
-        section.continuous = sect->childVal(QStringLiteral("w:type")) == QLatin1String("continuous");
+        section.continuous = startsContinuously(doc.sections.size());
         readSection(sect, section.page, section.titlePage, section.areas,
                     doc.sections.size() > 1 ? &doc.sections[doc.sections.size() - 2].areas : nullptr);
     }
     if (const XmlNode* sect = body->child(QStringLiteral("w:sectPr")))
         readSection(sect, doc.page, doc.titlePage, doc.areas, doc.sections.empty() ? nullptr : &doc.sections.back().areas);
+    doc.continuousStart = !doc.sections.empty() && startsContinuously(doc.sections.size());
     Q_UNUSED(types);
     if (!m_pkg.oversized().isEmpty() && m_error.isEmpty())
         m_error = QStringLiteral("Die Datei enthält einen zu großen Bestandteil (") + m_pkg.oversized().constFirst()

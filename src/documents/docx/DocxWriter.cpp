@@ -150,6 +150,10 @@ void Emitter::writeRunProps(QXmlStreamWriter& x, const QTextCharFormat& f)
     attr(x, QStringLiteral("cs"), family);
     val(x, QStringLiteral("b"), f.fontWeight() >= QFont::DemiBold ? QStringLiteral("1") : QStringLiteral("0"));
     val(x, QStringLiteral("i"), f.fontItalic() ? QStringLiteral("1") : QStringLiteral("0"));
+    if (f.fontCapitalization() == QFont::AllUppercase)
+        val(x, QStringLiteral("caps"), QStringLiteral("1"));
+    else if (f.fontCapitalization() == QFont::SmallCaps)
+        val(x, QStringLiteral("smallCaps"), QStringLiteral("1"));
     val(x, QStringLiteral("strike"), f.fontStrikeOut() ? QStringLiteral("1") : QStringLiteral("0"));
     if (f.hasProperty(QTextFormat::ForegroundBrush)) {
         const QColor c = f.foreground().color();
@@ -157,11 +161,21 @@ void Emitter::writeRunProps(QXmlStreamWriter& x, const QTextCharFormat& f)
     } else {
         val(x, QStringLiteral("color"), QStringLiteral("auto"));
     }
+    if (f.fontLetterSpacingType() == QFont::AbsoluteSpacing && f.fontLetterSpacing() != 0)
+        val(x, QStringLiteral("spacing"), tw(f.fontLetterSpacing()));
     const double pt = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : m_source->defaultFont().pointSizeF();
     const QString half = QString::number(qRound(pt * 2));
     val(x, QStringLiteral("sz"), half);
     val(x, QStringLiteral("szCs"), half);
     val(x, QStringLiteral("u"), f.fontUnderline() ? QStringLiteral("single") : QStringLiteral("none"));
+    // The background of the text (Word's highlight or shading); a table cell's own lies on
+    // its cell, which Qt reports as the format of the cell's first paragraph.
+    if (f.hasProperty(QTextFormat::BackgroundBrush) && !f.isTableCellFormat() && f.background().style() != Qt::NoBrush) {
+        x.writeEmptyElement(W, QStringLiteral("shd"));
+        attr(x, QStringLiteral("val"), QStringLiteral("clear"));
+        attr(x, QStringLiteral("color"), QStringLiteral("auto"));
+        attr(x, QStringLiteral("fill"), f.background().color().name().mid(1).toUpper());
+    }
     if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
         val(x, QStringLiteral("vertAlign"), QStringLiteral("superscript"));
     else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
@@ -393,7 +407,7 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
             x.writeEmptyElement(W, QString::fromLatin1(name));
             attr(x, QStringLiteral("val"), QStringLiteral("single"));
             attr(x, QStringLiteral("sz"), size);
-            attr(x, QStringLiteral("space"), QStringLiteral("1"));
+            attr(x, QStringLiteral("space"), QString::number(bf.hasProperty(FrameSpace) ? bf.intProperty(FrameSpace) : 1));
             attr(x, QStringLiteral("color"), QStringLiteral("000000"));
         }
         x.writeEndElement();
@@ -426,8 +440,8 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
         x.writeEndElement();
     }
     x.writeEmptyElement(W, QStringLiteral("spacing"));
-    attr(x, QStringLiteral("before"), tw(bf.topMargin()));
-    attr(x, QStringLiteral("after"), tw(bf.bottomMargin()));
+    attr(x, QStringLiteral("before"), tw(spaceBefore(bf)));
+    attr(x, QStringLiteral("after"), tw(spaceAfter(bf)));
     if (bf.hasProperty(LineRule)) {
         attr(x, QStringLiteral("line"), QString::number(bf.intProperty(LineValue)));
         attr(x, QStringLiteral("lineRule"), bf.stringProperty(LineRule));
@@ -674,7 +688,7 @@ void Emitter::writeTable(PartWriter& part, QTextTable* table)
                 attr(x, QStringLiteral("fill"), cf.background().color().name().mid(1).toUpper());
             }
             x.writeStartElement(W, QStringLiteral("tcMar"));
-            const std::pair<const char*, double> mars[] = {{"top", cf.topPadding()}, {"left", cf.leftPadding()}, {"bottom", cf.hasProperty(CellBottomMargin) ? cf.doubleProperty(CellBottomMargin) : cf.bottomPadding()}, {"right", cf.rightPadding()}};
+            const std::pair<const char*, double> mars[] = {{"top", cellTopMargin(cf)}, {"left", cf.leftPadding()}, {"bottom", cellBottomMargin(cf)}, {"right", cf.rightPadding()}};
             for (const auto& [name, v] : mars) {
                 x.writeEmptyElement(W, QString::fromLatin1(name));
                 attr(x, QStringLiteral("w"), tw(v));
@@ -904,6 +918,8 @@ DocxPackage Writer::package(const Document& doc)
         attr(x, QStringLiteral("type"), r.type);
         x.writeAttribute(R, QStringLiteral("id"), r.rid);
     }
+    if (doc.continuousStart && !doc.sections.empty())
+        val(x, QStringLiteral("type"), QStringLiteral("continuous"));
     x.writeEmptyElement(W, QStringLiteral("pgSz"));
     attr(x, QStringLiteral("w"), QString::number(doc.page.width));
     attr(x, QStringLiteral("h"), QString::number(doc.page.height));
