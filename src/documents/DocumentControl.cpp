@@ -662,9 +662,10 @@ void DocumentControl::fitRows() const
 {
     if (!m_rowsDirty)
         return;
-    m_rowsDirty = false;
     wordSpacing(m_doc.body.get());
     fitRowHeights(m_doc.body.get());
+    // The passes change formats themselves; what they leave is laid out.
+    m_rowsDirty = false;
 }
 
 int DocumentControl::CurrentPages() const
@@ -1047,7 +1048,10 @@ void DocumentControl::watchSections()
     m_sectionsDirty = true;
     m_lastSectionStart = -1;
     // Text appended to the last section leaves the layouts of the sections before it as they are.
+    // Text added anywhere needs Word's spacing and row heights before the next page is counted:
+    // a new paragraph inherits the laid-out margins of the one it was split from.
     QObject::connect(m_doc.body.get(), &QTextDocument::contentsChange, m_doc.body.get(), [this](int pos, int, int) {
+        m_rowsDirty = true;
         if (pos < m_lastSectionStart)
             m_sectionsDirty = true;
     });
