@@ -1,4 +1,5 @@
 #include "ListPages.h"
+#include "SecondOpinion.h"
 #include "builder/DemoShows.h"
 #include "data/BoundSql.h"
 #include "data/DbConnection.h"
@@ -18,6 +19,8 @@ class TestShowLists : public QObject {
 
     std::unique_ptr<TestDatabase> m_copy;
     std::unique_ptr<TdbForm> m_db;
+    // The demo's and the large show's lists, for LibreOffice's opinion at the end.
+    SecondOpinion m_lo;
 
     void exec(const QString& sql, const QVariantList& values = {})
     {
@@ -148,6 +151,7 @@ private Q_SLOTS:
         TPrintForm form(QStringLiteral(VELTO_PROGRAM_DIR "/"));
         QCOMPARE(buildInto(form, name, 7002), QString());
         ListPages::keepPdf(form);
+        m_lo.add(QStringLiteral("large_") + name, form.TX);
         const QStringList pages = form.TX.PageTexts();
         QVERIFY2(pages.size() > 2, qPrintable(QString::number(pages.size())));
         QList<ListPages::Entry> entries;
@@ -185,9 +189,17 @@ private Q_SLOTS:
                 }
                 for (const QString& f : ListPages::faults(form.TX.PageTexts(), {}))
                     faults << QString::number(id) + QLatin1Char(' ') + item.title + QStringLiteral(": ") + f;
+                m_lo.add(QStringLiteral("demo_%1_").arg(m_lo.count()) + item.document, form.TX);
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // LibreOffice lays the demo shows' documents and the large show's lists out on as many
+    // pages as Velto.
+    void listsLaidOutAlikeByLibreOffice()
+    {
+        VERIFY_SECOND_OPINION(m_lo);
     }
 
     void goldenText_data()

@@ -3,6 +3,7 @@
 // statistics are easy to get wrong.
 #include "../trials/DemoSeason.h"
 #include "ListPages.h"
+#include "SecondOpinion.h"
 #include "data/BoundSql.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/PrintForm.h"
@@ -25,6 +26,10 @@ private:
     std::unique_ptr<ScopedPrompter> m_scope;
 
     DbConnection& db() { return m_season->db->db1(); }
+
+    // The lists of the demo and the large trial, for LibreOffice's opinion at the end.
+    SecondOpinion m_lo;
+    QString m_keepAs;
 
     struct Built {
         QString refused;
@@ -52,6 +57,8 @@ private:
         b.pageTexts = form.TX.PageTexts();
         b.paged = ListPages::pagedText(form);
         ListPages::keepPdf(form);
+        if (!m_keepAs.isEmpty())
+            m_lo.add(m_keepAs, form.TX);
         return b;
     }
 
@@ -206,6 +213,7 @@ private Q_SLOTS:
                 faults << item.title + QStringLiteral(": ") + refused;
                 continue;
             }
+            m_lo.add(QStringLiteral("demo_%1_").arg(m_lo.count()) + item.document, form.TX);
             for (const QString& f : ListPages::faults(form.TX.PageTexts(), {}))
                 faults << item.title + QStringLiteral(": ") + f;
         }
@@ -252,7 +260,9 @@ private Q_SLOTS:
         QFETCH(QString, closing);
         QFETCH(int, minPages);
         const QStringList levels = addLargeTrial(60);
+        m_keepAs = QStringLiteral("large_") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
         const Built b = build(name, 60, options);
+        m_keepAs.clear();
         QCOMPARE(b.refused, QString());
         QVERIFY2(b.pages >= minPages, qPrintable(QString::number(b.pages)));
         QList<ListPages::Entry> entries;
@@ -266,6 +276,13 @@ private Q_SLOTS:
         }
         const QStringList faults = ListPages::faults(b.pageTexts, entries, entryStart, closing);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // LibreOffice lays the demo trial's documents and the large trial's lists out on as many
+    // pages as Velto.
+    void listsLaidOutAlikeByLibreOffice()
+    {
+        VERIFY_SECOND_OPINION(m_lo);
     }
 
     // What the lists print of the demo's judged trial and the large one: the judges joined

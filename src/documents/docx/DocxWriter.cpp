@@ -377,6 +377,27 @@ void Emitter::writeImage(PartWriter& part, const QTextImageFormat& f, int side)
     x.writeEndElement(); // r
 }
 
+namespace {
+
+// Whether a paragraph holds only tabs that draw nothing: no leader, no underline, strike or
+// shading of the tab.
+bool blankTabsOnly(const QTextBlock& block)
+{
+    const QString text = block.text();
+    if (text.isEmpty() || text.count(QLatin1Char('\t')) != text.size())
+        return false;
+    if (block.blockFormat().stringProperty(TabLeaders).trimmed().size() > 0)
+        return false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat f = it.fragment().charFormat();
+        if (f.fontUnderline() || f.fontStrikeOut() || f.hasProperty(QTextFormat::BackgroundBrush) || f.intProperty(FieldKind) || f.intProperty(CheckBoxKind))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
 {
     QXmlStreamWriter& x = part.xml;
@@ -489,6 +510,14 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
         }
     x.writeEndElement(); // pPr
     writePendingFloats(part);
+
+    // A line of nothing but tabs prints nothing; written as an empty paragraph, Word and
+    // LibreOffice both give it the height of its own font (LibreOffice takes the style's font
+    // for a line of tabs alone, a taller one in the lists).
+    if (blankTabsOnly(block)) {
+        x.writeEndElement(); // p
+        return;
+    }
 
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();
