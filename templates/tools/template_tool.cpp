@@ -267,7 +267,7 @@ QByteArray sectionBlock(const QJsonObject& section, int& total)
     return heading(section.value(QLatin1String("title")).toString()) + table(cols, rows, true);
 }
 
-QByteArray totalsBlock(int total, bool withSections)
+QByteArray totalsBlock(int total, bool withSections, bool tsb)
 {
     const QList<int> cols{5038, 1300, 1400, 1900};
     QByteArray rows;
@@ -275,8 +275,10 @@ QByteArray totalsBlock(int total, bool withSections)
         rows += "<w:tr>" + plainCell(5038, QStringLiteral("Gesamtpunktzahl"), true) + plainCell(1300, QString::number(total), true, true) + plainCell(1400, {})
               + plainCell(1900, {}) + "</w:tr>";
     rows += "<w:tr>" + plainCell(5038, QStringLiteral("Gesamtbewertung")) + plainCell(1300, {}) + plainCell(1400, {}) + plainCell(1900, {}) + "</w:tr>";
-    rows += "<w:tr>" + plainCell(5038, QStringLiteral("Prüfung  ☐ bestanden    ☐ nicht bestanden")) + plainCell(1300, {}) + plainCell(1400, {})
-          + plainCell(1900, {}) + "</w:tr>";
+    // The judge's TSB assessment, which the certificate carries, beside the pass decision: a
+    // row more would push a level-3 sheet's last receipt stub onto a page of its own.
+    rows += "<w:tr>" + plainCell(5038, QStringLiteral("Prüfung  ☐ bestanden    ☐ nicht bestanden")) + plainCell(1300, {})
+          + plainCell(1400, tsb ? QStringLiteral("TSB") : QString(), false, true) + plainCell(1900, {}) + "</w:tr>";
     return heading(QStringLiteral("Ergebnis")) + table(cols, rows, true);
 }
 
@@ -392,7 +394,7 @@ QByteArray familyDocument(const QJsonObject& root, const QString& name, QString*
         body += sectionBlock(s, total);
     }
     if (!sections.isEmpty() && pick("result").toBool(true))
-        body += totalsBlock(total, sections.size() > 1);
+        body += totalsBlock(total, sections.size() > 1, pick("tsb").toBool(false));
     for (const QJsonValue& id : pick("tail").toArray())
         body += block(root, id.toString(), error);
     body += signatures(pick("signatures").toArray());

@@ -192,6 +192,14 @@ private Q_SLOTS:
         QVERIFY(build(QStringLiteral("Richterblatt"), r, other).startsWith(QStringLiteral("Die Meldung")));
     }
 
+    // A working sheet has the TSB line the certificate asks for.
+    void workingSheetHasTheTsbLine()
+    {
+        TPrintForm igp(kProgram);
+        QCOMPARE(build(QStringLiteral("Richterblatt"), threeIgp1Registrations(), igp), QString());
+        QCOMPARE(igp.TX.Text().count(QStringLiteral("TSB")), 3);
+    }
+
     void certificateOfFailedBh()
     {
         const int reg = keys(QStringLiteral("select first 1 meid from MELDERG where veranid = 2 and prstufe = 'BH' order by katnr"), {}).value(0);
