@@ -300,6 +300,8 @@ private Q_SLOTS:
         const auto look = [&seen] {
             if (auto* e = qobject_cast<THundeBearbForm*>(QApplication::activeModalWidget())) {
                 seen << e->field(QStringLiteral("Hund_Name"))->text() + QLatin1Char('/') + e->sex()->currentText();
+                if (!qEnvironmentVariableIsEmpty("VELTO_SHOT_DIR"))
+                    e->grab().save(qEnvironmentVariable("VELTO_SHOT_DIR") + QStringLiteral("/hund-neu-") + e->sex()->currentText() + QStringLiteral(".png"));
                 e->reject();
             }
         };
@@ -773,6 +775,12 @@ private Q_SLOTS:
         QCOMPARE(focus(), static_cast<QWidget*>(f->katOffsField()));
         QCOMPARE(f->katOffsField()->text(), QStringLiteral("2"));
         QCOMPARE(numbers(m_coming, first).last(), 62); // nothing renumbered
+        if (!qEnvironmentVariableIsEmpty("VELTO_SHOT_DIR"))
+            for (const QSize size : {QSize(1024, 600), QSize(1280, 800)}) {
+                f->resize(size);
+                QTest::qWait(100);
+                f->grab().save(QStringLiteral("%1/ueberschneidung-%2x%3.png").arg(qEnvironmentVariable("VELTO_SHOT_DIR")).arg(size.width()).arg(size.height()));
+            }
 
         // Typed over and left with Tab; the run then goes through and says so.
         type(start);
