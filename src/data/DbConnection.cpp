@@ -112,11 +112,13 @@ QString OpenFailureText(const QString& databaseFile, const QString& engineText)
     const auto has = [&](const char* words) { return engineText.contains(QLatin1String(words), Qt::CaseInsensitive); };
     const QString file = QStringLiteral("Die Datenbank ") + databaseFile;
     QString sentence;
+    // Said to Velto at its start and to velto-admin while Velto runs: the sentence is all a
+    // person needs here, the engine's words about locks and engine instances add nothing.
     if (EngineSaysInUse(engineText))
-        sentence = file + QStringLiteral(" wird gerade von einem anderen Programm benutzt (etwa einem Firebird-Server, einer "
-                                         "Datensicherung oder Velto unter einem anderen Benutzer). Bitte beenden Sie dieses "
-                                         "Programm und starten Sie Velto dann erneut.");
-    else if (has("Permission denied") || has("Access is denied") || has("read-only") || has("Operation not permitted"))
+        return file + QStringLiteral(" wird gerade von einem anderen Programm benutzt (etwa von Velto, auch unter einem "
+                                     "anderen Benutzer, einem Firebird-Server oder einer Datensicherung). Bitte beenden Sie "
+                                     "dieses Programm und versuchen Sie es dann erneut.");
+    if (has("Permission denied") || has("Access is denied") || has("read-only") || has("Operation not permitted"))
         sentence = file + QStringLiteral(" darf von Ihrem Benutzerkonto nicht gelesen oder geschrieben werden. Bitte lassen "
                                          "Sie sich Lese- und Schreibrechte für die Datei und ihr Verzeichnis geben.");
     else if (has("No such file") || has("cannot find the file") || has("cannot find the path"))

@@ -521,6 +521,8 @@ QString SaveDocumentAsPdf(QWidget* parent, DocumentControl& doc, Settings& setti
         return {};
     }
     RememberDocumentFolder(settings, QFileInfo(file).absolutePath());
+    Prompter::current().message(Prompter::Kind::Information, QStringLiteral("Als PDF speichern"),
+                                QStringLiteral("Das PDF-Dokument wurde gespeichert:\n") + QDir::toNativeSeparators(file));
     return file;
 }
 

@@ -261,6 +261,20 @@ bool TRichterBlattFrm::PreviewOrPrint(bool onlyPrint)
 
 bool TRichterBlattFrm::SavePdf()
 {
+    // A file of one dog where none was marked would pass for the set of the whole list.
+    const bool noneMarked = MGrid->selectionModel()->selectedRows().isEmpty();
+    if (noneMarked) {
+        if (MGrid->rowCount() == 0)
+            return false;
+        if (MGrid->rowCount() > 1
+            && !Prompter::current().question(Prompter::Kind::Confirmation, QStringLiteral("Als PDF speichern"),
+                                             QStringLiteral("Es ist kein Hund markiert. Sollen die Unterlagen aller ") + QString::number(MGrid->rowCount())
+                                                 + QStringLiteral(" Hunde der Liste in eine PDF-Datei gespeichert werden ?"))) {
+            MGrid->setFocus();
+            return false;
+        }
+        MGrid->selectAll();
+    }
     const auto previous = m_form.showPreview;
     m_form.showPreview = [this](TPrintForm& f, bool) {
         const QString name = BatchFileName(m_fill->caption() + QLatin1Char('_') + m_fill->sLevel);
@@ -268,6 +282,8 @@ bool TRichterBlattFrm::SavePdf()
     };
     const bool built = PreviewOrPrint(false);
     m_form.showPreview = previous;
+    if (noneMarked)
+        MGrid->clearSelection();
     return built;
 }
 

@@ -338,6 +338,26 @@ SaveResult SaveHund(DbConnection& db, Prompter& prompter, Dog d, bool bEdit, con
         }
     }
 
+    // A parent whelped after the dog is a wrong pick from the list or a wrong date; the
+    // register may hold such dates, so the user may still save.
+    if (d.wurftag.isValid()) {
+        for (const bool sire : {true, false}) {
+            const Parent& p = sire ? d.vater : d.mutter;
+            if (p.id <= 0 || p.id == (sire ? NoSire : NoDam))
+                continue;
+            const QDate born = scalarBound(db, QStringLiteral("select WUDT from HUND where LFNR = ?"), {p.id}).toDate();
+            if (!born.isValid() || born <= d.wurftag)
+                continue;
+            const QString text = (sire ? QStringLiteral("Der Vater") : QStringLiteral("Die Mutter")) + QStringLiteral(" (Wurftag ")
+                                 + born.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(") ist jünger als der Hund (Wurftag ")
+                                 + d.wurftag.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(").\nTrotzdem speichern ?");
+            if (!prompter.questionDefaultNo(Prompter::Kind::Warning, QStringLiteral("Achtung !"), text)) {
+                r.focus = sire ? QStringLiteral("Hund_VaterName") : QStringLiteral("Hund_MutterName");
+                return r;
+            }
+        }
+    }
+
     TransactionGuard tx(db);
     // 3., 4. Parents and breeder.
     auto handleParent = [&](Parent& p, bool sire) {

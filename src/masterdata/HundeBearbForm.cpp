@@ -269,17 +269,28 @@ void THundeBearbForm::Fill()
         d.vater.rasse = d.mutter.rasse = QStringLiteral("DSH");
         d.haar = QStringLiteral("st");
         d.zuechter.land = QStringLiteral("D");
+        d.name = m_presetName;
+        d.female = m_presetFemale.value_or(false);
     } else {
         setWindowTitle(QStringLiteral("Hundedaten bearbeiten"));
         d = LoadDog(m_db.db1(), iHundID);
     }
+    m_presetName.clear();
+    m_presetFemale.reset();
     setDog(d);
+    // A carried name and sex are what the caller typed, not changes made here.
     m_loaded = dog();
     m_stored = d;
     m_focus.clear();
     // The one editor serves every use: each starts where the first did.
     ForgetFocusHistory(this);
     focusField(bNeuErfassen ? QStringLiteral("Hund_Name") : QStringLiteral("Hund_AKZ"));
+}
+
+void THundeBearbForm::presetNewDog(const QString& name, std::optional<bool> female)
+{
+    m_presetName = name.trimmed();
+    m_presetFemale = female;
 }
 
 void THundeBearbForm::setDog(const Dog& d)

@@ -4,6 +4,7 @@
 
 #include "masterdata/EditorDialog.h"
 #include <QMap>
+#include <optional>
 
 class CodeComboBox;
 class QComboBox;
@@ -25,6 +26,9 @@ public:
     bool bNeuErfassen = false;
     bool bFromExt = false;
     int iHundID = 0;
+    // What the calling page knows of the new dog before the editor opens (the name typed there,
+    // the sex its class stands for); it fills the next new dog only.
+    void presetNewDog(const QString& name, std::optional<bool> female);
     // Breeders created here go through the address editor.
     void setAddressEditor(TAdrBearbForm* editor) { m_adrEditor = editor; }
 
@@ -87,6 +91,8 @@ private:
     QComboBox* m_sex;
     QComboBox* m_koer;
     QString m_focus;
+    QString m_presetName;
+    std::optional<bool> m_presetFemale;
     TSearchDogForm* m_dogSearch;
     TsearchAdrForm* m_adrSearch;
     TAdrBearbForm* m_adrEditor = nullptr;

@@ -315,7 +315,7 @@ void TSchauErgPage::KatNrSuchen()
             m_note->setFocus();
         return;
     }
-    Prompter::current().message(Prompter::Kind::Warning, kAchtung, QStringLiteral("Katalognummer nicht in Liste - evntl. anderes Klasse wählen"));
+    Prompter::current().message(Prompter::Kind::Warning, kAchtung, QStringLiteral("Katalognummer nicht in Liste - evtl. eine andere Klasse wählen"));
     m_suchKatNr->setText(QStringLiteral("0"));
     m_klasse->setFocus();
 }

@@ -1544,6 +1544,10 @@ void TSchauForm::renumberDone(const QString& mode)
     }
     SetUpSchauList();
     LoadSchauKlasse(row);
+    // The numbers change out of sight on the overview; say that they did.
+    Prompter::current().message(Prompter::Kind::Information, QStringLiteral("Hinweis"),
+                                mode == QLatin1String("FORTLFD") ? QStringLiteral("Die Teilnehmer wurden fortlaufend neu durchnumeriert.")
+                                                                 : QStringLiteral("Die Teilnehmer wurden nach Klassen neu durchnumeriert."));
 }
 
 void TSchauForm::FortlaufendBtnClick()
@@ -1574,10 +1578,15 @@ void TSchauForm::NachKlassenBtnClick()
         Prompter::current().message(Prompter::Kind::Warning, QStringLiteral("Achtung"),
                                     QStringLiteral("Die Anzahl der Teilnehmer in der Klasse \"") + overrun->klasse
                                         + QStringLiteral("\" überschreitet die 1.Katalognummer der Klasse \"") + overrun->andere + QLatin1Char('"'));
+        // What is corrected is the first number the other class starts from: that class is
+        // selected with its number ready to be typed over.
         for (int i = 0; i < m_klassen.size(); ++i)
-            if (m_klassen.at(i).klasse == overrun->klasse)
+            if (m_klassen.at(i).klasse == overrun->andere)
                 LoadSchauKlasse(i + 1);
         keepEventPage();
+        m_inner->setCurrentIndex(TabKlassen);
+        m_klKatOffs->setFocus(Qt::OtherFocusReason);
+        m_klKatOffs->selectAll();
         return;
     }
     renumberDone(QStringLiteral("KLASSE"));

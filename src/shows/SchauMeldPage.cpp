@@ -507,13 +507,19 @@ void TSchauMeldPage::zeigeHund(const DogStore::Dog& d)
     m_zuechterMtgl->setText(z.mitgliedsNr);
 }
 
+bool TSchauMeldPage::klasseFuerRueden() const
+{
+    // As the class check counts it: a class without "Rüde" in its name is one for bitches.
+    return m_klasse->currentText().contains(QStringLiteral("Rüde"));
+}
+
 void TSchauMeldPage::HundSuchen(const QString& byField)
 {
     if (m_klasse->currentIndex() < 0) {
         needsKlasse(m_hund->text().isEmpty() ? m_zbnr : m_hund);
         return;
     }
-    const QString sex = m_klasse->currentText().contains(QStringLiteral("Rüde")) ? QStringLiteral("R") : QStringLiteral("H");
+    const QString sex = klasseFuerRueden() ? QStringLiteral("R") : QStringLiteral("H");
     const bool byNumber = byField == QLatin1String("MeldSZNR") || byField == QLatin1String("MeldTato") || byField == QLatin1String("MeldChip");
     m_dogSearch->setSearch(byField.isEmpty() ? m_hund->text().trimmed() : QString(), byField == QLatin1String("MeldSZNR") ? m_zbnr->text().trimmed() : QString(),
                            byField == QLatin1String("MeldTato") ? m_tato->text().trimmed() : QString(),
@@ -562,6 +568,12 @@ void TSchauMeldPage::HundNeuAnlegen()
     e->bNeuErfassen = true;
     e->bFromExt = true;
     e->iHundID = 0;
+    // The name typed for the search and the class's sex need not be typed a second time; a
+    // chosen dog's name belongs to that dog.
+    std::optional<bool> female;
+    if (m_klasse->currentIndex() >= 0)
+        female = !klasseFuerRueden();
+    e->presetNewDog(iMeldHundID > 0 ? QString() : m_hund->text(), female);
     if (e->exec() == QDialog::Accepted && e->iHundID > 0)
         HundUebernehmen(e->iHundID);
 }

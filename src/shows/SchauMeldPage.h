@@ -90,6 +90,7 @@ public:
     TsearchAdrForm* adrSearch() const { return m_adrSearch; }
 
 private:
+    bool klasseFuerRueden() const;
     struct RolleFelder {
         QWidget* page = nullptr;
         QLineEdit* name = nullptr;

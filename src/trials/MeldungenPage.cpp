@@ -688,6 +688,8 @@ void TMeldungenPage::AlleAnwesend(bool present)
         showError(e.message());
     }
     reloadOverview(currentMeid());
+    // The reload counted the events; what changed is the registration list.
+    Q_EMIT AppEvents::instance().recordCount(AppEvents::Trials, m_pruef.meldModel()->rowCount());
 }
 
 void TMeldungenPage::Sachkunde(bool results)
@@ -1058,6 +1060,10 @@ void TMeldungenPage::HundNeu(bool beihund)
     e->bNeuErfassen = true;
     e->bFromExt = true;
     e->iHundID = 0;
+    // The name typed for the search need not be typed a second time; a chosen dog's name
+    // belongs to that dog.
+    const int chosen = beihund ? iMeldBeiHundID : iMeldHundID;
+    e->presetNewDog(chosen > 0 ? QString() : (beihund ? m_beiHund : m_hund.value(QStringLiteral("Name")))->text(), std::nullopt);
     if (runDialog(*e) != QDialog::Accepted || e->iHundID <= 0)
         return;
     beihund ? TakeBeiHund(e->iHundID) : TakeDog(e->iHundID);

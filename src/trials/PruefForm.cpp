@@ -645,17 +645,15 @@ void TPruefForm::createLayout(bool layout2012)
     auto* grid = new QGridLayout(m_flagFrame);
     const QList<LevelBox>& boxes = layout2012 ? LevelBoxes2012() : LevelBoxesOld();
     const int perColumn = (boxes.size() + 1) / 2;
-    // Two columns as on the application form, created row by row so that Tab reads across.
-    for (int n = 0; n < boxes.size(); ++n) {
-        const int r = n / 2;
-        const int i = (n % 2) * perColumn + r;
-        if (i >= boxes.size())
-            continue;
+    // Two columns as on the application form, created column by column: Tab goes down the
+    // first column before it moves to the second, as the form is read.
+    for (int i = 0; i < boxes.size(); ++i) {
+        const int r = i % perColumn;
         const QString caption = u(boxes[i].caption);
         const QString column = u(boxes[i].column);
         auto* box = new QCheckBox(caption, m_flagFrame);
         box->setObjectName(QStringLiteral("cb") + column);
-        const int c = (n % 2) * 2;
+        const int c = (i / perColumn) * 2;
         if (column == QLatin1String("PRANDERE")) {
             m_andereBox = box;
             m_andereText = lineEdit(m_flagFrame, QStringLiteral("PrAndere"), 30);

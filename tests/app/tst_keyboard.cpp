@@ -33,8 +33,12 @@
 #include "documents/launchers/ListLaunchers.h"
 #include "documents/launchers/ListOptionDialogs.h"
 
+#include <QCheckBox>
+#include <QSignalSpy>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QTabWidget>
 #include <QMessageBox>
@@ -42,6 +46,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QSet>
 #include <QtTest>
@@ -145,6 +150,22 @@ private Q_SLOTS:
         QCOMPARE(KeyboardCheck::tabOrderProblems(&row).size(), 1);
         QWidget::setTabOrder(edits[1], edits[2]);
         QVERIFY(KeyboardCheck::tabOrderProblems(&row).isEmpty());
+
+        // Two columns: down the left one, then down the right one passes; from the right
+        // column back up into the left one is reported.
+        QWidget columns;
+        auto* grid = new QGridLayout(&columns);
+        QLineEdit* cells[4];
+        for (int i = 0; i < 4; ++i) {
+            cells[i] = new QLineEdit(&columns);
+            grid->addWidget(cells[i], i % 2, i / 2);
+        }
+        columns.show();
+        QVERIFY(KeyboardCheck::tabOrderProblems(&columns).isEmpty());
+        QWidget::setTabOrder(cells[1], cells[3]);
+        QWidget::setTabOrder(cells[3], cells[0]);
+        QWidget::setTabOrder(cells[0], cells[2]);
+        QVERIFY2(KeyboardCheck::tabOrderProblems(&columns).size() == 1, qPrintable(KeyboardCheck::tabChain(&columns).join(QStringLiteral(" -> "))));
     }
 
     // The results page, the overview and the document panels: a caption goes without an Alt
@@ -301,6 +322,62 @@ private Q_SLOTS:
         eigene.show();
         walk(&eigene, QStringLiteral("Eigene Ortsgruppe"));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // In the main window, after the trial area and the show's other pages were used: Alt+W on
+    // the show's class table ticks "wird durchgeführt" (a clash of the letter would only focus
+    // it) from wherever the focus is on the tab, straight after typing too, and again clears it.
+    void showClassActiveByAltW_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("pagesBefore");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("fee typed") << QSize(1280, 800) << false << "SchauKlGeb" << "25";
+        QTest::newRow("class list, 1024x600, other pages before") << QSize(1024, 600) << true << "QZKlassenGrid" << "";
+        QTest::newRow("first number typed") << QSize(1024, 600) << true << "SchauKlKatOffs" << "301";
+    }
+    void showClassActiveByAltW()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(bool, pagesBefore);
+        QFETCH(QString, from);
+        QFETCH(QString, typed);
+        GenerateDemoShows(m_db->db1(), QDate(2026, 12, 12));
+        WiredMainWindow w(*m_settings, *m_db);
+        w.form.resize(screen);
+        w.form.show();
+        w.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        w.form.PruefungBtnClick();
+        w.pruef.veranstGrid()->setCurrentIndex(w.pruef.veranstModel()->index(0, 0));
+        w.form.SchauBtnClick();
+        if (pagesBefore) {
+            w.schau.MeldNeuBtnClick();
+            m_prompter.defaultAnswer = true;
+            w.schau.SetActivePage(TSchauForm::PageUebersicht);
+            w.schau.ErgebnisseBtnClick();
+            w.schau.SetActivePage(TSchauForm::PageUebersicht);
+            m_prompter.defaultAnswer = false;
+        }
+        w.schau.BearbeitenBtnClick();
+        w.schau.innerTabs()->setCurrentIndex(TSchauForm::TabKlassen);
+        w.schau.LoadSchauKlasse(2);
+        QCheckBox* aktiv = w.schau.aktivField();
+        const bool was = aktiv->isChecked();
+        auto* start = w.schau.findChild<QWidget*>(from);
+        QVERIFY(start);
+        start->setFocus();
+        if (auto* e = qobject_cast<QLineEdit*>(start))
+            e->selectAll();
+        if (!typed.isEmpty())
+            QTest::keyClicks(start, typed);
+        for (const bool expected : {!was, was}) {
+            QSignalSpy clicked(aktiv, &QAbstractButton::clicked);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::AltModifier);
+            QVERIFY2(clicked.wait(1000) || !clicked.isEmpty(), qPrintable(QApplication::focusWidget()->objectName()));
+            QCOMPARE(aktiv->isChecked(), expected);
+        }
     }
 
     void typingStartsInTheFirstField()

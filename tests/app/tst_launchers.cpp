@@ -17,12 +17,15 @@
 #include "trials/PruefForm.h"
 #include "trials/RHRichtForm.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -321,27 +324,66 @@ private Q_SLOTS:
         QVERIFY(m_prompter.log().isEmpty());
     }
 
+    // "Als PDF speichern" of the judge-sheet dialog: with no dog marked it asks before it saves
+    // the whole list ("Nein" writes nothing and leaves the focus in the list); a marked dog is
+    // saved alone; each saved file is confirmed with its path.
     void judgeSheetsStraightToPdf()
     {
         m_trial.id = m_trialId;
         m_trial.registrations = true;
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("richterblatt.pdf"));
+        const QString all = dir.filePath(QStringLiteral("alle.pdf"));
+        const QString one = dir.filePath(QStringLiteral("einer.pdf"));
         ListHost& host = m_main->listHost();
         const auto answer = host.runDialog;
-        bool built = false;
+        int rows = 0;
+        bool refused = false, builtAll = false, builtOne = false, focusInList = false;
+        QStringList asked, allSaid, oneSaid;
         QStringList mnemonicClashes;
         host.runDialog = [&](QDialog& d) {
             auto* sheets = qobject_cast<TRichterBlattFrm*>(&d);
+            if (!sheets)
+                return int(QDialog::Rejected);
             mnemonicClashes = KeyboardCheck::duplicateMnemonics(&d);
-            FileDialogs::setNextFileName(file);
-            built = sheets && sheets->SavePdf();
+            d.show();
+            // A level of several dogs, none marked.
+            for (int i = 0; i < sheets->MeldPrStCB->count() && sheets->MGrid->rowCount() < 2; ++i)
+                sheets->MeldPrStCB->setCurrentIndex(i);
+            sheets->MGrid->clearSelection();
+            rows = sheets->MGrid->rowCount();
+            m_prompter.clear();
+            m_prompter.setNextAnswer(false);
+            refused = !sheets->SavePdf() && !QFileInfo::exists(all);
+            asked = m_prompter.texts();
+            focusInList = sheets->focusWidget() == sheets->MGrid;
+            m_prompter.clear();
+            m_prompter.setNextAnswer(true);
+            FileDialogs::setNextFileName(all);
+            builtAll = sheets->SavePdf();
+            allSaid = m_prompter.texts();
+            sheets->MGrid->selectRow(0);
+            m_prompter.clear();
+            FileDialogs::setNextFileName(one);
+            builtOne = sheets->SavePdf();
+            oneSaid = m_prompter.texts();
             return int(QDialog::Rejected);
         };
         QVERIFY(panel(ListScope::Trial)->run(QStringLiteral("RichtBlattBtn")));
         host.runDialog = answer;
-        QVERIFY(built);
-        QVERIFY(QFileInfo(file).size() > 1000);
+        QVERIFY2(rows > 1, "the demo trial has a level with several dogs");
+        QVERIFY(refused);
+        QCOMPARE(asked, QStringList{QStringLiteral("Es ist kein Hund markiert. Sollen die Unterlagen aller %1 Hunde der Liste in eine PDF-Datei "
+                                                   "gespeichert werden ?").arg(rows)});
+        QVERIFY(focusInList);
+        QVERIFY(builtAll && builtOne);
+        QCOMPARE(allSaid.value(1), QStringLiteral("Das PDF-Dokument wurde gespeichert:\n") + QDir::toNativeSeparators(all));
+        QCOMPARE(oneSaid, QStringList{QStringLiteral("Das PDF-Dokument wurde gespeichert:\n") + QDir::toNativeSeparators(one)});
+        // Every dog of the list in the one file: more pages than the file of one dog.
+        const auto pages = [](const QString& file) {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? int(f.readAll().count("/Type /Page\n")) : -1;
+        };
+        QVERIFY2(pages(all) > pages(one) && pages(one) > 0, qPrintable(QStringLiteral("%1 / %2").arg(pages(all)).arg(pages(one))));
         // The next PDF is offered in the folder this one went to.
         QCOMPARE(m_settings->value(QString::fromLatin1(Settings::UserPath)), dir.path());
         QVERIFY2(mnemonicClashes.isEmpty(), qPrintable(mnemonicClashes.join(QLatin1Char('\n'))));

@@ -1,4 +1,5 @@
 #include "data/AccessTimeLog.h"
+#include "data/DbConnection.h"
 #include "data/DisplayFields.h"
 #include "data/SqlGridModel.h"
 #include "data/SqlHelpers.h"
@@ -425,7 +426,11 @@ private Q_SLOTS:
             QCOMPARE(text, engine);
         } else {
             QVERIFY2(text.startsWith(QStringLiteral("Die Datenbank /x/VELTO.FDB ")) && text.contains(sentence), qPrintable(text));
-            QVERIFY(text.endsWith(QStringLiteral("\n\n") + engine));
+            // A file in use is said in German alone; the other causes keep the engine's words below.
+            if (EngineSaysInUse(engine))
+                QVERIFY2(!text.contains(QStringLiteral("engine")) && !text.contains(QStringLiteral("lock")), qPrintable(text));
+            else
+                QVERIFY(text.endsWith(QStringLiteral("\n\n") + engine));
         }
     }
 
@@ -539,6 +544,29 @@ private Q_SLOTS:
         } catch (const DbError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("Die Datenbank kennt die Spalte NICHTDA nicht")), qPrintable(e.message()));
         }
+    }
+
+    // velto-admin on the file the program holds open: one German sentence on stderr, exit 1, no
+    // English words of the engine.
+    void adminWhileTheProgramRuns()
+    {
+        const QString admin = QString::fromLocal8Bit(qgetenv("VELTO_ADMIN"));
+        if (admin.isEmpty())
+            QSKIP("VELTO_ADMIN not set");
+        TestDatabase copy;
+        DbConnection program(QStringLiteral("program"));
+        program.open(copy.params());
+        QProcess p;
+        p.start(admin, {QStringLiteral("export"), QStringLiteral("--db"), copy.databaseFile(), QStringLiteral("--trial"), QStringLiteral("2"),
+                        copy.dataDir() + QStringLiteral("export.txt")});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString said = QString::fromUtf8(p.readAllStandardError()).trimmed();
+        QCOMPARE(said, QStringLiteral("Fehler: Die Datenbank ") + copy.databaseFile()
+                           + QStringLiteral(" wird gerade von einem anderen Programm benutzt (etwa von Velto, auch unter einem anderen "
+                                            "Benutzer, einem Firebird-Server oder einer Datensicherung). Bitte beenden Sie dieses "
+                                            "Programm und versuchen Sie es dann erneut."));
+        QVERIFY(!QFile::exists(copy.dataDir() + QStringLiteral("export.txt")));
     }
 
     void secondProcessOpensTheBuiltFile()

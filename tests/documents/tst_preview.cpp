@@ -316,6 +316,8 @@ void TestPreview::savesAsWordAndPdf()
     FileDialogs::setNextFileName(pdf);
     preview.SavePdfBtn->click();
     QVERIFY(QFileInfo(pdf).size() > 0);
+    // Said once the file is there, with where it went.
+    QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Das PDF-Dokument wurde gespeichert:\n") + QDir::toNativeSeparators(pdf)});
     QCOMPARE(FileDialogs::lastOffered(), m_dir.filePath(QStringLiteral("ab/Teilnehmer_Pruef.pdf")));
 }
 

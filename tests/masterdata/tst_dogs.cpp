@@ -100,6 +100,55 @@ private Q_SLOTS:
         QVERIFY(!SaveHund(db(), m_prompter, fresh, false, QString()).saved);
     }
 
+    // A parent taken from the list that was whelped after the dog: asked, Enter ("Nein") keeps
+    // the dog unsaved with the focus on that parent; "Ja" saves it as typed.
+    void parentYoungerThanTheDog_data()
+    {
+        QTest::addColumn<QDate>("dogBorn");
+        QTest::addColumn<QDate>("sireBorn");
+        QTest::addColumn<QDate>("damBorn");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("focus");
+        const QDate dog(2022, 5, 1);
+        QTest::newRow("older parents") << dog << QDate(2019, 1, 1) << QDate(2020, 3, 3) << false << QString() << true << QString();
+        QTest::newRow("born the same day") << dog << dog << dog << false << QString() << true << QString();
+        QTest::newRow("sire younger, Nein") << dog << QDate(2023, 2, 1) << QDate(2020, 3, 3) << false
+                                            << "Der Vater (Wurftag 01.02.2023) ist jünger als der Hund (Wurftag 01.05.2022).\nTrotzdem speichern ?"
+                                            << false << "Hund_VaterName";
+        QTest::newRow("dam younger, Ja") << dog << QDate(2019, 1, 1) << QDate(2022, 5, 2) << true
+                                         << "Die Mutter (Wurftag 02.05.2022) ist jünger als der Hund (Wurftag 01.05.2022).\nTrotzdem speichern ?"
+                                         << true << QString();
+        QTest::newRow("dog without whelping date") << QDate() << QDate(2023, 2, 1) << QDate(2023, 2, 1) << false << QString() << true << QString();
+    }
+    void parentYoungerThanTheDog()
+    {
+        QFETCH(QDate, dogBorn);
+        QFETCH(QDate, sireBorn);
+        QFETCH(QDate, damBorn);
+        QFETCH(bool, answer);
+        QFETCH(QString, asked);
+        QFETCH(bool, saved);
+        QFETCH(QString, focus);
+        execBound(db(), QStringLiteral("update HUND set WUDT = ? where LFNR = 100003"), {sireBorn});
+        execBound(db(), QStringLiteral("update HUND set WUDT = ? where LFNR = 100004"), {damBorn});
+        Dog d = newDog(QStringLiteral("Elster vom Kiefernweg"));
+        d.wurftag = dogBorn;
+        d.vater.id = 100003;
+        d.vater.fromList = true;
+        d.mutter.id = 100004;
+        d.mutter.fromList = true;
+        m_prompter.defaultAnswer = answer;
+        const SaveResult r = SaveHund(db(), m_prompter, d, false, QString());
+        QCOMPARE(m_prompter.texts(), asked.isEmpty() ? QStringList() : QStringList{asked});
+        if (!asked.isEmpty())
+            QVERIFY(m_prompter.log().first().defaultNo);
+        QCOMPARE(r.saved, saved);
+        QCOMPARE(r.focus, focus);
+        QCOMPARE(db().scalar(QStringLiteral("select count(*) from HUND where NAME = 'Elster vom Kiefernweg'")).toInt(), saved ? 1 : 0);
+    }
+
     void registerDogBecomesFive()
     {
         Dog d = LoadDog(db(), 100010);

@@ -9,6 +9,7 @@
 #include "shows/SchauForm.h"
 #include "shows/SchauMeldPage.h"
 #include "shows/SchauMeldStore.h"
+#include "masterdata/HundeBearbForm.h"
 #include "rules/ShowClasses.h"
 #include "support/KeyboardCheck.h"
 #include "support/TestDatabase.h"
@@ -18,12 +19,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 // Registrations, numbering and results of a show, on the demo club's two shows.
@@ -273,6 +276,39 @@ private Q_SLOTS:
         f->MeldLoeschenBtnClick();
         QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Achtung - Soll der Teilnehmer wirklich gelöscht werden ?")});
         QCOMPARE(value(QStringLiteral("select count(*) from SCHAUMELD where SMID = ?"), {smid}).toInt(), 0);
+    }
+
+    // "Hund neu anlegen" after the name was typed for the search: the editor opens with that
+    // name and the sex of the chosen class (a class without "Rüde" is one for bitches).
+    void newDogTakesTheTypedNameAndTheClassSex_data()
+    {
+        QTest::addColumn<QString>("klasse");
+        QTest::addColumn<QString>("sex");
+        QTest::newRow("class for males") << "GHK-Rüden" << "Rüde";
+        QTest::newRow("class for bitches") << "GHK-Hündinnen" << "Hündin";
+    }
+    void newDogTakesTheTypedNameAndTheClassSex()
+    {
+        QFETCH(QString, klasse);
+        QFETCH(QString, sex);
+        auto f = openForm(m_coming);
+        TSchauMeldPage& p = *f->meldPage();
+        f->MeldNeuBtnClick();
+        chooseKlasse(p, klasse);
+        p.hundName()->setText(QStringLiteral("Quirin vom Lindenhang"));
+        QStringList seen;
+        const auto look = [&seen] {
+            if (auto* e = qobject_cast<THundeBearbForm*>(QApplication::activeModalWidget())) {
+                seen << e->field(QStringLiteral("Hund_Name"))->text() + QLatin1Char('/') + e->sex()->currentText();
+                if (!qEnvironmentVariableIsEmpty("VELTO_SHOT_DIR"))
+                    e->grab().save(qEnvironmentVariable("VELTO_SHOT_DIR") + QStringLiteral("/hund-neu-") + e->sex()->currentText() + QStringLiteral(".png"));
+                e->reject();
+            }
+        };
+        QTimer::singleShot(0, look);
+        p.HundNeuAnlegen();
+        QCOMPARE(seen, QStringList{QStringLiteral("Quirin vom Lindenhang/") + sex});
+        QVERIFY(m_prompter.log().isEmpty());
     }
 
     void overviewSortsByColumnTitle()
@@ -675,7 +711,8 @@ private Q_SLOTS:
         // The demo numbers by class; running numbers through the show are stored as the setting.
         m_prompter.setNextAnswer(true);
         f->FortlaufendBtnClick();
-        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Wollen Sie die Teilnehmer neu durchnumerieren ?")});
+        QCOMPARE(m_prompter.texts(), (QStringList{QStringLiteral("Wollen Sie die Teilnehmer neu durchnumerieren ?"),
+                                                  QStringLiteral("Die Teilnehmer wurden fortlaufend neu durchnumeriert.")}));
         QCOMPARE(f->iActiveSchauPage, int(TSchauForm::PageUebersicht));
         QCOMPARE(f->sSchauSort, QStringLiteral("FORTLFD"));
         QCOMPARE(Settings().value(QString::fromLatin1(Settings::SCHAUSort)), QStringLiteral("FORTLFD"));
@@ -704,6 +741,59 @@ private Q_SLOTS:
         // The event page stays and still asks before typed values are lost.
         QCOMPARE(f->iActiveSchauPage, int(TSchauForm::PageVeranstaltung));
         QVERIFY(!f->bSaved);
+    }
+
+    // "nach Klassen" by keyboard from the event page, with the numbers of two classes
+    // overlapping: after the warning the class whose first catalog number is overrun is
+    // selected, with its first number in the focus to correct; run again, it says it ran.
+    void overlapLeavesTheClassToCorrect()
+    {
+        auto f = openForm(m_coming);
+        f->resize(1280, 760);
+        f->show();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        f->BearbeitenBtnClick();
+        const QString first = f->klassen().at(0).klasse;
+        const QString second = f->klassen().at(1).klasse;
+        for (int i = 0; i < 3; ++i)
+            addEntry(m_coming, first, 60 + i);
+        f->LoadSchauKlasse(2);
+        const QString start = f->katOffsField()->text();
+        QVERIFY(start.toInt() > 2);
+        f->katOffsField()->setText(QStringLiteral("2"));
+        QVERIFY(f->KlasseFeldVerlassen());
+        f->LoadSchauKlasse(4);
+        f->findChild<QPushButton*>(QStringLiteral("NachKlassenBtn"))->setFocus();
+        m_prompter.clear();
+        m_prompter.setNextAnswer(true);
+        key(Qt::Key_Space);
+        QCOMPARE(m_prompter.texts().last(), QStringLiteral("Die Anzahl der Teilnehmer in der Klasse \"%1\" überschreitet die 1.Katalognummer der Klasse \"%2\"")
+                                                .arg(first, second));
+        QCOMPARE(f->klassenGrid()->currentRow(), 1);
+        QCOMPARE(f->iActiveClassRow, 2);
+        QCOMPARE(focus(), static_cast<QWidget*>(f->katOffsField()));
+        QCOMPARE(f->katOffsField()->text(), QStringLiteral("2"));
+        QCOMPARE(numbers(m_coming, first).last(), 62); // nothing renumbered
+        if (!qEnvironmentVariableIsEmpty("VELTO_SHOT_DIR"))
+            for (const QSize size : {QSize(1024, 600), QSize(1280, 800)}) {
+                f->resize(size);
+                QTest::qWait(100);
+                f->grab().save(QStringLiteral("%1/ueberschneidung-%2x%3.png").arg(qEnvironmentVariable("VELTO_SHOT_DIR")).arg(size.width()).arg(size.height()));
+            }
+
+        // Typed over and left with Tab; the run then goes through and says so.
+        type(start);
+        key(Qt::Key_Tab);
+        QCOMPARE(value(QStringLiteral("select max(KATALOFFSET) from SCHAUKLASSE where VERANID = ? and VPLAUSTEXT = ?"), {m_coming, second}).toString(), start);
+        f->findChild<QPushButton*>(QStringLiteral("NachKlassenBtn"))->setFocus();
+        m_prompter.clear();
+        m_prompter.setNextAnswer(true);
+        key(Qt::Key_Space);
+        QCOMPARE(m_prompter.texts(), (QStringList{QStringLiteral("Wollen Sie die Teilnehmer neu durchnumerieren ?"),
+                                                  QStringLiteral("Die Teilnehmer wurden nach Klassen neu durchnumeriert.")}));
+        QCOMPARE(numbers(m_coming, first).last(), int(numbers(m_coming, first).size()));
+        QCOMPARE(f->iActiveSchauPage, int(TSchauForm::PageUebersicht));
     }
 
     void allowedRatings_data()
@@ -784,7 +874,7 @@ private Q_SLOTS:
         e.suchKatNr()->setText(QStringLiteral("1"));
         m_prompter.clear();
         e.KatNrSuchen();
-        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Katalognummer nicht in Liste - evntl. anderes Klasse wählen")});
+        QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("Katalognummer nicht in Liste - evtl. eine andere Klasse wählen")});
         QCOMPARE(e.suchKatNr()->text(), QStringLiteral("0"));
         e.suchKatNr()->setText(QStringLiteral("302"));
         e.KatNrSuchen();

@@ -258,7 +258,10 @@ QStringList tabOrderProblems(QWidget* container)
         const QRect ra(a->mapTo(window, QPoint(0, 0)), a->size());
         const QRect rb(b->mapTo(window, QPoint(0, 0)), b->size());
         const bool sameRow = ra.top() < rb.bottom() && rb.top() < ra.bottom();
-        if (sameRow ? rb.left() < ra.left() : rb.top() < ra.top())
+        // Columns read one after the other, as on a form: from the foot of one column up to the
+        // head of the next one to its right.
+        const bool nextColumn = !sameRow && rb.left() >= ra.right();
+        if (sameRow ? rb.left() < ra.left() : rb.top() < ra.top() && !nextColumn)
             out << QStringLiteral("%1 -> %2: %3").arg(nameOf(a), nameOf(b), sameRow ? QStringLiteral("nach links") : QStringLiteral("nach oben"));
     }
     return out;

@@ -34,7 +34,7 @@ QStringList duplicateMnemonics(QWidget* window);
 // The focus chain inside `container` against what a reader sees: every enabled, visible widget
 // that takes the Tab key is reached once; the widgets of one group box follow each other
 // without leaving the group; inside a group each next widget stands to the right in the same
-// row or in a lower row. The container must have its geometry (show the window first). One
+// row, in a lower row, or at the head of the next column to the right. The container must have its geometry (show the window first). One
 // line per fault, empty when all is well.
 QStringList tabOrderProblems(QWidget* container);
 

@@ -396,6 +396,55 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
+    // "Meldungen auf anwesend/abwesend setzen" from the registration list: the status bar
+    // counts the registrations shown, not the events above them.
+    void presenceButtonsCountTheRegistrations()
+    {
+        m_main->form.resize(1280, 800);
+        showActive(&m_main->form);
+        m_main->form.PruefungBtnClick();
+        selectEvent(2);
+        const int registrations = scalar(QStringLiteral("select count(*) from MELDERG where VERANID = 2")).toInt();
+        QVERIFY(registrations > 1 && registrations != f->veranstModel()->rowCount());
+        const QString counted = QStringLiteral("Die Liste enthält %1 Einträge").arg(registrations);
+        f->meldGrid()->setFocus();
+        f->meldGrid()->setCurrentIndex(f->meldModel()->index(1, 0));
+        mnemonic(f->findChild<QPushButton*>(QStringLiteral("AlleAnwesendBtn")), 'W');
+        QCOMPARE(scalar(QStringLiteral("select count(*) from MELDERG where VERANID = 2 and ANWES = 'J'")).toInt(), registrations);
+        QCOMPARE(m_main->form.statusText(), counted);
+        m_main->form.ClearStatusBar();
+        f->findChild<QPushButton*>(QStringLiteral("AlleAbwesendBtn"))->click();
+        QCOMPARE(m_main->form.statusText(), counted);
+    }
+
+    // A dog name typed before "Hund neu anlegen" is the new dog's name, at every use of the one
+    // editor; a chosen dog's name is not carried into a new one.
+    void typedDogNameGoesIntoTheNewDog()
+    {
+        selectEvent(4);
+        page->NeuErfassenBtnClick();
+        QStringList names;
+        bool changed = false;
+        page->setDialogRunner([&names, &changed](QDialog& d) {
+            auto* editor = qobject_cast<THundeBearbForm*>(&d);
+            if (!editor)
+                return int(QDialog::Rejected);
+            editor->show();
+            names << editor->field(QStringLiteral("Hund_Name"))->text();
+            // A carried name is not a change made in the editor.
+            changed = changed || editor->changed();
+            editor->hide();
+            return int(QDialog::Rejected);
+        });
+        edit(QStringLiteral("MeldHund_Name"))->setText(QStringLiteral("Quirin vom Lindenhang"));
+        page->HundNeu(false);
+        page->HundNeu(false);
+        page->TakeDog(scalar(QStringLiteral("select min(LFNR) from HUND where SEX = 'R'")).toInt());
+        page->HundNeu(false);
+        QCOMPARE(names, (QStringList{QStringLiteral("Quirin vom Lindenhang"), QStringLiteral("Quirin vom Lindenhang"), QString()}));
+        QVERIFY(!changed);
+    }
+
     // A person tab opened by keyboard starts in its name field, wherever the focus was left on
     // it before: Enter then searches the typed name and presses no copy or "Neu…" button.
     void personTabsOpenAtTheirNameField_data()

@@ -12,7 +12,9 @@
 #include "support/TestDatabase.h"
 #include "trials/PruefForm.h"
 #include "trials/RHRichtForm.h"
+#include "trials/VeranstStore.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -300,6 +302,42 @@ private Q_SLOTS:
             f->levelBoxes().value(QStringLiteral("Andere"))->setChecked(false);
             QVERIFY(f->input<QLineEdit>(QStringLiteral("PrAndere"))->text().isEmpty());
         }
+    }
+
+    // Tab walks the level boxes down the first column, then down the second, as the form is
+    // read; disabled boxes (herding levels of a trial) are passed over.
+    void levelBoxesTabDownAColumn_data() { layoutByStartDate_data(); }
+    void levelBoxesTabDownAColumn()
+    {
+        QFETCH(QDate, start);
+        QFETCH(bool, layout2012);
+        auto f = window();
+        f->show();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        f->NeuErfassenBtnClick();
+        f->input<QDateEdit>(QStringLiteral("VerBeginnDatum"))->setDate(start);
+        f->VerBeginnDatumExit();
+        f->input<QComboBox>(QStringLiteral("VerTypCB"))->setCurrentIndex(1);
+        f->subPages()->setCurrentIndex(TPruefForm::SubPruefungen);
+        QStringList expected;
+        for (const LevelBox& b : layout2012 ? LevelBoxes2012() : LevelBoxesOld()) {
+            const QString caption = QString::fromUtf8(b.caption);
+            if (!IsHerdingBox(caption))
+                expected << caption;
+            if (caption == QLatin1String("Andere"))
+                expected << QStringLiteral("PrAndere");
+        }
+        QCOMPARE(expected.mid(0, 3), layout2012 ? (QStringList{"IGP 1,2,3", "GPr 1,2,3", "IFH 1"}) : (QStringList{"SchH A,1,2,3", "IP 1,2,3", "FH 1,2"}));
+        f->levelBoxes().value(expected.first())->setFocus();
+        QStringList walked;
+        for (int i = 0; i < expected.size(); ++i) {
+            QWidget* w = QApplication::focusWidget();
+            auto* box = qobject_cast<QCheckBox*>(w);
+            walked << (box ? box->text() : w ? w->objectName() : QString());
+            QTest::keyClick(w, Qt::Key_Tab);
+        }
+        QCOMPARE(walked, expected);
     }
 
     void eventTypeRule()
