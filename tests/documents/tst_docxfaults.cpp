@@ -198,6 +198,8 @@ private Q_SLOTS:
     void wordFormSurvivesOurSaveAndLibreOffice();
     void sectionsPrintWithTheirOwnPages();
     void textBoxesShownAndUnrenderedContentReported();
+    void wrappedRowsMovedTextNotesAndLinkedPictures();
+    void tableStyleBandsAndFirstColumn();
 
 private:
     QTemporaryDir m_dir;
@@ -821,6 +823,78 @@ void TestDocxFaults::textBoxesShownAndUnrenderedContentReported()
     DocumentControl plain;
     QCOMPARE(plain.Load(DocxFixture::write(m_dir.filePath(QStringLiteral("plain.docx")), DocxFixture::para(QStringLiteral("x")))), 1);
     QVERIFY(plain.unsupported().isEmpty());
+}
+
+// Rows and cells in content controls and moved text print; footnotes and a picture linked to an
+// outside file are named in the notice instead of vanishing without a word.
+void TestDocxFaults::wrappedRowsMovedTextNotesAndLinkedPictures()
+{
+    const QString cell = QStringLiteral("<w:tc><w:p><w:r><w:t>%1</w:t></w:r></w:p></w:tc>");
+    const QString table = QStringLiteral("<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid>")
+        + QStringLiteral("<w:tr>") + cell.arg(QStringLiteral("Name")) + QStringLiteral("<w:sdt><w:sdtContent>") + cell.arg(QStringLiteral("&amp;5&amp;"))
+        + QStringLiteral("</w:sdtContent></w:sdt></w:tr>")
+        + QStringLiteral("<w:sdt><w:sdtPr><w:alias w:val=\"Zeile\"/></w:sdtPr><w:sdtContent><w:tr>") + cell.arg(QStringLiteral("Verein"))
+        + cell.arg(QStringLiteral("&amp;6&amp;")) + QStringLiteral("</w:tr></w:sdtContent></w:sdt></w:tbl>");
+    const QString moved = QStringLiteral("<w:p><w:moveFrom w:id=\"1\" w:author=\"A\"><w:r><w:t>alt</w:t></w:r></w:moveFrom>"
+                                         "<w:r><w:t>Text </w:t></w:r><w:moveTo w:id=\"2\" w:author=\"A\"><w:r><w:t>verschoben</w:t></w:r></w:moveTo></w:p>");
+    const QString note = QStringLiteral("<w:p><w:r><w:t>Fußnote</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>");
+    const QString linked = QStringLiteral(
+        "<w:p><w:r><w:drawing><wp:inline xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\">"
+        "<wp:extent cx=\"914400\" cy=\"457200\"/><wp:docPr id=\"7\" name=\"Bild\"/>"
+        "<a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+        "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:blipFill><a:blip r:link=\"rIdLink\"/></pic:blipFill></pic:pic>"
+        "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>");
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("wrapped.docx")), table + moved + note + linked);
+    DocumentControl tx;
+    QCOMPARE(tx.Load(file), 1);
+    const QString text = tx.Text();
+    for (const char* shown : {"Name", "&5&", "Verein", "&6&", "Text verschoben"})
+        QVERIFY2(text.contains(QString::fromUtf8(shown)), shown);
+    QVERIFY(!text.contains(QStringLiteral("alt")));
+    QCOMPARE(tx.unsupported(), (QStringList{QStringLiteral("Fuß- und Endnoten ignoriert"), QStringLiteral("Verknüpftes Bild (nicht eingebettet) ignoriert")}));
+}
+
+// A table style's banded rows and first column are shaded as Word shades them, unless the
+// table's own look switches them off.
+void TestDocxFaults::tableStyleBandsAndFirstColumn()
+{
+    const QString styles = gridStyles().replace(
+        QStringLiteral("</w:tblStylePr></w:style>"),
+        QStringLiteral("</w:tblStylePr><w:tblStylePr w:type=\"firstCol\"><w:rPr><w:b/></w:rPr><w:tcPr><w:shd w:val=\"clear\" w:fill=\"AAAAAA\"/></w:tcPr></w:tblStylePr>"
+                       "<w:tblStylePr w:type=\"band1Horz\"><w:tcPr><w:shd w:val=\"clear\" w:fill=\"EEEEEE\"/></w:tcPr></w:tblStylePr></w:style>"));
+    const QString cell = QStringLiteral("<w:tc><w:p><w:r><w:t>%1</w:t></w:r></w:p></w:tc>");
+    auto table = [&](const QString& look) {
+        QString rows;
+        for (int r = 0; r < 4; ++r)
+            rows += QStringLiteral("<w:tr>") + cell.arg(QStringLiteral("a%1").arg(r)) + cell.arg(QStringLiteral("b%1").arg(r)) + QStringLiteral("</w:tr>");
+        return QStringLiteral("<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblLook ") + look
+            + QStringLiteral("/></w:tblPr><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>") + rows + QStringLiteral("</w:tbl>")
+            + DocxFixture::para(QStringLiteral("nach"));
+    };
+    struct Case {
+        const char* look;
+        QStringList column1; // fills of the second column, rows 0..3
+        QString firstColumn; // fill of a data row's first cell
+    };
+    const Case cases[] = {
+        {"w:val=\"04A0\"", {QStringLiteral("#d9d9d9"), QStringLiteral("#eeeeee"), QString(), QStringLiteral("#eeeeee")}, QStringLiteral("#aaaaaa")},
+        {"w:firstRow=\"1\" w:firstColumn=\"0\" w:noHBand=\"1\"", {QStringLiteral("#d9d9d9"), QString(), QString(), QString()}, QString()},
+    };
+    for (const Case& c : cases) {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(DocxFixture::write(m_dir.filePath(QStringLiteral("bands.docx")), table(QString::fromLatin1(c.look)), styles)), 1);
+        QTextTable* t = nullptr;
+        for (QTextFrame* f : tx.document()->rootFrame()->childFrames())
+            if ((t = qobject_cast<QTextTable*>(f)))
+                break;
+        QVERIFY(t);
+        for (int r = 0; r < 4; ++r) {
+            const QBrush b = t->cellAt(r, 1).format().background();
+            QCOMPARE(b.style() == Qt::NoBrush ? QString() : b.color().name(), c.column1.at(r));
+        }
+        const QBrush first = t->cellAt(2, 0).format().background();
+        QCOMPARE(first.style() == Qt::NoBrush ? QString() : first.color().name(), c.firstColumn);
+    }
 }
 
 QTEST_MAIN(TestDocxFaults)

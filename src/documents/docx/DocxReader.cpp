@@ -332,9 +332,16 @@ struct TableLook {
     std::optional<Border> firstBorders[6];
     std::optional<QColor> firstFill;
     std::optional<bool> firstBold;
+    // The first column and every other row (Word's "band1Horz") of the style.
+    std::optional<QColor> firstColFill;
+    std::optional<bool> firstColBold;
+    std::optional<QColor> bandFill;
 
     void merge(const TableLook& o)
     {
+        if (o.firstColFill) firstColFill = o.firstColFill;
+        if (o.firstColBold) firstColBold = o.firstColBold;
+        if (o.bandFill) bandFill = o.bandFill;
         for (int i = 0; i < 6; ++i) {
             if (o.borders[i]) borders[i] = o.borders[i];
             if (o.firstBorders[i]) firstBorders[i] = o.firstBorders[i];
@@ -356,7 +363,17 @@ TableLook parseTableLook(const XmlNode* style)
     }
     t.fill = readFill(style->child(QStringLiteral("w:tcPr")));
     for (const XmlNode* cond : style->childrenNamed(QStringLiteral("w:tblStylePr"))) {
-        if (cond->attr(QStringLiteral("w:type")) != QLatin1String("firstRow"))
+        const QString type = cond->attr(QStringLiteral("w:type"));
+        if (type == QLatin1String("firstCol")) {
+            t.firstColFill = readFill(cond->child(QStringLiteral("w:tcPr")));
+            t.firstColBold = onOff(cond->child(QStringLiteral("w:rPr")), QStringLiteral("w:b"));
+            continue;
+        }
+        if (type == QLatin1String("band1Horz")) {
+            t.bandFill = readFill(cond->child(QStringLiteral("w:tcPr")));
+            continue;
+        }
+        if (type != QLatin1String("firstRow"))
             continue;
         const XmlNode* tcPr = cond->child(QStringLiteral("w:tcPr"));
         if (tcPr)
@@ -452,6 +469,23 @@ QString bulletText(const QString& text)
             out += QChar(0x2022);
         else
             out += c;
+    }
+    return out;
+}
+
+// The children named `name`, also those Word wraps in a content control, custom XML or a
+// tracked insertion or move (table rows and cells of a form often are).
+QList<const XmlNode*> wrappedChildren(const XmlNode* parent, const QString& name)
+{
+    QList<const XmlNode*> out;
+    for (const auto& c : parent->children) {
+        if (c->name == name)
+            out.append(c.get());
+        else if (c->name == QLatin1String("w:sdt")) {
+            if (const XmlNode* content = c->child(QStringLiteral("w:sdtContent")))
+                out += wrappedChildren(content, name);
+        } else if (c->name == QLatin1String("w:customXml") || c->name == QLatin1String("w:ins") || c->name == QLatin1String("w:moveTo"))
+            out += wrappedChildren(c.get(), name);
     }
     return out;
 }
@@ -960,7 +994,8 @@ void Builder::readBlocks(const XmlNode* container, QTextCursor& cursor, bool& fi
         else if (c->name == QLatin1String("w:sdt")) {
             if (const XmlNode* content = c->child(QStringLiteral("w:sdtContent")))
                 readBlocks(content, cursor, firstBlock);
-        } else if (c->name == QLatin1String("w:customXml") || c->name == QLatin1String("w:ins") || c->name == QLatin1String("w:smartTag")) {
+        } else if (c->name == QLatin1String("w:customXml") || c->name == QLatin1String("w:ins") || c->name == QLatin1String("w:smartTag")
+                   || c->name == QLatin1String("w:moveTo")) {
             readBlocks(c.get(), cursor, firstBlock);
         }
     }
@@ -1113,7 +1148,7 @@ void Builder::readRuns(const XmlNode* parent, QTextCursor& cursor, const ParaPro
         if (n == QLatin1String("w:r")) {
             readRun(c.get(), cursor, para, bf);
         } else if (n == QLatin1String("w:hyperlink") || n == QLatin1String("w:smartTag") || n == QLatin1String("w:ins")
-                   || n == QLatin1String("w:customXml")) {
+                   || n == QLatin1String("w:customXml") || n == QLatin1String("w:moveTo")) {
             readRuns(c.get(), cursor, para, bf);
         } else if (n == QLatin1String("w:fldSimple")) {
             const QString instr = c->attr(QStringLiteral("w:instr")).trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
@@ -1291,6 +1326,8 @@ void Builder::readRun(const XmlNode* r, QTextCursor& cursor, const ParaProps& pa
             if (symbolFont(font) && ch.unicode() == code)
                 ch = bulletText(QString(QChar(char16_t(0xF000 | low)))).at(0);
             cursor.insertText(QString(ch), fmt);
+        } else if (n == QLatin1String("w:footnoteReference") || n == QLatin1String("w:endnoteReference")) {
+            note(QStringLiteral("Fuß- und Endnoten ignoriert"));
         } else if (n == QLatin1String("w:drawing")) {
             insertDrawing(c.get(), cursor, fmt);
         } else if (n == QLatin1String("w:pict") || n == QLatin1String("w:object")) {
@@ -1422,8 +1459,13 @@ void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const Q
     }
     const Rel rel = m_rels.value(blip->attr(QStringLiteral("r:embed")));
     const QByteArray bytes = m_pkg.part(rel.target);
-    if (bytes.isEmpty())
+    if (bytes.isEmpty()) {
+        // A picture linked to a file outside the document is not fetched: a template must not
+        // make the program open paths or addresses of its choosing.
+        note(blip->attr(QStringLiteral("r:link")).isEmpty() ? QStringLiteral("Bild ohne Inhalt ignoriert")
+                                                             : QStringLiteral("Verknüpftes Bild (nicht eingebettet) ignoriert"));
         return;
+    }
     const QString name = addImage(m_doc, bytes, imageExtension(rel.target));
     const double wTw = emuToTwips(extent->attr(QStringLiteral("cx")).toLongLong());
     const double hTw = emuToTwips(extent->attr(QStringLiteral("cy")).toLongLong());
@@ -1547,7 +1589,7 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
             if (!bounded(grid.size(), 0, MaxColumns, QStringLiteral("Spalten einer Tabelle")) || !bounded(grid.back(), 0, MaxTwips, QStringLiteral("Spaltenbreite")))
                 return;
         }
-    const QList<const XmlNode*> rows = tbl->childrenNamed(QStringLiteral("w:tr"));
+    const QList<const XmlNode*> rows = wrappedChildren(tbl, QStringLiteral("w:tr"));
     int columns = grid.size();
     for (const XmlNode* tr : rows) {
         qint64 n = 0;
@@ -1556,7 +1598,7 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
             if (const XmlNode* th = trPr->child(QStringLiteral("w:trHeight")); th && !bounded(toInt(th->attr(QStringLiteral("w:val"))), 0, MaxTwips, QStringLiteral("Zeilenhöhe")))
                 return;
         }
-        for (const XmlNode* tc : tr->childrenNamed(QStringLiteral("w:tc"))) {
+        for (const XmlNode* tc : wrappedChildren(tr, QStringLiteral("w:tc"))) {
             const XmlNode* tcPr = tc->child(QStringLiteral("w:tcPr"));
             n += tcPr ? std::max(1, toInt(tcPr->childVal(QStringLiteral("w:gridSpan"), QStringLiteral("1")))) : 1;
         }
@@ -1602,12 +1644,24 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
         if (look.margins[i])
             cellMar[i] = *look.margins[i];
     // The style's header row applies unless the table switches it off.
+    // So do its first column and its banded rows, as Word's defaults have them (tblLook 04A0).
     bool firstRowLook = true;
+    bool firstColLook = true;
+    bool bandLook = true;
     if (const XmlNode* tl = tblPr ? tblPr->child(QStringLiteral("w:tblLook")) : nullptr) {
-        if (tl->hasAttr(QStringLiteral("w:firstRow")))
-            firstRowLook = tl->attr(QStringLiteral("w:firstRow")) != QLatin1String("0") && tl->attr(QStringLiteral("w:firstRow")) != QLatin1String("false");
-        else if (tl->hasAttr(QStringLiteral("w:val")))
-            firstRowLook = (tl->attr(QStringLiteral("w:val")).toInt(nullptr, 16) & 0x0020) != 0;
+        const int bits = tl->attr(QStringLiteral("w:val")).toInt(nullptr, 16);
+        const bool hasBits = tl->hasAttr(QStringLiteral("w:val"));
+        auto flag = [&](const char* name, int bit, bool inverted) {
+            const QString n = QString::fromLatin1(name);
+            if (tl->hasAttr(n)) {
+                const QString v = tl->attr(n);
+                return v != QLatin1String("0") && v != QLatin1String("false");
+            }
+            return hasBits ? ((bits & bit) != 0) != inverted : !inverted;
+        };
+        firstRowLook = flag("w:firstRow", 0x0020, false);
+        firstColLook = flag("w:firstColumn", 0x0080, false);
+        bandLook = !flag("w:noHBand", 0x0200, false);
     }
     if (tblPr) {
         readBorders(tblPr->child(QStringLiteral("w:tblBorders")), tblBorders, nullptr);
@@ -1682,7 +1736,7 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
         int col = 0;
         if (const XmlNode* trPr = tr->child(QStringLiteral("w:trPr")))
             col += std::max(0, toInt(trPr->childVal(QStringLiteral("w:gridBefore"), QStringLiteral("0"))));
-        const QList<const XmlNode*> cells = tr->childrenNamed(QStringLiteral("w:tc"));
+        const QList<const XmlNode*> cells = wrappedChildren(tr, QStringLiteral("w:tc"));
         for (int ci = 0; ci < cells.size(); ++ci) {
             const XmlNode* tc = cells[ci];
             const XmlNode* tcPr = tc->child(QStringLiteral("w:tcPr"));
@@ -1704,7 +1758,16 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
 
             QTextTableCell cell = table->cellAt(r, col);
             QTextTableCellFormat cf = cell.format().toTableCellFormat();
-            const std::optional<QColor> styleFill = r == 0 && firstRowLook && look.firstFill ? look.firstFill : look.fill;
+            const bool headerRow = r == 0 && firstRowLook;
+            const bool firstColumn = col == 0 && firstColLook;
+            const bool banded = bandLook && !headerRow && (r - (firstRowLook ? 1 : 0)) % 2 == 0;
+            std::optional<QColor> styleFill = look.fill;
+            if (banded && look.bandFill)
+                styleFill = look.bandFill;
+            if (firstColumn && look.firstColFill)
+                styleFill = look.firstColFill;
+            if (headerRow && look.firstFill)
+                styleFill = look.firstFill;
             if (styleFill && styleFill->isValid())
                 cf.setBackground(*styleFill);
             int mar[4] = {cellMar[0], cellMar[1], cellMar[2], cellMar[3]};
@@ -1764,11 +1827,12 @@ void Builder::readTable(const XmlNode* tbl, QTextCursor& cursor, bool& firstBloc
             QTextCursor cc = cell.firstCursorPosition();
             bool first = true;
             readBlocks(tc, cc, first);
-            if (r == 0 && firstRowLook && look.firstBold) {
+            const std::optional<bool> styleBold = headerRow && look.firstBold ? look.firstBold : firstColumn ? look.firstColBold : std::nullopt;
+            if (styleBold) {
                 QTextCursor all = cell.firstCursorPosition();
                 all.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
                 QTextCharFormat bold;
-                bold.setFontWeight(*look.firstBold ? QFont::Bold : QFont::Normal);
+                bold.setFontWeight(*styleBold ? QFont::Bold : QFont::Normal);
                 all.mergeCharFormat(bold);
             }
             col += span;
