@@ -16,6 +16,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextStream>
+#include <QTextTable>
 
 #include <cstdio>
 
@@ -59,8 +60,9 @@ void fitImages(QTextDocument& doc, const QDir& base, qreal textWidth, qreal pixe
             const QImage picture(base.filePath(image.name()));
             if (picture.isNull())
                 continue;
-            const qreal natural = picture.width() * pixelScale;
-            const qreal width = qMin(textWidth, natural * 1.5);
+            // The layout scales a picture's given size by the printer's resolution over 96
+            // dots per inch: the size is given at 96 dots per inch.
+            const qreal width = qMin(textWidth / pixelScale, picture.width() * 1.5);
             image.setWidth(width);
             image.setHeight(width * picture.height() / picture.width());
             QTextCursor c(&doc);
@@ -104,70 +106,113 @@ int manual(const QString& dirName, const QString& out)
     doc.setDefaultFont(font);
     doc.setBaseUrl(QUrl::fromLocalFile(dir.absolutePath() + QLatin1Char('/')));
     doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
-    doc.setPageSize(body);
-    // Screenshots are taken at 96 dots per inch.
-    fitImages(doc, dir, body.width(), writer.resolution() / 96.0);
+    // One long page, cut into pages here: Qt's own pagination loses the text after a picture
+    // that it moves to the next page.
+    doc.setTextWidth(body.width());
+    // Lengths in the document (pictures, tabs, margins) are given at 96 dots per inch; the
+    // layout scales them to the printer.
+    const qreal pixelScale = writer.resolution() / 96.0;
+    fitImages(doc, dir, body.width(), pixelScale);
 
     // Each chapter begins on a page of its own; the headings make the contents.
     QList<Heading> headings;
-    bool first = true;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         const int level = b.blockFormat().headingLevel();
-        if (level == 1 && !first) {
-            QTextCursor c(b);
-            QTextBlockFormat f = b.blockFormat();
-            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            c.setBlockFormat(f);
-        }
-        if (level == 1)
-            first = false;
         if (level == 1 || level == 2)
             headings.append({level, b.text(), b});
     }
+    QList<QTextBlock> breaks; // blocks that start a page
+    for (int i = 1; i < headings.size(); ++i)
+        if (headings.at(i).level == 1)
+            breaks.append(headings.at(i).block);
 
-    // The contents follow the first chapter's title page; their numbers are written once the
-    // pages are known (the digits take the room of the placeholders, the layout stays).
-    QList<QTextBlock> entries;
+    // The contents follow the title page; their numbers are written once the pages are known
+    // (the digits take the room of the placeholders, the layout stays).
+    QList<QTextCursor> numbers;
     if (headings.size() > 1) {
-        QTextBlock after = headings.at(1).block;
-        QTextCursor c(after);
-        c.movePosition(QTextCursor::StartOfBlock);
+        QTextCursor c(headings.at(1).block.previous());
+        c.movePosition(QTextCursor::EndOfBlock);
         QTextBlockFormat title;
-        title.setHeadingLevel(1);
-        title.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        title.setBottomMargin(writer.resolution() * 0.15);
+        title.setBottomMargin(14);
         QTextCharFormat titleChar;
         titleChar.setFontPointSize(font.pointSizeF() * 1.8);
         titleChar.setFontWeight(QFont::Bold);
         c.insertBlock(title, titleChar);
         c.insertText(QStringLiteral("Inhalt"));
+        breaks.prepend(c.block());
+        QTextTableFormat table;
+        table.setBorder(0);
+        table.setCellPadding(1);
+        table.setCellSpacing(0);
+        table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        table.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 92), QTextLength(QTextLength::PercentageLength, 8)});
+        QTextTable* contents = c.insertTable(headings.size() - 1, 2, table);
         for (int i = 1; i < headings.size(); ++i) {
-            QTextBlockFormat line;
-            line.setTabPositions({QTextOption::Tab(body.width(), QTextOption::RightTab)});
-            line.setLeftMargin(headings.at(i).level == 2 ? writer.resolution() * 0.25 : 0);
-            line.setTopMargin(headings.at(i).level == 1 ? writer.resolution() * 0.08 : 0);
+            const bool chapter = headings.at(i).level == 1;
             QTextCharFormat text;
             text.setFontPointSize(font.pointSizeF());
-            text.setFontWeight(headings.at(i).level == 1 ? QFont::Bold : QFont::Normal);
-            c.insertBlock(line, text);
-            c.insertText(headings.at(i).text + QStringLiteral("\t000"));
-            entries.append(c.block());
+            text.setFontWeight(chapter ? QFont::Bold : QFont::Normal);
+            QTextBlockFormat left;
+            left.setLeftMargin(chapter ? 0 : 24);
+            left.setTopMargin(chapter ? 8 : 0);
+            QTextCursor cell = contents->cellAt(i - 1, 0).firstCursorPosition();
+            cell.setBlockFormat(left);
+            cell.insertText(headings.at(i).text, text);
+            QTextBlockFormat right;
+            right.setAlignment(Qt::AlignRight);
+            right.setTopMargin(chapter ? 8 : 0);
+            QTextCursor number = contents->cellAt(i - 1, 1).firstCursorPosition();
+            number.setBlockFormat(right);
+            number.insertText(QStringLiteral("000"), text);
+            number.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 3);
+            numbers.append(number);
         }
-        // The chapter after the contents starts on a new page anyway (its heading breaks).
     }
 
+    // Page starts: a chapter's heading, or the first line that would run past the page's end.
+    // Changed formats leave the layout behind them stale; lay the whole document out anew.
+    doc.markContentsDirty(0, doc.characterCount());
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    layout->documentSize();
+    QList<qreal> starts{0};
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QRectF r = layout->blockBoundingRect(b);
+        if (breaks.contains(b) && r.top() > starts.last()) {
+            starts.append(r.top());
+            continue;
+        }
+        // A heading stays with the first line (or picture) after it.
+        if (b.blockFormat().headingLevel() > 0 && b.next().isValid() && r.top() > starts.last()) {
+            const QTextBlock next = b.next();
+            const QRectF n = layout->blockBoundingRect(next);
+            const qreal firstLine = next.layout() && next.layout()->lineCount() > 0
+                                        ? next.layout()->lineAt(0).y() + next.layout()->lineAt(0).height()
+                                        : n.height();
+            if (n.top() + firstLine > starts.last() + body.height()) {
+                starts.append(r.top());
+                continue;
+            }
+        }
+        QTextLayout* lines = b.layout();
+        for (int i = 0; lines && i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const qreal top = r.top() + line.y();
+            if (top > starts.last() && top + line.height() > starts.last() + body.height())
+                starts.append(top);
+        }
+    }
     const auto pageOf = [&](const QTextBlock& b) {
-        return int(doc.documentLayout()->blockBoundingRect(b).top() / body.height()) + 1;
+        const qreal top = layout->blockBoundingRect(b).top();
+        int page = 0;
+        while (page + 1 < starts.size() && starts.at(page + 1) <= top)
+            ++page;
+        return page + 1;
     };
-    doc.documentLayout()->documentSize(); // lays the document out
-    for (int i = 0; i < entries.size(); ++i) {
-        QTextCursor c(entries.at(i));
-        c.movePosition(QTextCursor::EndOfBlock);
-        c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 3);
-        c.insertText(QString::number(pageOf(headings.at(i + 1).block)).rightJustified(3, QChar(0x2007)));
-    }
+    for (int i = 0; i < numbers.size(); ++i)
+        numbers[i].insertText(QString::number(pageOf(headings.at(i + 1).block)).rightJustified(3, QChar(0x2007)));
 
-    const int pages = doc.pageCount();
+    const int pages = starts.size();
+    starts.append(layout->documentSize().height());
     QPainter painter(&writer);
     QFont small = font;
     small.setPointSizeF(8.5);
@@ -175,12 +220,12 @@ int manual(const QString& dirName, const QString& out)
         if (p > 0)
             writer.newPage();
         painter.save();
-        painter.translate(0, -p * body.height());
-        const QRectF clip(0, p * body.height(), body.width(), body.height());
+        painter.translate(0, -starts.at(p));
+        const QRectF clip(0, starts.at(p), body.width(), qMin(starts.at(p + 1) - starts.at(p), body.height()));
         QAbstractTextDocumentLayout::PaintContext ctx;
         ctx.clip = clip;
         painter.setClipRect(clip);
-        doc.documentLayout()->draw(&painter, ctx);
+        layout->draw(&painter, ctx);
         painter.restore();
         if (p > 0) {
             painter.setFont(small);
