@@ -50,7 +50,7 @@ bool StartupSequence::fail(const QString& text)
 StartupSequence::Outcome StartupSequence::run()
 {
     m_out = Outcome();
-    if (checkDirectories() && checkDatabaseLocation() && takeOverDeliveredDatabase() && openDatabase())
+    if (checkDirectories() && checkDatabaseLocation() && placePackagedDatabase() && takeOverDeliveredDatabase() && openDatabase())
         m_out.ok = true;
     return m_out;
 }
@@ -58,7 +58,7 @@ StartupSequence::Outcome StartupSequence::run()
 bool StartupSequence::checkDirectories()
 {
     m_status(QStringLiteral("Verzeichnisse werden geprüft..."));
-    if (m_settings.value(Settings::Install_Dir).isEmpty())
+    if (m_settings.value(Settings::Install_Dir).isEmpty() && m_packageDir.isEmpty())
         return fail(QStringLiteral("Installationsverzeichnis von VELTO wurde in der Registry nicht gefunden !"));
     QString path = m_settings.value(Settings::DBPath);
     if (path.isEmpty()) {
@@ -117,6 +117,31 @@ bool StartupSequence::checkDatabaseLocation()
 bool StartupSequence::onServer() const
 {
     return !m_settings.value(Settings::DBServer).trimmed().isEmpty();
+}
+
+bool StartupSequence::placePackagedDatabase()
+{
+    const QString dir = m_out.dataDir;
+    if (m_packageDir.isEmpty() || onServer() || dir.isEmpty())
+        return true;
+    // The tips come with the package; a club's own edited file is kept.
+    const QString tips = dir + QStringLiteral("Tipps.txt");
+    if (!QFileInfo::exists(tips) && QFileInfo::exists(m_packageDir + QStringLiteral("Tipps.txt")))
+        QFile::copy(m_packageDir + QStringLiteral("Tipps.txt"), tips);
+    const QString delivered = m_packageDir + kVelto;
+    if (QFileInfo::exists(m_out.databaseFile) || QFileInfo::exists(dir + kDelivered) || !QFileInfo::exists(delivered))
+        return true;
+    // Under a name of its own until it is whole: an interrupted copy must not pass for the
+    // user's database at the next start. The copy holds members' addresses once in use, so it
+    // is the user's alone (the package's file is readable by all).
+    const QString part = dir + QStringLiteral("VELTO.FDB.neu");
+    QFile::remove(part);
+    if (!QFile::copy(delivered, part) || !QFile(part).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || !QFile::rename(part, m_out.databaseFile)) {
+        QFile::remove(part);
+        return fail(QStringLiteral("Die Datei ") + delivered + QStringLiteral(" konnte nicht nach ") + dir + QStringLiteral(" kopiert werden !"));
+    }
+    return true;
 }
 
 bool StartupSequence::takeOverDeliveredDatabase()

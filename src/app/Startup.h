@@ -35,6 +35,10 @@ public:
     StartupSequence(Settings& settings, Status status, Transfer transfer);
     ~StartupSequence();
 
+    // The folder of a package the program came in (Paths::packageDir()): it stands in for
+    // Install_Dir, and its VELTO.FDB and Tipps.txt become the user's at the first start.
+    void setPackageDir(const QString& dir) { m_packageDir = dir; }
+
     // Steps 1 to 4. Never throws for a failure it knows; the caller shows the closing message.
     Outcome run();
 
@@ -49,6 +53,7 @@ private:
     bool checkDirectories();
     bool checkDatabaseLocation();
     bool takeOverDeliveredDatabase();
+    bool placePackagedDatabase();
     bool openDatabase();
     bool restoreAfterFailedTakeover();
     // After a transfer that failed: the delivery as VELTOU_fehlerhaft_<date>.FDB, the user's
@@ -64,6 +69,7 @@ private:
     // Whether the database is on a Firebird server (DBPath is then the server's path).
     bool onServer() const;
 
+    QString m_packageDir;
     Status m_status;
     Transfer m_transfer;
     Outcome m_out;

@@ -14,6 +14,7 @@
 #include "exchange/TulxImport.h"
 #include "masterdata/Privacy.h"
 #include "platform/Clock.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/QuitOnSignal.h"
 #include "platform/Settings.h"
@@ -46,6 +47,13 @@ QTextStream& err()
 {
     static QTextStream s(stderr);
     return s;
+}
+
+// Where the templates, the check-box pictures and the manual are: --program-dir when given,
+// else where the running program finds them (beside it, or the package's share folder).
+QString programDirOption(const QCommandLineParser& p)
+{
+    return p.isSet(QStringLiteral("program-dir")) ? QDir(p.value(QStringLiteral("program-dir"))).absolutePath() + QLatin1Char('/') : Paths::filesDir();
 }
 
 int usage(bool asked = false)
@@ -428,8 +436,7 @@ int fillTemplate(const QStringList& args)
         if (!parse(v, true))
             return usage();
 
-    const QString programDir = p.isSet(QStringLiteral("program-dir")) ? QDir(p.value(QStringLiteral("program-dir"))).absolutePath() + QLatin1Char('/')
-                                                                       : QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString programDir = programDirOption(p);
     ConsolePrompter prompter;
     ScopedPrompter scope(&prompter);
     TPrintForm form(programDir);
@@ -513,8 +520,7 @@ int document(const QStringList& args)
         return usage();
     RegisterAllDocuments();
     if (p.isSet(QStringLiteral("dir")))
-        return documentSet(p, p.isSet(QStringLiteral("program-dir")) ? QDir(p.value(QStringLiteral("program-dir"))).absolutePath() + QLatin1Char('/')
-                                                                      : QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+        return documentSet(p, programDirOption(p));
     const DocumentRegistry& registry = DocumentRegistry::instance();
     if (p.isSet(QStringLiteral("list"))) {
         static const struct {
@@ -565,8 +571,7 @@ int document(const QStringList& args)
     Settings settings;
     ConsolePrompter prompter;
     ScopedPrompter scope(&prompter);
-    const QString programDir = p.isSet(QStringLiteral("program-dir")) ? QDir(p.value(QStringLiteral("program-dir"))).absolutePath() + QLatin1Char('/')
-                                                                       : QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString programDir = programDirOption(p);
     try {
         DbConnection db(QStringLiteral("document"));
         db.open(ConnectionParams::fromArgument(settings, p.value(QStringLiteral("db"))));

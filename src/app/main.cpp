@@ -57,6 +57,7 @@ int main(int argc, char* argv[])
         if (shown)
             shown->setStatus(text);
     }, TransferData);
+    startup.setPackageDir(Paths::packageDir());
     // A start that fails is also said on standard error: a PC without anyone at the screen (or
     // a start from a script) leaves a trace of why.
     const auto startFailure = [&prompter](const QString& text) {
@@ -88,7 +89,7 @@ int main(int argc, char* argv[])
         prompter.message(Prompter::Kind::Warning, QStringLiteral("Achtung"), notice);
 
     ProgramState& state = programState();
-    state.programDir = Paths::programDir();
+    state.programDir = Paths::filesDir();
     state.dataDir = outcome.dataDir;
     state.databaseFile = outcome.databaseFile;
     state.databaseVersion = outcome.databaseVersion;

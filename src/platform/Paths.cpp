@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #ifdef Q_OS_WIN
@@ -26,6 +27,30 @@ QString withTrailingSeparator(const QString& path)
 QString programDir()
 {
     return withTrailingSeparator(QCoreApplication::applicationDirPath());
+}
+
+QString filesDir(const QString& programDir)
+{
+    const QString program = withTrailingSeparator(programDir);
+    QStringList candidates{program, QDir::cleanPath(program + QStringLiteral("../share/velto"))};
+#ifndef Q_OS_WIN
+    candidates << QStringLiteral("/usr/share/velto");
+#endif
+    for (const QString& dir : std::as_const(candidates))
+        if (QFileInfo(dir + QStringLiteral("/Formulare")).isDir())
+            return withTrailingSeparator(QDir::cleanPath(dir));
+    return program;
+}
+
+QString filesDir()
+{
+    return filesDir(programDir());
+}
+
+QString packageDir()
+{
+    const QString files = filesDir();
+    return QDir(files) == QDir(programDir()) ? QString() : files;
 }
 
 QString publicDocumentsDir()

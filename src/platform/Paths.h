@@ -10,6 +10,18 @@ namespace Paths {
 
 // The directory of the running executable, with a trailing separator.
 QString programDir();
+// The folder of the files delivered with the program (Formulare/, the check-box pictures, the
+// manual, the first database) for a program in programDir: that folder itself when it holds
+// Formulare/ (the build tree, a Windows installation), else share/velto/ beside the program's
+// bin/ (a package, also one unpacked anywhere), else the system's /usr/share/velto/. The
+// program directory when none holds them, so that a missing template is named where it was
+// looked for. With a trailing separator.
+QString filesDir(const QString& programDir);
+// filesDir() of the running program.
+QString filesDir();
+// The package's folder when the running program came in one (its files are not beside the
+// program), else empty. A package is its own installer: there is no Install_Dir to write.
+QString packageDir();
 // The public documents folder, or empty when the system cannot name one.
 QString publicDocumentsDir();
 // The public documents folder followed by "Velto-B/": where the database lives for all users.

@@ -123,6 +123,43 @@ private Q_SLOTS:
         QVERIFY(m_status.contains(QStringLiteral("VELTO-Datenbank wird geprüft...")));
     }
 
+    // A package is its own installer: without Install_Dir the first start makes the data
+    // directory and gives the user a copy of the package's database and tips, only the user's
+    // to read; later starts keep the user's file.
+    void packagedFirstStartPlacesTheDeliveredDatabase()
+    {
+        TestDatabase copy;
+        QTemporaryDir package;
+        const QString pkg = package.path() + QLatin1Char('/');
+        QVERIFY(QFile::copy(TestDatabase::templateFile(), pkg + QStringLiteral("VELTO.FDB")));
+        QFile(pkg + QStringLiteral("VELTO.FDB")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+        QFile tips(pkg + QStringLiteral("Tipps.txt"));
+        QVERIFY(tips.open(QIODevice::WriteOnly));
+        tips.write("Tipp\n");
+        tips.close();
+        Settings settings;
+        const QString data = copy.dataDir() + QStringLiteral("neu/");
+        settings.setValue(Settings::DBPath, data);
+        {
+            StartupSequence s(settings, recorder(), TransferData);
+            s.setPackageDir(pkg);
+            const auto out = s.run();
+            QVERIFY2(out.ok, qPrintable(out.failure));
+            QCOMPARE(out.databaseFile, data + QStringLiteral("VELTO.FDB"));
+        }
+        QCOMPARE(QFile(data + QStringLiteral("VELTO.FDB")).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(QFileInfo::exists(data + QStringLiteral("Tipps.txt")));
+        QCOMPARE(fdbFiles(data), QStringList{QStringLiteral("VELTO.FDB")});
+        QVERIFY(settings.value(Settings::Install_Dir).isEmpty());
+
+        mark(data + QStringLiteral("VELTO.FDB"), QStringLiteral("eigen"));
+        StartupSequence again(settings, recorder(), TransferData);
+        again.setPackageDir(pkg);
+        QVERIFY(again.run().ok);
+        QCOMPARE(markerOf(data + QStringLiteral("VELTO.FDB")), QStringLiteral("eigen"));
+    }
+
     void ordinaryStartRunsTheScriptAndRegisters()
     {
         TestDatabase copy;

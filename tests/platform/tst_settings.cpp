@@ -198,6 +198,22 @@ private Q_SLOTS:
         QCOMPARE(rec.log().at(0).caption, QStringLiteral("Achtung"));
         QVERIFY(rec.log().at(1).isQuestion && rec.log().at(1).answer);
     }
+
+    // The same program finds its templates in the build tree, in a package unpacked anywhere,
+    // and names its own folder when it has none.
+    void filesAreFoundBesideOrBelowTheProgram()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.path() + QLatin1Char('/');
+        QVERIFY(QDir().mkpath(root + QStringLiteral("build/Formulare")));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("pkg/usr/bin")));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("pkg/usr/share/velto/Formulare")));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("bare/bin")));
+        QCOMPARE(Paths::filesDir(root + QStringLiteral("build")), root + QStringLiteral("build/"));
+        QCOMPARE(Paths::filesDir(root + QStringLiteral("pkg/usr/bin/")), root + QStringLiteral("pkg/usr/share/velto/"));
+        if (!QFileInfo(QStringLiteral("/usr/share/velto/Formulare")).isDir())
+            QCOMPARE(Paths::filesDir(root + QStringLiteral("bare/bin")), root + QStringLiteral("bare/bin/"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSettings)
