@@ -447,8 +447,14 @@ RestoreOutcome RestoreIntoDatabase(const RestoreRequest& request)
     try {
         RestoreDatabase(staged, request.backupFile, !embedded);
     } catch (const DbError& e) {
-        return failed(QStringLiteral("Die Datensicherung ") + request.backupFile + QStringLiteral(" kann nicht eingespielt werden:\n")
-                      + e.message());
+        // The engine says in English that a file is no backup; the club reads it in German.
+        const QString engine = e.message();
+        if (engine.contains(QLatin1String("backup description"), Qt::CaseInsensitive)
+            || engine.contains(QLatin1String("not a valid backup"), Qt::CaseInsensitive)
+            || engine.contains(QLatin1String("unexpected end of file"), Qt::CaseInsensitive))
+            return failed(QStringLiteral("Die Datei ") + request.backupFile
+                          + QStringLiteral(" ist keine Datensicherung oder sie ist beschädigt; sie wird nicht eingespielt."));
+        return failed(QStringLiteral("Die Datensicherung ") + request.backupFile + QStringLiteral(" kann nicht eingespielt werden:\n") + engine);
     }
 
     try {

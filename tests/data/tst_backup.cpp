@@ -344,6 +344,28 @@ private Q_SLOTS:
         }
     }
 
+    // A file that is no backup at all is refused in German, the database left as it was.
+    void noBackupAtAllIsRefusedInGerman()
+    {
+        TestDatabase copy;
+        const QString file = copy.dataDir() + QStringLiteral("Brief.fbk");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("Liebe Mitglieder, die Schau beginnt um 9 Uhr.\n").repeated(200));
+        f.close();
+        const QByteArray databaseDigest = digest(copy.databaseFile());
+        RestoreRequest request;
+        request.database = copy.params();
+        request.backupFile = file;
+        request.programVersion = QStringLiteral("2026.1.0.0");
+        request.note = [](const QString&) {};
+        const RestoreOutcome outcome = RestoreIntoDatabase(request);
+        QCOMPARE(int(outcome.result), int(RestoreOutcome::Failed));
+        QVERIFY2(outcome.message.contains(QStringLiteral("ist keine Datensicherung")), qPrintable(outcome.message));
+        QVERIFY2(!outcome.message.contains(QStringLiteral("expected")), qPrintable(outcome.message));
+        QCOMPARE(digest(copy.databaseFile()), databaseDigest);
+    }
+
     // Every run ends the engine before it exits: the engine's threads must not run on while
     // the process unloads it, which ended one run in a few by a signal after its work was done.
     // An empty database keeps the runs short; two run at a time.

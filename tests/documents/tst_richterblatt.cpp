@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -107,8 +108,13 @@ private Q_SLOTS:
                 continue;
             }
             form.SetFormularFields();
+            // A value the fill sets under two markers (the breed of a BH sheet) needs one place.
+            QSet<QString> placed;
             for (int i = 1; i <= form.iIndx; ++i)
-                if (!form.arr[i].bSet && !form.arr[i].sWert.isEmpty())
+                if (form.arr[i].bSet)
+                    placed.insert(form.arr[i].sWert);
+            for (int i = 1; i <= form.iIndx; ++i)
+                if (!form.arr[i].bSet && !form.arr[i].sWert.isEmpty() && !placed.contains(form.arr[i].sWert))
                     faults << t.name + QStringLiteral(": ohne Platz für ") + form.arr[i].sVar;
             const QRegularExpressionMatch left = marker.match(form.TX.Text());
             if (left.hasMatch())
@@ -192,9 +198,28 @@ private Q_SLOTS:
         QVERIFY(build(QStringLiteral("Richterblatt"), r, other).startsWith(QStringLiteral("Die Meldung")));
     }
 
-    // A working sheet has the TSB line the certificate asks for.
-    void workingSheetHasTheTsbLine()
+    // The BH sheet names the dog's breed, read from the register, among the dog's data; its
+    // part B holds only what the judge marks. A working sheet has the TSB field the certificate
+    // asks for.
+    void judgeSheetFieldsWhereTheJudgeLooks()
     {
+        const int reg = keys(QStringLiteral("select first 1 meid from MELDERG where veranid = 2 and prstufe = 'BH' order by katnr"), {}).value(0);
+        QSqlQuery q = execBound(db(), QStringLiteral("select h.RASS, r.BEZ from MELDERG m join HUND h on h.LFNR = m.HUNDID left join RASSE r on r.ABK = h.RASS where m.MEID = ?"), {reg});
+        QVERIFY(q.next());
+        DocumentRequest r;
+        r.trialId = 2;
+        r.level = QStringLiteral("BH");
+        r.registrations = {reg};
+        TPrintForm bh(kProgram);
+        QCOMPARE(build(QStringLiteral("Richterblatt"), r, bh), QString());
+        const QString breed = varsOf(bh).value(QStringLiteral("&15&"));
+        QVERIFY2(!breed.isEmpty() && (breed == q.value(0).toString().trimmed() || breed == q.value(1).toString().trimmed()), qPrintable(breed));
+        const QString text = bh.TX.Text();
+        const qsizetype partB = text.indexOf(QStringLiteral("Teil B"));
+        QVERIFY(partB > 0);
+        QVERIFY2(text.indexOf(breed) >= 0 && text.indexOf(breed) < partB, qPrintable(text.left(partB)));
+        QVERIFY2(!text.mid(partB).contains(QStringLiteral("Rasse")), qPrintable(text.mid(partB)));
+
         TPrintForm igp(kProgram);
         QCOMPARE(build(QStringLiteral("Richterblatt"), threeIgp1Registrations(), igp), QString());
         QCOMPARE(igp.TX.Text().count(QStringLiteral("TSB")), 3);
