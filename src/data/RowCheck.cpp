@@ -1,0 +1,118 @@
+#include "data/RowCheck.h"
+
+#include "data/BoundSql.h"
+#include "data/DbConnection.h"
+#include "platform/Prompter.h"
+
+#include <QDate>
+#include <QTime>
+#include <cmath>
+
+namespace {
+
+const QString kAchtung = QStringLiteral("Achtung !");
+
+bool isNumber(const QVariant& v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool same(const QVariant& a, const QVariant& b)
+{
+    // A number may come back as another type than the page kept it (12.5 and 12.50).
+    if (isNumber(a) && isNumber(b))
+        return std::abs(a.toDouble() - b.toDouble()) < 0.0005;
+    return FieldText(a) == FieldText(b);
+}
+
+} // namespace
+
+QString FieldText(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm"));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', 12);
+    default:
+        return v.toString().trimmed();
+    }
+}
+
+bool LockRow(DbConnection& db, const QString& table, const QString& keyColumn, int key)
+{
+    // An update that changes nothing, not "select ... with lock": the engine lets a snapshot
+    // lock a row that another transaction only locked and committed since, and would so let
+    // two PCs go on from the same old picture. The names are the callers' constants.
+    QSqlQuery q = execBound(db, QStringLiteral("update ") + table + QStringLiteral(" set ") + keyColumn + QStringLiteral(" = ") + keyColumn
+                                    + QStringLiteral(" where ") + keyColumn + QStringLiteral(" = ?"),
+                            {key});
+    return q.numRowsAffected() > 0;
+}
+
+QList<FieldChange> ChangedFields(const QStringList& labels, const QVariantList& before, const QVariantList& now)
+{
+    QList<FieldChange> changes;
+    for (qsizetype i = 0; i < labels.size() && i < before.size() && i < now.size(); ++i)
+        if (!same(before.at(i), now.at(i)))
+            changes << FieldChange{labels.at(i), FieldText(before.at(i)), FieldText(now.at(i))};
+    return changes;
+}
+
+CheckedSave SaveCheckedRow(DbConnection& db, Prompter& prompter, const RowCheck& check, const std::function<void()>& write)
+{
+    QVariantList expected = check.loaded;
+    for (;;) {
+        bool saved = false, gone = false;
+        QVariantList found;
+        QList<FieldChange> changes;
+        RetryOnConflict(db, [&] {
+            TransactionGuard tx(db);
+            gone = !LockRow(db, check.table, check.keyColumn, check.key);
+            if (gone)
+                return;
+            found = check.read();
+            changes = ChangedFields(check.labels, expected, found);
+            if (!changes.isEmpty())
+                return; // the guard lets the lock go before anyone is asked
+            write();
+            tx.commit();
+            saved = true;
+        });
+        if (saved)
+            return CheckedSave::Saved;
+        if (gone) {
+            prompter.message(Prompter::Kind::Warning, kAchtung,
+                             check.what + QStringLiteral(" wurde inzwischen an einem anderen PC gelöscht. Ihre Eingaben sind nicht "
+                                                         "gespeichert."));
+            return CheckedSave::Gone;
+        }
+        QString text = check.what + QStringLiteral(" wurde an einem anderen PC geändert, seit Sie sie geöffnet haben:\n");
+        for (const FieldChange& c : changes)
+            text += QStringLiteral("\n- ") + c.label + QStringLiteral(": ") + (c.before.isEmpty() ? QStringLiteral("(leer)") : c.before)
+                    + QStringLiteral(" → ") + (c.now.isEmpty() ? QStringLiteral("(leer)") : c.now);
+        text += QStringLiteral("\n\nSollen Ihre Eingaben diese Änderungen überschreiben? Mit \"Nein\" bleibt gespeichert, was der "
+                               "andere PC eingegeben hat, und Ihre Eingaben bleiben auf dem Bildschirm.");
+        if (!prompter.questionDefaultNo(Prompter::Kind::Warning, kAchtung, text))
+            return CheckedSave::Declined;
+        // What was just shown is accepted; a change after it is asked about again.
+        expected = found;
+    }
+}
