@@ -2,6 +2,7 @@
 #include "builder/DatabaseBuilder.h"
 #include "data/DataTransfer.h"
 #include "data/DatabaseBackup.h"
+#include "data/RowCheck.h"
 #include "data/SchemaUpgrade.h"
 #include "data/UpdateScript.h"
 #include "data/dbForm.h"
@@ -227,6 +228,7 @@ int upgrade(const QStringList& args)
             ConnectionParams copy = target;
             copy.databaseFile = work;
             db.open(copy);
+            const StartLock lock(db);
             rc = upgradeOpenFile(db, p.value(QStringLiteral("script")), prompter);
         }
         original.close();

@@ -76,6 +76,7 @@ public:
     void close();
     bool isOpen() const;
     QString databaseFile() const { return m_params.databaseFile; }
+    const ConnectionParams& params() const { return m_params; }
     QString connectionName() const { return m_name; }
     QSqlDatabase database() const;
 

@@ -2,6 +2,7 @@
 
 #include "data/BoundSql.h"
 #include "data/DbConnection.h"
+#include "data/SchemaUpgrade.h"
 #include "platform/Prompter.h"
 
 #include <QDate>
@@ -114,5 +115,52 @@ CheckedSave SaveCheckedRow(DbConnection& db, Prompter& prompter, const RowCheck&
             return CheckedSave::Declined;
         // What was just shown is accepted; a change after it is asked about again.
         expected = found;
+    }
+}
+
+StartLock::StartLock(DbConnection& work)
+{
+    const ConnectionParams& params = work.params();
+    if (params.server.isEmpty())
+        return;
+    m_lock = std::make_unique<DbConnection>(QStringLiteral("startlock"));
+    m_lock->open(params);
+    // The one-row table whose row is the lock. Two PCs may make it at the same moment: the
+    // engine refuses the second, which then finds it made.
+    for (int attempt = 0; !TableExists(*m_lock, QStringLiteral("VELTOSTART")); ++attempt) {
+        try {
+            m_lock->exec(QStringLiteral("create table VELTOSTART (ID integer not null, N integer, constraint PK_VELTOSTART primary key (ID))"));
+            m_lock->commit();
+        } catch (const DbError&) {
+            m_lock->rollback();
+            if (attempt >= 5)
+                throw;
+        }
+    }
+    RetryOnConflict(*m_lock, [&] {
+        m_lock->endReading();
+        if (LockRow(*m_lock, QStringLiteral("VELTOSTART"), QStringLiteral("ID"), 1))
+            return;
+        try {
+            // The insert is the lock as well: the other PC's insert waits for its commit.
+            m_lock->exec(QStringLiteral("insert into VELTOSTART (ID, N) values (1, 0)"));
+        } catch (const DbError&) {
+            // The other PC inserted it first: then it is a conflict, and the next try locks it.
+            m_lock->rollback();
+            throw DbError(GermanEngineText(QStringLiteral("update conflicts with concurrent update")));
+        }
+    });
+    // What the PC before this one changed is what the work goes on from.
+    work.endReading();
+}
+
+StartLock::~StartLock()
+{
+    if (!m_lock)
+        return;
+    try {
+        m_lock->commit();
+    } catch (const DbError&) {
+        m_lock->rollback();
     }
 }

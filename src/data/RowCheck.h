@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 class DbConnection;
 class Prompter;
@@ -53,3 +54,21 @@ enum class CheckedSave { Saved, Declined, Gone };
 // Nothing stays locked while a question is open. Throws DbError when the engine refuses; the
 // database is then as it was.
 CheckedSave SaveCheckedRow(DbConnection& db, Prompter& prompter, const RowCheck& check, const std::function<void()>& write);
+
+// The start's checks and layout upgrade on a server database run on one PC at a time: a PC
+// that starts while another one upgrades waits for it and then finds the layout current,
+// instead of both changing the layout at once (which the engine refuses to the second). Held
+// from construction to destruction, on an attachment of its own (the upgrade commits step by
+// step); a file opened embedded is the program's alone and needs none. `work` is the
+// connection the start works on; it goes on from what is committed when the lock is had.
+// Throws DbError.
+class StartLock {
+public:
+    explicit StartLock(DbConnection& work);
+    ~StartLock();
+    StartLock(const StartLock&) = delete;
+    StartLock& operator=(const StartLock&) = delete;
+
+private:
+    std::unique_ptr<DbConnection> m_lock;
+};

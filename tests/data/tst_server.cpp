@@ -1,4 +1,7 @@
+#include "app/FirstActivation.h"
+#include "app/ProgramInfo.h"
 #include "app/Startup.h"
+#include "data/SchemaUpgrade.h"
 #include "data/BoundSql.h"
 #include "data/dbForm.h"
 #include "support/FirebirdServer.h"
@@ -435,6 +438,53 @@ private Q_SLOTS:
         }
         QCOMPARE(column(QStringLiteral("select count(*) - count(distinct KATNR) from MELDERG where VERANID = ? and KATNR > 0"), {veranst}),
                  QStringList{QStringLiteral("0")});
+    }
+
+    // Two PCs start at the same moment on a database of an older layout, and two upgrades run
+    // at once on another: the first brings the layout up to date, the other waits for it and
+    // finds it current. Every start and every upgrade ends well, and the layout is today's.
+    void twoStartsOfAnOlderDatabaseAtOnce()
+    {
+        const QString dir = m_server->dataDir() + QStringLiteral("alt/");
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(QFile::copy(TestDatabase::templateFile(TestDatabase::Older), dir + QStringLiteral("VELTO.FDB")));
+        QFile::setPermissions(dir + QStringLiteral("VELTO.FDB"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QString failure = atOnce([&](int n, const std::function<void()>& ready) {
+            Settings settings(m_work.filePath(QStringLiteral("start-%1.ini").arg(n)));
+            settings.setValue(Settings::Install_Dir, m_work.path());
+            settings.setValue(Settings::DBServer, m_server->server());
+            settings.setValue(Settings::DBUser, QStringLiteral("SYSDBA"));
+            settings.setValue(Settings::DBPassword, m_server->password());
+            settings.setValue(Settings::DBPath, dir);
+            ready();
+            StartupSequence start(settings, [](const QString&) {}, TransferData);
+            const StartupSequence::Outcome out = start.run();
+            if (!out.ok || !start.connection())
+                return QStringLiteral("Start %1: ").arg(n) + out.failure + QLatin1Char('\n');
+            RecordingPrompter prompter;
+            if (RunFirstActivation(*start.connection(), settings, prompter, ProgramInfo::version()) != FirstActivationResult::Done)
+                return QStringLiteral("Erste Aktivierung %1: ").arg(n) + prompter.texts().join(QLatin1Char(' ')) + QLatin1Char('\n');
+            return QString();
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        const QString other = m_server->dataDir() + QStringLiteral("ALT2.FDB");
+        QVERIFY(QFile::copy(TestDatabase::templateFile(TestDatabase::Older), other));
+        QFile::setPermissions(other, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QProcess* first = startAdmin({QStringLiteral("upgrade"), m_server->dbArgument(other)});
+        QProcess* second = startAdmin({QStringLiteral("upgrade"), m_server->dbArgument(other)});
+        const Run a = finish(first), b = finish(second);
+        QVERIFY2(a.exitCode == 0, qPrintable(a.err));
+        QVERIFY2(b.exitCode == 0, qPrintable(b.err));
+
+        for (const QString& file : {dir + QStringLiteral("VELTO.FDB"), other}) {
+            DbConnection db(QStringLiteral("look-layout"));
+            db.open(m_server->params(file));
+            QVERIFY(TableExists(db, QStringLiteral("SACHKUNDE")));
+            QVERIFY(TableExists(db, QStringLiteral("HAARART")));
+            QVERIFY(ColumnExists(db, QStringLiteral("MELDERG"), QStringLiteral("RH1ART")));
+            QVERIFY(ColumnExists(db, QStringLiteral("HUND"), QStringLiteral("HAAR")));
+        }
     }
 
     // Backup and restore name the database in the server's form and go through its service
