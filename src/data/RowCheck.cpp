@@ -6,6 +6,8 @@
 #include "platform/Prompter.h"
 
 #include <QDate>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTime>
 #include <cmath>
 
@@ -125,18 +127,7 @@ StartLock::StartLock(DbConnection& work)
         return;
     m_lock = std::make_unique<DbConnection>(QStringLiteral("startlock"));
     m_lock->open(params);
-    // The one-row table whose row is the lock. Two PCs may make it at the same moment: the
-    // engine refuses the second, which then finds it made.
-    for (int attempt = 0; !TableExists(*m_lock, QStringLiteral("VELTOSTART")); ++attempt) {
-        try {
-            m_lock->exec(QStringLiteral("create table VELTOSTART (ID integer not null, N integer, constraint PK_VELTOSTART primary key (ID))"));
-            m_lock->commit();
-        } catch (const DbError&) {
-            m_lock->rollback();
-            if (attempt >= 5)
-                throw;
-        }
-    }
+    EnsureStartLockTable(*m_lock);
     RetryOnConflict(*m_lock, [&] {
         m_lock->endReading();
         if (LockRow(*m_lock, QStringLiteral("VELTOSTART"), QStringLiteral("ID"), 1))
@@ -163,4 +154,64 @@ StartLock::~StartLock()
     } catch (const DbError&) {
         m_lock->rollback();
     }
+}
+
+void EnsureStartLockTable(DbConnection& db)
+{
+    // The one-row table whose row is the lock. Two PCs may make it at the same moment: the
+    // engine refuses the second, which then finds it made.
+    for (int attempt = 0; !TableExists(db, QStringLiteral("VELTOSTART")); ++attempt) {
+        try {
+            db.exec(QStringLiteral("create table VELTOSTART (ID integer not null, N integer, constraint PK_VELTOSTART primary key (ID))"));
+            db.commit();
+        } catch (const DbError&) {
+            db.rollback();
+            if (attempt >= 5)
+                throw;
+        }
+    }
+}
+
+void SetUpServerLogin(DbConnection& admin, const QString& login, const QString& password, QStringList* log)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,30}$"));
+    if (!plainName.match(login).hasMatch() || login.compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0)
+        throw DbError(QStringLiteral("Der Benutzername \"") + login
+                      + QStringLiteral("\" ist nicht möglich: erlaubt sind Buchstaben, Ziffern und \"_\" (bis 31 Zeichen), nicht SYSDBA."));
+    if (password.isEmpty())
+        throw DbError(QStringLiteral("Das Kennwort darf nicht leer sein."));
+    const QString name = login.toUpper();
+    // The engine takes no bound value in these statements: the password goes in as a quoted
+    // literal, the name only after the check above.
+    QString quoted = password;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    admin.exec(QStringLiteral("create or alter user ") + name + QStringLiteral(" password '") + quoted + QLatin1Char('\''));
+    admin.commit();
+    if (log)
+        *log << QStringLiteral("Benutzer ") + name + QStringLiteral(" eingerichtet");
+    EnsureStartLockTable(admin);
+    const auto names = [&](const QString& sql) {
+        QStringList list;
+        for (QSqlQuery q = admin.exec(sql); q.next();)
+            list << q.value(0).toString().trimmed();
+        return list;
+    };
+    static const QRegularExpression catalogName(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+    for (const QString& table : names(QStringLiteral("select rdb$relation_name from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
+                                                     "order by 1"))) {
+        if (!catalogName.match(table).hasMatch())
+            continue;
+        admin.exec(QStringLiteral("grant select, insert, update, delete on ") + table + QStringLiteral(" to user ") + name);
+        if (log)
+            *log << QStringLiteral("Tabelle ") + table;
+    }
+    for (const QString& sequence : names(QStringLiteral("select rdb$generator_name from rdb$generators where coalesce(rdb$system_flag, 0) = 0 "
+                                                        "order by 1"))) {
+        if (!catalogName.match(sequence).hasMatch())
+            continue;
+        admin.exec(QStringLiteral("grant usage on sequence ") + sequence + QStringLiteral(" to user ") + name);
+        if (log)
+            *log << QStringLiteral("Schlüsselfolge ") + sequence;
+    }
+    admin.commit();
 }

@@ -72,3 +72,12 @@ public:
 private:
     std::unique_ptr<DbConnection> m_lock;
 };
+
+// The lock table of StartLock, made when missing (two PCs may make it at the same moment).
+void EnsureStartLockTable(DbConnection& db);
+
+// Gives a login of the server the layout: creates it (or sets its password when it exists) and
+// grants it reading and writing every table and drawing from every sequence of the database
+// `admin` is attached to as the server's administrator. Login: a plain name, not SYSDBA. The
+// password goes to the engine only. Throws DbError. Log: one line per grant.
+void SetUpServerLogin(DbConnection& admin, const QString& login, const QString& password, QStringList* log = nullptr);

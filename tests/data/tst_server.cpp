@@ -487,6 +487,54 @@ private Q_SLOTS:
         }
     }
 
+    // The PCs' own login: velto-admin server-setup makes it with the passwords from standard
+    // input and grants it the layout; the login then reads, writes, draws keys and starts.
+    void serverSetupGivesTheLoginTheLayout()
+    {
+        const QString secret = QStringLiteral("Ring-Geheim-7");
+        ConnectionParams clerk = params();
+        clerk.user = QStringLiteral("VELTO");
+        clerk.password = secret;
+        DbConnection refused(QStringLiteral("before-setup"));
+        QVERIFY_THROWS_EXCEPTION(DbError, refused.open(clerk));
+
+        QProcess* p = startAdmin({QStringLiteral("server-setup"), QStringLiteral("--server"), m_server->server(), QStringLiteral("--user"),
+                                  QStringLiteral("SYSDBA"), QStringLiteral("--db"), m_file, QStringLiteral("--login"), QStringLiteral("velto")});
+        p->write((m_server->password() + QLatin1Char('\n') + secret + QLatin1Char('\n')).toUtf8());
+        p->closeWriteChannel();
+        const Run r = finish(p);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        for (const QString& said : {r.out, r.err})
+            QVERIFY(!said.contains(secret) && !said.contains(m_server->password()));
+
+        DbConnection db(QStringLiteral("clerk"));
+        db.open(clerk);
+        QVERIFY(db.scalar(QStringLiteral("select count(*) from SCHAUMELD")).toInt() > 0);
+        SchauMeldStore store(db);
+        SchauMeldung m = *store.Load(db.scalar(QStringLiteral("select max(SMID) from SCHAUMELD")).toInt());
+        m.smid = 0;
+        m.katNr = 0;
+        QVERIFY(store.Save(m));
+        QVERIFY(m.smid > 0);
+        m.meldGeb = 12.5;
+        QVERIFY(store.Save(m));
+        store.Delete(m.smid);
+        QVERIFY(!store.Load(m.smid));
+
+        // A PC whose settings name the login starts on the server as usual.
+        Settings settings(m_work.filePath(QStringLiteral("clerk.ini")));
+        settings.setValue(Settings::Install_Dir, m_work.path());
+        settings.setValue(Settings::DBServer, m_server->server());
+        settings.setValue(Settings::DBUser, QStringLiteral("VELTO"));
+        settings.setValue(Settings::DBPassword, secret);
+        settings.setValue(Settings::DBPath, m_server->dataDir());
+        StartupSequence start(settings, [](const QString&) {}, TransferData);
+        const StartupSequence::Outcome out = start.run();
+        QVERIFY2(out.ok && start.connection(), qPrintable(out.failure));
+        RecordingPrompter prompter;
+        QCOMPARE(RunFirstActivation(*start.connection(), settings, prompter, ProgramInfo::version()), FirstActivationResult::Done);
+    }
+
     // Backup and restore name the database in the server's form and go through its service
     // manager; a restore waits for every other program to let go of the database.
     void backupAndRestoreThroughTheServer()
