@@ -190,28 +190,24 @@ void SetUpServerLogin(DbConnection& admin, const QString& login, const QString& 
     if (log)
         *log << QStringLiteral("Benutzer ") + name + QStringLiteral(" eingerichtet");
     EnsureStartLockTable(admin);
-    const auto names = [&](const QString& sql) {
-        QStringList list;
-        for (QSqlQuery q = admin.exec(sql); q.next();)
-            list << q.value(0).toString().trimmed();
-        return list;
-    };
+    // Every object of a kind from the catalog, granted by name (names the catalog gives that
+    // are not plain are left alone).
     static const QRegularExpression catalogName(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
-    for (const QString& table : names(QStringLiteral("select rdb$relation_name from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
-                                                     "order by 1"))) {
-        if (!catalogName.match(table).hasMatch())
-            continue;
-        admin.exec(QStringLiteral("grant select, insert, update, delete on ") + table + QStringLiteral(" to user ") + name);
-        if (log)
-            *log << QStringLiteral("Tabelle ") + table;
-    }
-    for (const QString& sequence : names(QStringLiteral("select rdb$generator_name from rdb$generators where coalesce(rdb$system_flag, 0) = 0 "
-                                                        "order by 1"))) {
-        if (!catalogName.match(sequence).hasMatch())
-            continue;
-        admin.exec(QStringLiteral("grant usage on sequence ") + sequence + QStringLiteral(" to user ") + name);
-        if (log)
-            *log << QStringLiteral("Schlüsselfolge ") + sequence;
-    }
+    const auto grantAll = [&](const QString& catalog, const QString& grant, const QString& what) {
+        QStringList objects;
+        for (QSqlQuery q = admin.exec(catalog); q.next();)
+            objects << q.value(0).toString().trimmed();
+        for (const QString& object : objects) {
+            if (!catalogName.match(object).hasMatch())
+                continue;
+            admin.exec(grant + object + QStringLiteral(" to user ") + name);
+            if (log)
+                *log << what + object;
+        }
+    };
+    grantAll(QStringLiteral("select rdb$relation_name from rdb$relations where coalesce(rdb$system_flag, 0) = 0 order by 1"),
+             QStringLiteral("grant select, insert, update, delete on "), QStringLiteral("Tabelle "));
+    grantAll(QStringLiteral("select rdb$generator_name from rdb$generators where coalesce(rdb$system_flag, 0) = 0 order by 1"),
+             QStringLiteral("grant usage on sequence "), QStringLiteral("Schlüsselfolge "));
     admin.commit();
 }
