@@ -9,6 +9,7 @@
 #include "PortalBench.h"
 #include "TrialListBench.h"
 #include "RegisterBench.h"
+#include "ServerBench.h"
 #include "app/MainForm.h"
 #include "app/Startup.h"
 #include "data/BoundSql.h"
@@ -254,6 +255,7 @@ const Bench kBenches[] = {
     {"search_addresses_by_town", searchAddressesByTown},
     {"search_addresses_by_institution", searchAddressesByInstitution},
     {"dog_studbook_uniqueness_check", dogStudbookUniquenessCheck},
+    {"register_search_server", registerSearchServerVsEmbedded},
 };
 
 } // namespace

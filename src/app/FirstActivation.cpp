@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "data/DbConnection.h"
 #include "data/ProgramState.h"
+#include "data/RowCheck.h"
 #include "data/SchemaUpgrade.h"
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
@@ -13,7 +14,10 @@ FirstActivationResult RunFirstActivation(DbConnection& db, Settings& settings, P
     try {
         programState().bPruefStufenAktuell = ReadPruefStufenAktuell(db);
         const QString registered = settings.value(Settings::Version);
-        DBerweitern(db, prompter);
+        {
+            StartLock lock(db);
+            DBerweitern(db, prompter);
+        }
 
         const qint64 program = VersionNumber(programVersion);
         const qint64 known = VersionNumber(registered);

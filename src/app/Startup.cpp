@@ -5,6 +5,7 @@
 #include "data/DataTransfer.h"
 #include "data/DatabaseBackup.h"
 #include "data/DbConnection.h"
+#include "data/RowCheck.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlHelpers.h"
 #include "data/dbForm.h"
@@ -15,6 +16,7 @@
 #include "platform/SystemInfo.h"
 
 #include <QDir>
+#include <optional>
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
@@ -223,8 +225,11 @@ bool StartupSequence::openDatabase()
     bool ok = true;
     bool earlierOpened = false;
     bool versionRowNext = false;
+    // On a server the PCs that start at the same moment take turns.
+    std::optional<StartLock> startLock;
     try {
         database->open(ConnectionParams::fromSettings(m_settings, m_out.databaseFile));
+        startLock.emplace(*database);
         m_out.databaseVersion = DatabaseVersion(*database);
         m_status(QStringLiteral("Versionen werden verglichen..."));
         // With nothing to run before the version row (no update script, no takeover), the

@@ -2,6 +2,7 @@
 #include "builder/DatabaseBuilder.h"
 #include "data/DataTransfer.h"
 #include "data/DatabaseBackup.h"
+#include "data/RowCheck.h"
 #include "data/SchemaUpgrade.h"
 #include "data/UpdateScript.h"
 #include "data/dbForm.h"
@@ -75,6 +76,9 @@ int usage(bool asked = false)
              "      spielt eine Datensicherung ein; --force auch die einer anderen Programmversion\n"             "  velto-admin export --db DATEI (--trial ID | --show ID) [--list] [--force] AUS\n"
              "      schreibt die Ergebnisdatei für die Hauptgeschäftsstelle (mit --list ihre CSV-Liste)\n"
              "      nach der Prüfung vor dem Versand (Ende mit 3 bei Befunden, außer mit --force)\n"
+             "  velto-admin server-setup --server HOST[/PORT] --user SYSDBA [--db PFAD] [--login NAME]\n"
+             "      richtet auf dem Datenbankserver das Konto der PCs mit Rechten auf alle Tabellen ein;\n"
+             "      Kennwörter von der Standardeingabe: 1. Zeile das des Verwalters, 2. das des Kontos\n"
              "  velto-admin install --program-dir VERZ --data-dir VERZ\n"
              "      schreibt die Einstellungen, die ein Installationsprogramm schreibt\n"
              "  velto-admin fill-template NAME --set VAR=WERT ... [--set-big [X=WERT ...]\n"
@@ -235,6 +239,7 @@ int upgrade(const QStringList& args)
             ConnectionParams copy = target;
             copy.databaseFile = work;
             db.open(copy);
+            const StartLock lock(db);
             rc = upgradeOpenFile(db, p.value(QStringLiteral("script")), prompter);
         }
         original.close();
@@ -721,6 +726,62 @@ int importPortal(const QStringList& args)
 
 // The live results for phones at the ring, until TERM or Ctrl+C. The embedded database admits
 // one program: this is for a server database, or while the program is closed.
+// The login every PC uses on a server: made on the server with the rights on the layout. The
+// passwords come from standard input (the administrator's on the first line, the login's on
+// the second), never from the command line, and are neither printed nor logged.
+int serverSetup(const QStringList& args)
+{
+    QCommandLineParser p;
+    p.addPositionalArgument(QStringLiteral("command"), {});
+    p.addOption({QStringLiteral("server"), {}, QStringLiteral("host")});
+    p.addOption({QStringLiteral("user"), {}, QStringLiteral("name")});
+    p.addOption({QStringLiteral("db"), {}, QStringLiteral("path")});
+    p.addOption({QStringLiteral("login"), {}, QStringLiteral("name")});
+    if (!p.parse(args) || p.positionalArguments().size() != 1 || p.value(QStringLiteral("server")).trimmed().isEmpty())
+        return usage();
+    Settings settings;
+    QTextStream in(stdin);
+    const QString adminPassword = in.readLine();
+    QString password = in.readLine();
+    QString login = p.value(QStringLiteral("login")).trimmed();
+    if (login.isEmpty())
+        login = settings.valueOrDefault(Settings::DBUser);
+    if (login.compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0)
+        login = QStringLiteral("VELTO");
+    if (password.isEmpty() && settings.value(Settings::DBPassword) != Settings::defaultOf(Settings::DBPassword))
+        password = settings.value(Settings::DBPassword);
+    if (password.isEmpty()) {
+        // The password every copy of the program knows would let any PC in the network in.
+        err() << "Fehler: Bitte das Kennwort für " << login
+              << " als zweite Zeile der Eingabe angeben (ein eigenes, nicht das ausgelieferte)." << Qt::endl;
+        return 1;
+    }
+    ConnectionParams admin;
+    admin.server = p.value(QStringLiteral("server")).trimmed();
+    admin.user = p.value(QStringLiteral("user")).trimmed().isEmpty() ? QStringLiteral("SYSDBA") : p.value(QStringLiteral("user")).trimmed();
+    admin.password = adminPassword;
+    admin.databaseFile = p.value(QStringLiteral("db")).trimmed();
+    if (admin.databaseFile.isEmpty()) {
+        QString dir = settings.value(Settings::DBPath).trimmed();
+        if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')) && !dir.endsWith(QLatin1Char('\\')))
+            dir += QLatin1Char('/');
+        admin.databaseFile = dir + QStringLiteral("VELTO.FDB");
+    }
+    try {
+        DbConnection db(QStringLiteral("server-setup"));
+        db.open(admin);
+        QStringList log;
+        SetUpServerLogin(db, login, password, &log);
+        out() << log.first() << "; Rechte auf " << log.size() - 1 << " Tabellen und Schlüsselfolgen von " << admin.display() << Qt::endl;
+        out() << "In den Einstellungen jedes PCs: DBServer=" << admin.server << ", DBUser=" << login.toUpper()
+              << ", DBPassword=das eben eingegebene Kennwort." << Qt::endl;
+    } catch (const DbError& e) {
+        err() << "Fehler: " << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 int serve(const QStringList& args)
 {
     QCommandLineParser p;
@@ -899,5 +960,7 @@ int main(int argc, char* argv[])
         return importPortal(args);
     if (command == QLatin1String("serve"))
         return serve(args);
+    if (command == QLatin1String("server-setup"))
+        return serverSetup(args);
     return usage(command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help"));
 }

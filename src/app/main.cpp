@@ -108,6 +108,8 @@ int main(int argc, char* argv[])
         startFailure(e.message());
         return 1;
     }
+    // A read left over from an hour ago must not hide what other PCs saved since.
+    db.endReadingWhenIdle(20000, [] { return !QApplication::activeModalWidget() && !QApplication::activePopupWidget(); });
     // The trial and show windows are built when first used. They live as long as the data
     // module they read through (declared after it, gone before it).
     std::unique_ptr<TPruefForm> pruefForm;

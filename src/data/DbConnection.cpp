@@ -74,7 +74,8 @@ QString GermanEngineText(const QString& engine)
         || has("Error reading data from the connection") || has("connection shutdown"))
         return QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen. Bitte starten Sie Velto neu und wiederholen Sie den "
                               "Vorgang.");
-    if (has("update conflicts with concurrent update") || has("concurrent transaction number") || has("deadlock"))
+    if (has("update conflicts with concurrent update") || has("concurrent transaction number") || has("deadlock")
+        || has("lock conflict"))
         return QStringLiteral("Ein anderer PC hat diese Daten gerade geändert oder bearbeitet sie noch. Ihre Eingaben sind nicht "
                               "gespeichert, aber noch da: bitte speichern Sie in einem Augenblick erneut.");
     if (has("Column unknown")) {
@@ -100,7 +101,7 @@ bool EngineSaysInUse(const QString& engine)
 
 bool EngineSaysConflict(const QString& engine)
 {
-    for (const char* words : {"update conflicts with concurrent update", "concurrent transaction number", "deadlock",
+    for (const char* words : {"update conflicts with concurrent update", "concurrent transaction number", "deadlock", "lock conflict",
                               "Ein anderer PC hat diese Daten gerade"})
         if (engine.contains(QLatin1String(words), Qt::CaseInsensitive))
             return true;
@@ -252,6 +253,7 @@ QSqlDatabase DbConnection::database() const
 
 void DbConnection::ensureTransaction()
 {
+    m_sinceUse.start();
     if (m_inTransaction)
         return;
     QSqlDatabase db = database();
@@ -292,6 +294,16 @@ void DbConnection::commitWork()
 {
     if (m_wrote)
         commit();
+}
+
+void DbConnection::endReading(qint64 idleMs)
+{
+    if (idleMs > 0 && m_sinceUse.isValid() && m_sinceUse.elapsed() < idleMs)
+        return;
+    // A transaction without changes ends the same by rollback as by commit, and a rollback runs
+    // no after-commit step.
+    if (m_inTransaction && !m_wrote && m_guards == 0)
+        rollback();
 }
 
 void DbConnection::rollback()
@@ -428,11 +440,14 @@ void RetryOnConflict(DbConnection& connection, const std::function<void()>& writ
 
 TransactionGuard::TransactionGuard(DbConnection& connection) : m_connection(connection)
 {
+    m_connection.endReading();
     m_connection.ensureTransaction();
+    ++m_connection.m_guards;
 }
 
 TransactionGuard::~TransactionGuard()
 {
+    --m_connection.m_guards;
     if (!m_done)
         m_connection.rollback();
 }

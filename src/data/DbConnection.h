@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -75,6 +76,7 @@ public:
     void close();
     bool isOpen() const;
     QString databaseFile() const { return m_params.databaseFile; }
+    const ConnectionParams& params() const { return m_params; }
     QString connectionName() const { return m_name; }
     QSqlDatabase database() const;
 
@@ -102,6 +104,11 @@ public:
     // disk. For a run of steps that each commit their work, as at every start.
     void commitWork();
     void rollback();
+    // Ends a transaction that only read, so that the next statement sees what other PCs saved
+    // meanwhile and no old snapshot is kept open on a server; one that wrote, or one a
+    // TransactionGuard holds, goes on. Cursors of the ended one are closed (grids read again).
+    // idleMs: only when no statement ran for that long (a loop still reading is left alone).
+    void endReading(qint64 idleMs = 0);
     // Runs after every commit the engine accepted: tests stop an upgrade there, as a crash would.
     void setAfterCommit(std::function<void()> hook) { m_afterCommit = std::move(hook); }
 
@@ -116,7 +123,10 @@ private:
     bool m_inTransaction = false;
     bool m_wrote = false;
     quint64 m_transactionEnds = 0;
+    int m_guards = 0;
+    QElapsedTimer m_sinceUse;
     std::function<void()> m_afterCommit;
+    friend class TransactionGuard;
 };
 
 // The engine's words for a status vector of its client library (ISC_STATUS*).
@@ -144,7 +154,9 @@ public:
 void RetryOnConflict(DbConnection& connection, const std::function<void()>& write);
 
 // Rolls the connection's transaction back when it goes out of scope uncommitted: several
-// statements that must take effect together, or not at all.
+// statements that must take effect together, or not at all. A transaction that had only read
+// before is ended first: what is written is checked against what is saved now, not against an
+// older snapshot.
 class TransactionGuard {
 public:
     explicit TransactionGuard(DbConnection& connection);

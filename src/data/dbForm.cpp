@@ -3,6 +3,7 @@
 #include "data/AccessTimeLog.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QRegularExpression>
 #include <optional>
 #include <algorithm>
@@ -68,6 +69,16 @@ QSqlQuery TdbForm::openDataset(const QString& datasetName, const QString& sql)
 void TdbForm::commit()
 {
     m_db1.commit();
+}
+
+void TdbForm::endReadingWhenIdle(int intervalMs, std::function<bool()> idle)
+{
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this, intervalMs, idle = std::move(idle)] {
+        if (idle())
+            m_db1.endReading(intervalMs);
+    });
+    timer->start(intervalMs);
 }
 
 int TdbForm::AllocateId(IdKind kind)

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The data module: the program's one connection db1 with its one transaction tr1, the shared
 // statements and the key allocation. Created last at start-up and kept until the program
@@ -52,6 +53,10 @@ public:
     QSqlQuery openDataset(const QString& datasetName, const QString& sql);
     // Commits tr1 (grids notice it and read on with a fresh cursor).
     void commit();
+    // Ends a tr1 that only read, every `intervalMs` while `idle` says nothing waits on it (no
+    // question open in the middle of an operation): a PC left alone shows what other PCs saved
+    // at the next read, and keeps no old snapshot open on the server all day.
+    void endReadingWhenIdle(int intervalMs, std::function<bool()> idle);
 
     // The key for a new row of the kind, from the kind's sequence: a key once handed out is
     // never handed out again, also not to another PC on the same database.

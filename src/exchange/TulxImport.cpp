@@ -2,6 +2,7 @@
 
 #include "data/BoundSql.h"
 #include "data/DbConnection.h"
+#include "data/RowCheck.h"
 #include "data/SqlHelpers.h"
 #include "data/dbForm.h"
 #include "masterdata/AddressServices.h"
@@ -394,6 +395,9 @@ public:
         }
         m_schauId = m_result.schauId = update->schauId;
         m_result.schauNeu = false;
+        // The show is numbered by one PC at a time: a registration another PC saves meanwhile
+        // waits, and its number is among those read here.
+        LockRow(m_db, QStringLiteral("SCHAU"), QStringLiteral("VERANSTID"), m_schauId);
         m_katNrs.emplace(m_db, m_schauId);
         for (const TulxPlan::Zeile& z : update->neu) {
             const TulxTeilnehmer& t = f.teilnehmer.at(z.teilnehmer);
@@ -781,14 +785,25 @@ TulxFile ReadTulxFile(const QByteArray& xml)
 
 TulxImportResult ImportTulx(DbConnection& db, const TulxFile& file, const TulxPlan* update, bool deleteWithdrawn)
 {
-    Writer writer(db);
+    QString where;
     try {
-        TransactionGuard tx(db);
-        const TulxImportResult result = writer.run(file, update, deleteWithdrawn);
-        tx.commit();
+        TulxImportResult result;
+        // Another PC that numbered the show after this transaction began: again, in a fresh one.
+        RetryOnConflict(db, [&] {
+            Writer writer(db);
+            TransactionGuard tx(db);
+            try {
+                result = writer.run(file, update, deleteWithdrawn);
+            } catch (const DbError&) {
+                where = writer.where();
+                throw;
+            }
+            where = writer.where();
+            tx.commit();
+        });
         return result;
     } catch (const DbError& e) {
-        throw TulxError(writer.where() + QStringLiteral(": ") + e.message());
+        throw TulxError(where + QStringLiteral(": ") + e.message());
     }
 }
 

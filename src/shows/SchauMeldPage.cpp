@@ -382,6 +382,7 @@ void TSchauMeldPage::MeldungBearbeiten(int smid)
     }
     if (!m)
         return;
+    m_loaded = m;
     bUpdateMeldung = true;
     m_adressen->hide();
     leeren(false);
@@ -720,6 +721,7 @@ bool TSchauMeldPage::SaveMeldung()
     const int show = m_form.iActiveVeranst;
     const int nr = m_katNr->text().trimmed().toInt();
     try {
+        m_db.db1().endReading(); // the numbers other PCs saved meanwhile count
         if (nr != 0 && !IsKatNrFree(m_db.db1(), 2, show, nr, iMerkKatalogNr)) {
             m_naechste->show();
             return refuse(m_katNr, QStringLiteral("Die gewählte Katalognummer ist bereits vergeben "));
@@ -789,12 +791,15 @@ bool TSchauMeldPage::SaveMeldung()
     m.jugendl = m_jugendl->isChecked();
     m.halterId = iHHalterID;
     try {
-        m_form.meldStore().Save(m);
+        const bool checked = m_loaded && m_loaded->smid == m.smid;
+        if (!m_form.meldStore().Save(m, &p, checked ? &*m_loaded : nullptr))
+            return false;
     } catch (const DbError& e) {
         p.message(Prompter::Kind::Error, QStringLiteral("Achtung"), e.message());
         return false;
     }
     m_form.iActiveMeldung = m.smid;
+    m_loaded = m;
     return true;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "masterdata/DogStore.h"
+#include "shows/SchauMeldStore.h"
 #include "platform/widgets/MaskBuffer.h"
 
 #include <QWidget>
@@ -70,6 +73,8 @@ public:
     int iZuechterID = 0;
     int iMerkKlasse = -1;
     int iMerkKatalogNr = 0;
+    // The registration as it was loaded: a save compares it with what is stored by then.
+    std::optional<SchauMeldung> m_loaded;
     bool bUpdateMeldung = false;
     bool bSaved = true;
 

@@ -3,6 +3,7 @@
 #include "data/BoundSql.h"
 #include "data/DbConnection.h"
 #include "data/SqlHelpers.h"
+#include "data/RowCheck.h"
 #include "data/dbForm.h"
 #include "masterdata/DogStore.h"
 #include "shows/SchauStore.h"
@@ -101,14 +102,41 @@ bool SchauMeldStore::HundGemeldet(int show, int hund, int exceptSmid)
                        {show, hund, exceptSmid});
 }
 
-void SchauMeldStore::Save(SchauMeldung& m)
+bool SchauMeldStore::Save(SchauMeldung& m, Prompter* prompter, const SchauMeldung* loaded)
 {
-    RetryOnConflict(m_db, [&] { saveOnce(m); });
+    if (m.smid == 0 || !prompter || !loaded) {
+        RetryOnConflict(m_db, [&] {
+            TransactionGuard tx(m_db);
+            const auto [id, katNr] = saveOnce(m);
+            tx.commit();
+            m.smid = id;
+            m.katNr = katNr;
+        });
+        return true;
+    }
+    static const QStringList labels = {QStringLiteral("Schau"),         QStringLiteral("Hund"),         QStringLiteral("Klasse"),
+                                       QStringLiteral("Katalognummer"), QStringLiteral("Eingangsdatum"), QStringLiteral("Meldegebühr"),
+                                       QStringLiteral("bezahlt"),       QStringLiteral("anwesend"),      QStringLiteral("Eigentümer"),
+                                       QStringLiteral("Miteigentümer"), QStringLiteral("Hundeführer"),   QStringLiteral("Jugendlicher"),
+                                       QStringLiteral("Halter")};
+    const auto values = [](const SchauMeldung& r) {
+        return QVariantList{r.veranId, r.hundId,   r.klasse,  r.katNr,    DateValue(r.eingDat), r.meldGeb, r.bezahlt,
+                            r.anwesend, r.eigentId, r.mitEigId, r.hFuehrId, r.jugendl,           r.halterId};
+    };
+    const RowCheck check{QStringLiteral("SCHAUMELD"), QStringLiteral("SMID"), m.smid, QStringLiteral("Diese Meldung"), labels,
+                         values(*loaded), [&] {
+                             const std::optional<SchauMeldung> now = Load(m.smid);
+                             return now ? values(*now) : QVariantList();
+                         }};
+    int katNr = m.katNr;
+    if (SaveCheckedRow(m_db, *prompter, check, [&] { katNr = saveOnce(m).second; }) != CheckedSave::Saved)
+        return false;
+    m.katNr = katNr;
+    return true;
 }
 
-void SchauMeldStore::saveOnce(SchauMeldung& m)
+std::pair<int, int> SchauMeldStore::saveOnce(const SchauMeldung& m)
 {
-    TransactionGuard tx(m_db);
     const bool insert = m.smid == 0;
     const int id = insert ? AllocateId(m_db, TdbForm::IdSchauMeldung) : m.smid;
     // Another PC may have given the number away since it was proposed: the show is numbered by
@@ -144,9 +172,7 @@ void SchauMeldStore::saveOnce(SchauMeldung& m)
                   QStringLiteral("update SCHAUMELD set VERANID = ?, HUNDID = ?, KLASSE = ?, KATNR = ?, EINGDAT = ?, MELDGEB = ?, BEZ = ?,"
                                  " ANWES = ?, EIGENTID = ?, MITEIGID = ?, HFUEHRID = ?, JUGENDL = ?, HALTERID = ? where SMID = ?"),
                   values);
-    tx.commit();
-    m.smid = id;
-    m.katNr = katNr;
+    return {id, katNr};
 }
 
 void SchauMeldStore::Delete(int smid)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 class DbConnection;
 class Prompter;
@@ -79,8 +80,10 @@ public:
     bool HundGemeldet(int show, int hund, int exceptSmid = 0);
     // Inserts (new key in m.smid) or updates the registration; an update leaves its result
     // (placing, rating, remark) alone. A catalog number another PC took meanwhile gives way to
-    // the next free one (in m.katNr).
-    void Save(SchauMeldung& m);
+    // the next free one (in m.katNr). `loaded`: the registration as the page loaded it; when
+    // another PC changed it since, `prompter` is asked before it is overwritten. False when
+    // nothing was written.
+    bool Save(SchauMeldung& m, Prompter* prompter = nullptr, const SchauMeldung* loaded = nullptr);
     void Delete(int smid);
     // Moves the registration to another class; number and fee stay. An empty class is refused
     // (false, nothing written).
@@ -123,7 +126,8 @@ public:
     ErgebnisStatus SaveErgebnis(int smid, int show, const QString& klasse, int platz, const QString& note, const QString& memo);
 
 private:
-    void saveOnce(SchauMeldung& m);
+    // Writes in the caller's transaction; the key and the catalog number stored.
+    std::pair<int, int> saveOnce(const SchauMeldung& m);
     int renumber(int show, const QString& klasse, int first);
     int count(int show, const QString& klasse);
     DbConnection& m_db;

@@ -507,6 +507,10 @@ void TErgebnissePage::FillErgFlds()
         ClearErgFlds();
     } else {
         auto v = [&](const char* c) { return m_model->value(row, QLatin1String(c)); };
+        m_loadedErgebnis.clear();
+        for (const QString& c : ErgebnisColumns())
+            m_loadedErgebnis << m_model->value(row, c);
+        m_loadedMeid = iActiveMeldung;
         m_level = v("PRSTUFE").toString().trimmed();
         m_sc->level = m_level;
         m_hundName->setText(v("HUNDNAME").toString().trimmed());
@@ -770,7 +774,11 @@ bool TErgebnissePage::SaveErgebnis()
     m_sc->pktTot = m_pktTot->text().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
     r.platzSort = m_sc->MakePlatzSort();
     try {
-        ::SaveErgebnis(m_db.db1(), r);
+        const bool checked = m_loadedMeid == r.key;
+        if (!::SaveErgebnis(m_db.db1(), r, &Prompter::current(), checked ? &m_loadedErgebnis : nullptr))
+            return false;
+        m_loadedErgebnis = LoadErgebnisValues(m_db.db1(), r.key);
+        m_loadedMeid = r.key;
     } catch (const DbError& e) {
         showError(e.message());
         return false;

@@ -85,6 +85,9 @@ private:
     std::unique_ptr<TrialScoring> m_sc;
     TMaskBuffer mOrgBuff;
     QString m_level;
+    // The result columns as loaded (ErgebnisColumns): a save compares them with what is stored by then.
+    QVariantList m_loadedErgebnis;
+    int m_loadedMeid = 0;
     bool m_busy = false;
     // The section points the shown ratings were derived from.
     double m_scored[3] = {0, 0, 0};

@@ -1,6 +1,7 @@
 #include "trials/KatNr.h"
 
 #include "data/DbConnection.h"
+#include "data/RowCheck.h"
 #include "platform/Settings.h"
 
 #include <QSqlQuery>
@@ -68,9 +69,7 @@ bool IsKatNrFree(DbConnection& db, int kind, int veranstKey, int number, int own
 
 void LockKatNrVergabe(DbConnection& db, int kind, int veranstKey)
 {
-    QSqlQuery q = db.prepare(kind == 2 ? QStringLiteral("update SCHAU set VERANSTID = VERANSTID where VERANSTID = ?")
-                                       : QStringLiteral("update VERANST set VERANSTID = VERANSTID where VERANSTID = ?"));
-    db.execPrepared(q, {veranstKey});
+    LockRow(db, kind == 2 ? QStringLiteral("SCHAU") : QStringLiteral("VERANST"), QStringLiteral("VERANSTID"), veranstKey);
 }
 
 int FreeKatNrFrom(DbConnection& db, int kind, int veranstKey, int number, int ownNumber)

@@ -3,6 +3,7 @@
 #include "data/BoundSql.h"
 #include "data/DbConnection.h"
 #include "data/SqlHelpers.h"
+#include "data/RowCheck.h"
 #include "data/dbForm.h"
 #include "platform/Prompter.h"
 #include "rules/TrialEligibility.h"
@@ -69,6 +70,19 @@ const QStringList kPageColumns = {
     QStringLiteral("LPRRICHT"), QStringLiteral("LPRART"),   QStringLiteral("LPRPKTE"),  QStringLiteral("LPRNOTE"),
     QStringLiteral("LPRBEST"),  QStringLiteral("LPRBB"),    QStringLiteral("HPFLVERS"), QStringLiteral("VERSICH"),
     QStringLiteral("VERSNR"),   QStringLiteral("HFUEHROG"), QStringLiteral("RH1ART"),
+};
+
+// What a person calls these columns, for the question after another PC changed one.
+const QStringList kPageLabels = {
+    QStringLiteral("Prüfung"),        QStringLiteral("Hund"),           QStringLiteral("Prüfungsstufe"),
+    QStringLiteral("Katalognummer"),  QStringLiteral("Losnummer"),      QStringLiteral("Eingangsdatum"),
+    QStringLiteral("Meldegebühr"),    QStringLiteral("bezahlt"),        QStringLiteral("anwesend"),
+    QStringLiteral("Beihund"),        QStringLiteral("Eigentümer"),     QStringLiteral("Miteigentümer"),
+    QStringLiteral("Hundeführer"),    QStringLiteral("Jugendlicher"),   QStringLiteral("Letzte Prüfung: Datum"),
+    QStringLiteral("Letzte Prüfung: Ort"), QStringLiteral("Letzte Prüfung: Richter"), QStringLiteral("Letzte Prüfung: Stufe"),
+    QStringLiteral("Letzte Prüfung: Punkte"), QStringLiteral("Letzte Prüfung: Bewertung"), QStringLiteral("Letzte Prüfung: bestanden"),
+    QStringLiteral("Letzte Prüfung: BB"), QStringLiteral("Haftpflichtversicherung"), QStringLiteral("Versicherung"),
+    QStringLiteral("Versicherungsnummer"), QStringLiteral("OG des Hundeführers"), QStringLiteral("Art / Variante"),
 };
 
 QVariantList pageValues(const MeldungRecord& r)
@@ -213,7 +227,7 @@ QString MeldungNote(DbConnection& db, const MeldungRecord& r)
 }
 
 MeldungSaveResult SaveMeldung(DbConnection& db, Prompter& prompter, const MeldungRecord& r, bool insert, int merkKatNr,
-                              int merkLosNr)
+                              int merkLosNr, const MeldungRecord* loaded)
 {
     MeldungSaveResult result;
     if (insert)
@@ -266,31 +280,55 @@ MeldungSaveResult SaveMeldung(DbConnection& db, Prompter& prompter, const Meldun
             return result;
     }
 
-    TransactionGuard tx(db);
-    QVariantList values = pageValues(r);
-    if (insert) {
-        result.key = AllocateId(db, TdbForm::IdMeldung);
-        QStringList marks;
-        for (int i = 0; i <= kPageColumns.size(); ++i)
-            marks << QStringLiteral("?");
-        values.prepend(result.key);
-        // Named columns: the same row on every layout, whatever an older file appended.
-        execBound(db,
-                  QStringLiteral("insert into MELDERG (MEID, ") + kPageColumns.join(QStringLiteral(", "))
-                      + QStringLiteral(", UNBEF, AUSFALL, PKTA, NOTEA, TAGA, ZEITA, PKTB, NOTEB, TAGB, ZEITB, PKTC, NOTEC, TAGC, ZEITC,"
-                                       " PKTTOT, NOTETOT, BESTAND, TSB, PLATZSORT) values (")
-                      + marks.join(QStringLiteral(", "))
-                      + QStringLiteral(", '', 0, 0, '', '', NULL, 0, '', '', NULL, 0, '', '', NULL, 0, '', 0, '', '')"),
-                  values);
-    } else {
-        result.key = r.key;
-        values << r.key;
-        execBound(db,
-                  QStringLiteral("update MELDERG set ") + kPageColumns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? where MEID = ?"),
-                  values);
+    // Written in the transaction that holds the locks; the number is settled there, so that two
+    // PCs registering for one trial at the same moment never store the same number.
+    const auto write = [&] {
+        QVariantList values = pageValues(r);
+        int katNr = r.katNr;
+        if (katNr > 0) {
+            LockKatNrVergabe(db, 1, r.veranst);
+            const int own = insert ? 0 : scalarBound(db, QStringLiteral("select KATNR from MELDERG where MEID = ?"), {r.key}).toInt();
+            katNr = FreeKatNrFrom(db, 1, r.veranst, katNr, own);
+            values[kPageColumns.indexOf(QStringLiteral("KATNR"))] = katNr;
+        }
+        if (insert) {
+            const int key = AllocateId(db, TdbForm::IdMeldung);
+            QStringList marks;
+            for (int i = 0; i <= kPageColumns.size(); ++i)
+                marks << QStringLiteral("?");
+            values.prepend(key);
+            // Named columns: the same row on every layout, whatever an older file appended.
+            execBound(db,
+                      QStringLiteral("insert into MELDERG (MEID, ") + kPageColumns.join(QStringLiteral(", "))
+                          + QStringLiteral(", UNBEF, AUSFALL, PKTA, NOTEA, TAGA, ZEITA, PKTB, NOTEB, TAGB, ZEITB, PKTC, NOTEC, TAGC, ZEITC,"
+                                           " PKTTOT, NOTETOT, BESTAND, TSB, PLATZSORT) values (")
+                          + marks.join(QStringLiteral(", "))
+                          + QStringLiteral(", '', 0, 0, '', '', NULL, 0, '', '', NULL, 0, '', '', NULL, 0, '', 0, '', '')"),
+                      values);
+            result.key = key;
+        } else {
+            values << r.key;
+            execBound(db,
+                      QStringLiteral("update MELDERG set ") + kPageColumns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? where MEID = ?"),
+                      values);
+            result.key = r.key;
+        }
+        result.katNr = katNr;
+    };
+    if (insert || !loaded) {
+        RetryOnConflict(db, [&] {
+            TransactionGuard tx(db);
+            write();
+            tx.commit();
+        });
+        result.saved = true;
+        return result;
     }
-    tx.commit();
-    result.saved = true;
+    const RowCheck check{QStringLiteral("MELDERG"), QStringLiteral("MEID"), r.key, QStringLiteral("Diese Meldung"), kPageLabels,
+                         pageValues(*loaded), [&] { return pageValues(LoadMeldung(db, r.key)); }};
+    result.saved = SaveCheckedRow(db, prompter, check, write) == CheckedSave::Saved;
+    if (!result.saved)
+        result.key = 0;
     return result;
 }
 
@@ -312,7 +350,7 @@ void ClearResults(DbConnection& db, int veranst, int key)
     tx.commit();
 }
 
-void SaveErgebnis(DbConnection& db, const ErgebnisRecord& r)
+bool SaveErgebnis(DbConnection& db, const ErgebnisRecord& r, Prompter* prompter, const QVariantList* loaded)
 {
     QString sql = QStringLiteral("update MELDERG set AUSFALL = ?");
     QVariantList values{r.ausfall};
@@ -330,9 +368,43 @@ void SaveErgebnis(DbConnection& db, const ErgebnisRecord& r)
     }
     sql += QStringLiteral(", PKTTOT = ?, NOTETOT = ?, BESTAND = ?, PLATZSORT = ? where MEID = ? and VERANID = ?");
     values << r.pktTot << r.noteTot << r.bestand << r.platzSort << r.key << r.veranst;
-    TransactionGuard tx(db);
-    execBound(db, sql, values);
-    tx.commit();
+    const auto write = [&] { execBound(db, sql, values); };
+    if (!prompter || !loaded) {
+        TransactionGuard tx(db);
+        write();
+        tx.commit();
+        return true;
+    }
+    static const QStringList labels = {
+        QStringLiteral("Ausfall"),    QStringLiteral("unbefangen"), QStringLiteral("TSB"),        QStringLiteral("Punkte A"),
+        QStringLiteral("Bewertung A"), QStringLiteral("Tag A"),     QStringLiteral("Zeit A"),     QStringLiteral("Punkte B"),
+        QStringLiteral("Bewertung B"), QStringLiteral("Tag B"),     QStringLiteral("Zeit B"),     QStringLiteral("Punkte C"),
+        QStringLiteral("Bewertung C"), QStringLiteral("Tag C"),     QStringLiteral("Zeit C"),     QStringLiteral("Punkte gesamt"),
+        QStringLiteral("Bewertung gesamt"), QStringLiteral("bestanden")};
+    const RowCheck check{QStringLiteral("MELDERG"), QStringLiteral("MEID"), r.key, QStringLiteral("Diese Meldung"), labels, *loaded,
+                         [&] { return LoadErgebnisValues(db, r.key); }};
+    return SaveCheckedRow(db, *prompter, check, write) == CheckedSave::Saved;
+}
+
+QVariantList LoadErgebnisValues(DbConnection& db, int key)
+{
+    QSqlQuery q = execBound(db, QStringLiteral("select ") + ErgebnisColumns().join(QStringLiteral(", ")) + QStringLiteral(" from MELDERG where MEID = ?"),
+                            {key});
+    QVariantList values;
+    if (q.next())
+        for (int i = 0; i < ErgebnisColumns().size(); ++i)
+            values << q.value(i);
+    return values;
+}
+
+const QStringList& ErgebnisColumns()
+{
+    static const QStringList columns = {QStringLiteral("AUSFALL"), QStringLiteral("UNBEF"),   QStringLiteral("TSB"),     QStringLiteral("PKTA"),
+                                        QStringLiteral("NOTEA"),   QStringLiteral("TAGA"),    QStringLiteral("ZEITA"),   QStringLiteral("PKTB"),
+                                        QStringLiteral("NOTEB"),   QStringLiteral("TAGB"),    QStringLiteral("ZEITB"),   QStringLiteral("PKTC"),
+                                        QStringLiteral("NOTEC"),   QStringLiteral("TAGC"),    QStringLiteral("ZEITC"),   QStringLiteral("PKTTOT"),
+                                        QStringLiteral("NOTETOT"), QStringLiteral("BESTAND")};
+    return columns;
 }
 
 bool DeleteMeldung(DbConnection& db, Prompter& prompter, int key)

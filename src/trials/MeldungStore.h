@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <QVariant>
 #include <optional>
 
 class DbConnection;
@@ -50,14 +51,20 @@ struct MeldungSaveResult {
     // warning.
     QString focus;
     int key = 0;
+    // The catalog number stored: the one typed, or the next free one when another PC took it
+    // between the check and the save.
+    int katNr = 0;
 };
 // Checks the registration in the order the page has always used (catalog number, lot number,
 // dog, level, the dog twice in one level), then lists the eligibility warnings in one question
 // (Yes saves anyway; "Nein" is the default when the dog is too young), then inserts it with a
 // new key or updates it. Results already stored are never touched. merkKatNr/merkLosNr: the
-// numbers the registration had when loaded (0 for a new one). Throws DbError when the engine refuses; the database is then as it was.
+// numbers the registration had when loaded (0 for a new one). `loaded`: the registration as the
+// page loaded it; when another PC changed it since, the person is asked before it is
+// overwritten (not saved, focus empty, on "Nein"). Throws DbError when the engine refuses; the
+// database is then as it was.
 MeldungSaveResult SaveMeldung(DbConnection& db, Prompter& prompter, const MeldungRecord& record, bool insert, int merkKatNr,
-                              int merkLosNr);
+                              int merkLosNr, const MeldungRecord* loaded = nullptr);
 
 // The warnings a registration would get on saving (empty: none).
 QStringList MeldungWarnings(DbConnection& db, const MeldungRecord& record);
@@ -89,7 +96,12 @@ struct ErgebnisRecord {
 };
 // One UPDATE of the registration's result columns, in one transaction; saving results marks
 // the registration present. Throws DbError when the engine refuses: the row is then as it was.
-void SaveErgebnis(DbConnection& db, const ErgebnisRecord& r);
+// `loaded`: the values of ErgebnisColumns() as the page loaded them; when another PC changed
+// them since, `prompter` is asked before they are overwritten. False when nothing was written.
+bool SaveErgebnis(DbConnection& db, const ErgebnisRecord& r, Prompter* prompter = nullptr, const QVariantList* loaded = nullptr);
+// The result columns a results save compares with what the page loaded, and their values now.
+const QStringList& ErgebnisColumns();
+QVariantList LoadErgebnisValues(DbConnection& db, int key);
 
 // Asks "Soll der Teilnehmer wirklich gelöscht werden ?" and deletes; true when deleted.
 bool DeleteMeldung(DbConnection& db, Prompter& prompter, int key);

@@ -868,6 +868,7 @@ void TMeldungenPage::FillMeldFlds()
     }
     m_loading = false;
     m_storedLevel = r.prstufe;
+    m_loaded = r;
     m_katNr->setNumber(r.katNr);
     iMerkKatalogNr = r.katNr;
     iMerkLosNr = r.losNr;
@@ -1199,7 +1200,8 @@ bool TMeldungenPage::SaveMeldung()
     const MeldungRecord r = record();
     MeldungSaveResult s;
     try {
-        s = ::SaveMeldung(m_db.db1(), Prompter::current(), r, !bUpdateMeldung, iMerkKatalogNr, iMerkLosNr);
+        s = ::SaveMeldung(m_db.db1(), Prompter::current(), r, !bUpdateMeldung, iMerkKatalogNr, iMerkLosNr,
+                          bUpdateMeldung && m_loaded.key == r.key ? &m_loaded : nullptr);
     } catch (const DbError& e) {
         showError(e.message());
         return false;
@@ -1219,6 +1221,12 @@ bool TMeldungenPage::SaveMeldung()
         return false;
     }
     iActiveMeldung = s.key;
+    // Another PC took the typed number meanwhile: the next free one was stored.
+    if (s.katNr != r.katNr)
+        m_katNr->setNumber(s.katNr);
+    m_loaded = r;
+    m_loaded.key = s.key;
+    m_loaded.katNr = s.katNr;
     return true;
 }
 

@@ -128,6 +128,8 @@ private:
     std::function<int(QDialog&)> m_runDialog;
     QList<TMaskBuffer> mOrgBuff;
     QString m_storedLevel;
+    // The registration as it was loaded: a save compares it with what is stored by then.
+    MeldungRecord m_loaded;
 
     QLabel* m_title = nullptr;
     QComboBox* m_stufe = nullptr;

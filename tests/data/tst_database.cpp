@@ -524,6 +524,10 @@ private Q_SLOTS:
                                          << false;
         QTest::newRow("older layout") << "Dynamic SQL Error\nSQL error code = -206\nColumn unknown\nRH1ART\nAt line 1, column 8"
                                       << "Die Datenbank kennt die Spalte RH1ART nicht" << false;
+        QTest::newRow("update conflict") << "update conflicts with concurrent update\n-concurrent transaction number is 2107"
+                                         << "Ein anderer PC hat diese Daten gerade geändert" << false;
+        QTest::newRow("lock conflict") << "lock conflict on no wait transaction\n-deadlock\n-update conflicts with concurrent update"
+                                       << "Ein anderer PC hat diese Daten gerade geändert" << false;
     }
     void engineTextsInGerman()
     {
@@ -533,7 +537,8 @@ private Q_SLOTS:
         QCOMPARE(EngineSaysInUse(engine), inUse);
         const QString text = GermanEngineText(engine);
         QVERIFY2(text.contains(german), qPrintable(text));
-        for (const char* english : {"exhausted", "already opened", "gds_$send", "Column unknown"})
+        QCOMPARE(EngineSaysConflict(engine), german.startsWith(QLatin1String("Ein anderer PC")));
+        for (const char* english : {"exhausted", "already opened", "gds_$send", "Column unknown", "conflict"})
             QVERIFY2(!text.contains(QLatin1String(english)), qPrintable(text));
     }
     void engineTextOfAnUnknownColumn()

@@ -1,16 +1,44 @@
+#include "app/FirstActivation.h"
+#include "app/ProgramInfo.h"
 #include "app/Startup.h"
+#include "data/SchemaUpgrade.h"
 #include "data/BoundSql.h"
 #include "data/dbForm.h"
 #include "support/FirebirdServer.h"
 #include "platform/Settings.h"
 #include "shows/SchauMeldStore.h"
+#include "support/ClubSeason.h"
 #include "support/TestDatabase.h"
+#include "trials/KatNr.h"
+#include "trials/MeldungStore.h"
+#include "platform/Prompter.h"
+
+#include <QSemaphore>
+#include <atomic>
+#include <thread>
 
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <mutex>
+
+// A person at one PC: goes on past the eligibility warnings, and answers the question whether
+// another PC's change is to be overwritten as told (the default "Nein" unless told otherwise).
+class ClerkPrompter : public Prompter {
+public:
+    bool overwrite = false;
+    QStringList asked; // the overwrite questions
+    QStringList told;
+    void message(Kind, const QString&, const QString& text) override { told << text; }
+    bool question(Kind, const QString&, const QString&) override { return true; }
+    bool questionDefaultNo(Kind, const QString&, const QString& text) override
+    {
+        asked << text;
+        return overwrite;
+    }
+};
 
 // Several PCs on one database: velto-admin and two clients against a private server on loopback.
 class TestServer : public QObject {
@@ -51,6 +79,34 @@ class TestServer : public QObject {
     Run admin(const QStringList& args) const { return finish(startAdmin(args)); }
 
     ConnectionParams params() const { return m_server->params(m_file); }
+
+    // Two PCs on two threads: each prepares, calls `ready` and then both go on at the same
+    // moment. What an engine error said, or what `pc` returned as failure; empty when none.
+    static QString atOnce(const std::function<QString(int pc, const std::function<void()>& ready)>& pc)
+    {
+        QSemaphore prepared, go;
+        QString failure;
+        std::mutex lock;
+        const auto run = [&](int n) {
+            QString f;
+            try {
+                f = pc(n, [&] {
+                    prepared.release();
+                    go.acquire();
+                });
+            } catch (const DbError& e) {
+                f = e.message();
+            }
+            std::lock_guard<std::mutex> l(lock);
+            failure += f;
+        };
+        std::thread one(run, 0), two(run, 1);
+        prepared.acquire(2);
+        go.release(2);
+        one.join();
+        two.join();
+        return failure;
+    }
 
     static QString parent(const QString& element, const QString& tag, int i, const QString& sex)
     {
@@ -115,6 +171,12 @@ private Q_SLOTS:
         ini.setValue(QStringLiteral("DBUser"), QStringLiteral("SYSDBA"));
         ini.setValue(QStringLiteral("DBPassword"), m_server->password());
         ini.sync();
+        {
+            // The club's season: trials with registrations and results, shows with entries.
+            DbConnection season(QStringLiteral("season"));
+            season.open(params());
+            AddClubSeason(season);
+        }
         m_previousSettings = qgetenv("VELTO_SETTINGS");
         qputenv("VELTO_SETTINGS", settingsFile().toLocal8Bit());
     }
@@ -243,6 +305,234 @@ private Q_SLOTS:
         QCOMPARE(second.katNr, 50);
         QCOMPARE(column(QStringLiteral("select count(*) - count(distinct KATNR) from SCHAUMELD where VERANID = ?"), {show}),
                  QStringList{QStringLiteral("0")});
+    }
+
+    // Two PCs load the same trial registration; the first saves, the second's save finds the
+    // change, says what it was and asks; "Nein" keeps the first PC's values, "Ja" writes its own.
+    // The results of a registration and a show registration are guarded the same way.
+    void secondSaveOfALoadedRowAsks()
+    {
+        DbConnection a(QStringLiteral("desk-1")), b(QStringLiteral("desk-2"));
+        a.open(params());
+        b.open(params());
+        const int meid = a.scalar(QStringLiteral("select min(MEID) from MELDERG")).toInt();
+        QVERIFY(meid > 0);
+        const MeldungRecord loadedA = LoadMeldung(a, meid), loadedB = LoadMeldung(b, meid);
+        ClerkPrompter pa, pb;
+        MeldungRecord mineA = loadedA, mineB = loadedB;
+        mineA.meldgeb = 31.5;
+        mineB.versNr = QStringLiteral("B-4711");
+        QVERIFY(SaveMeldung(a, pa, mineA, false, loadedA.katNr, loadedA.losNr, &loadedA).saved);
+        QVERIFY(pa.asked.isEmpty());
+        const MeldungSaveResult declined = SaveMeldung(b, pb, mineB, false, loadedB.katNr, loadedB.losNr, &loadedB);
+        QVERIFY(!declined.saved);
+        QCOMPARE(pb.asked.size(), 1);
+        QVERIFY2(pb.asked.first().contains(QStringLiteral("an einem anderen PC geändert")) && pb.asked.first().contains(QStringLiteral("Meldegebühr"))
+                     && pb.asked.first().contains(QStringLiteral("31.5")),
+                 qPrintable(pb.asked.first()));
+        QVERIFY(!pb.asked.first().contains(QStringLiteral("Versicherungsnummer")));
+        QCOMPARE(LoadMeldung(b, meid).versNr, loadedA.versNr);
+        QCOMPARE(LoadMeldung(b, meid).meldgeb, 31.5);
+        pb.overwrite = true;
+        QVERIFY(SaveMeldung(b, pb, mineB, false, loadedB.katNr, loadedB.losNr, &loadedB).saved);
+        QCOMPARE(pb.asked.size(), 2);
+        QCOMPARE(LoadMeldung(a, meid).versNr, QStringLiteral("B-4711"));
+
+        // Results: the second clerk's points do not silently replace the first one's.
+        const QVariantList resultsA = LoadErgebnisValues(a, meid), resultsB = LoadErgebnisValues(b, meid);
+        ErgebnisRecord ra, rb;
+        ra.key = rb.key = meid;
+        ra.veranst = rb.veranst = loadedA.veranst;
+        ra.pkt[0] = 91;
+        rb.pkt[0] = 77;
+        pa.asked.clear();
+        pb.asked.clear();
+        pb.overwrite = false;
+        QVERIFY(SaveErgebnis(a, ra, &pa, &resultsA));
+        QVERIFY(!SaveErgebnis(b, rb, &pb, &resultsB));
+        QCOMPARE(pb.asked.size(), 1);
+        QVERIFY2(pb.asked.first().contains(QStringLiteral("Punkte A")), qPrintable(pb.asked.first()));
+        QCOMPARE(a.scalar(QStringLiteral("select PKTA from MELDERG where MEID = ") + QString::number(meid)).toInt(), 91);
+
+        // A show registration, and one another PC deleted meanwhile.
+        SchauMeldStore sa(a), sb(b);
+        const int smid = a.scalar(QStringLiteral("select min(SMID) from SCHAUMELD")).toInt();
+        const SchauMeldung showA = *sa.Load(smid), showB = *sb.Load(smid);
+        SchauMeldung editA = showA, editB = showB;
+        editA.meldGeb = 44;
+        editB.bezahlt = !showB.bezahlt;
+        pb.asked.clear();
+        QVERIFY(sa.Save(editA, &pa, &showA));
+        QVERIFY(!sb.Save(editB, &pb, &showB));
+        QCOMPARE(pb.asked.size(), 1);
+        QCOMPARE(sa.Load(smid)->bezahlt, showA.bezahlt);
+        a.exec(QStringLiteral("delete from SCHAUMELD where SMID = ") + QString::number(smid));
+        a.commit();
+        pb.overwrite = true;
+        QVERIFY(!sb.Save(editB, &pb, &showB));
+        QVERIFY(!pb.told.isEmpty() && pb.told.last().contains(QStringLiteral("gelöscht")));
+        QVERIFY(!sa.Load(smid));
+    }
+
+    // Two PCs save the same loaded registration at the same moment, each on its own thread:
+    // one is written, the other waits for it, finds the change and asks; nothing is lost
+    // silently, nothing is refused with an engine error.
+    void twoSavesOfOneRegistrationAtOnce()
+    {
+        const int meid = column(QStringLiteral("select min(MEID) from MELDERG")).value(0).toInt();
+        for (int round = 0; round < 4; ++round) {
+            std::atomic<int> saved{0}, asked{0};
+            const QString failure = atOnce([&](int n, const std::function<void()>& ready) {
+                DbConnection db(QStringLiteral("race-") + QString::number(n));
+                db.open(params());
+                const MeldungRecord before = LoadMeldung(db, meid);
+                MeldungRecord mine = before;
+                mine.versich = QStringLiteral("Runde %1 PC %2").arg(round).arg(n);
+                ClerkPrompter p;
+                ready();
+                if (SaveMeldung(db, p, mine, false, before.katNr, before.losNr, &before).saved)
+                    ++saved;
+                asked += int(p.asked.size());
+                return p.told.join(QLatin1Char('\n'));
+            });
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QCOMPARE(saved.load(), 1);
+            QCOMPARE(asked.load(), 1);
+            QVERIFY(column(QStringLiteral("select VERSICH from MELDERG where MEID = ?"), {meid}).value(0).startsWith(QStringLiteral("Runde ")
+                                                                                                                    + QString::number(round)));
+        }
+    }
+
+    // Two desks register dogs for one trial at the same moment, each with the number it was
+    // offered: one stores it; the other is told it is taken, or, when the first saved between
+    // its check and its write, stores the next free one. Never the same number twice, never an
+    // engine error.
+    void trialCatalogueNumbersFromTwoClients()
+    {
+        const int veranst = column(QStringLiteral("select min(VERANID) from MELDERG")).value(0).toInt();
+        const int modelKey = column(QStringLiteral("select min(MEID) from MELDERG where VERANID = ?"), {veranst}).value(0).toInt();
+        const int rounds = 6;
+        const QStringList dogs = column(QStringLiteral("select first 12 LFNR from HUND where WUDT < '01.01.2020' and LFNR not in (select HUNDID from MELDERG) order by LFNR"));
+        QCOMPARE(dogs.size(), 2 * rounds);
+        for (int round = 0; round < rounds; ++round) {
+            std::atomic<int> saved{0}, refused{0};
+            const QString failure = atOnce([&](int n, const std::function<void()>& ready) {
+                DbConnection db(QStringLiteral("desk-") + QString::number(n));
+                db.open(params());
+                MeldungRecord r = LoadMeldung(db, modelKey);
+                r.key = 0;
+                r.losNr = 0;
+                r.hund = dogs.at(2 * round + n).toInt();
+                r.katNr = NextTrialKatNr(db, veranst);
+                ClerkPrompter p;
+                ready();
+                if (SaveMeldung(db, p, r, true, 0, 0).saved)
+                    ++saved;
+                else if (p.told.value(0).contains(QStringLiteral("bereits vergeben")))
+                    ++refused;
+                return QString();
+            });
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QVERIFY(saved.load() >= 1);
+            QCOMPARE(saved.load() + refused.load(), 2);
+        }
+        QCOMPARE(column(QStringLiteral("select count(*) - count(distinct KATNR) from MELDERG where VERANID = ? and KATNR > 0"), {veranst}),
+                 QStringList{QStringLiteral("0")});
+    }
+
+    // Two PCs start at the same moment on a database of an older layout, and two upgrades run
+    // at once on another: the first brings the layout up to date, the other waits for it and
+    // finds it current. Every start and every upgrade ends well, and the layout is today's.
+    void twoStartsOfAnOlderDatabaseAtOnce()
+    {
+        const QString dir = m_server->dataDir() + QStringLiteral("alt/");
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(QFile::copy(TestDatabase::templateFile(TestDatabase::Older), dir + QStringLiteral("VELTO.FDB")));
+        QFile::setPermissions(dir + QStringLiteral("VELTO.FDB"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QString failure = atOnce([&](int n, const std::function<void()>& ready) {
+            Settings settings(m_work.filePath(QStringLiteral("start-%1.ini").arg(n)));
+            settings.setValue(Settings::Install_Dir, m_work.path());
+            settings.setValue(Settings::DBServer, m_server->server());
+            settings.setValue(Settings::DBUser, QStringLiteral("SYSDBA"));
+            settings.setValue(Settings::DBPassword, m_server->password());
+            settings.setValue(Settings::DBPath, dir);
+            ready();
+            StartupSequence start(settings, [](const QString&) {}, TransferData);
+            const StartupSequence::Outcome out = start.run();
+            if (!out.ok || !start.connection())
+                return QStringLiteral("Start %1: ").arg(n) + out.failure + QLatin1Char('\n');
+            RecordingPrompter prompter;
+            if (RunFirstActivation(*start.connection(), settings, prompter, ProgramInfo::version()) != FirstActivationResult::Done)
+                return QStringLiteral("Erste Aktivierung %1: ").arg(n) + prompter.texts().join(QLatin1Char(' ')) + QLatin1Char('\n');
+            return QString();
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        const QString other = m_server->dataDir() + QStringLiteral("ALT2.FDB");
+        QVERIFY(QFile::copy(TestDatabase::templateFile(TestDatabase::Older), other));
+        QFile::setPermissions(other, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QProcess* first = startAdmin({QStringLiteral("upgrade"), m_server->dbArgument(other)});
+        QProcess* second = startAdmin({QStringLiteral("upgrade"), m_server->dbArgument(other)});
+        const Run a = finish(first), b = finish(second);
+        QVERIFY2(a.exitCode == 0, qPrintable(a.err));
+        QVERIFY2(b.exitCode == 0, qPrintable(b.err));
+
+        for (const QString& file : {dir + QStringLiteral("VELTO.FDB"), other}) {
+            DbConnection db(QStringLiteral("look-layout"));
+            db.open(m_server->params(file));
+            QVERIFY(TableExists(db, QStringLiteral("SACHKUNDE")));
+            QVERIFY(TableExists(db, QStringLiteral("HAARART")));
+            QVERIFY(ColumnExists(db, QStringLiteral("MELDERG"), QStringLiteral("RH1ART")));
+            QVERIFY(ColumnExists(db, QStringLiteral("HUND"), QStringLiteral("HAAR")));
+        }
+    }
+
+    // The PCs' own login: velto-admin server-setup makes it with the passwords from standard
+    // input and grants it the layout; the login then reads, writes, draws keys and starts.
+    void serverSetupGivesTheLoginTheLayout()
+    {
+        const QString secret = QStringLiteral("Ring-Geheim-7");
+        ConnectionParams clerk = params();
+        clerk.user = QStringLiteral("VELTO");
+        clerk.password = secret;
+        DbConnection refused(QStringLiteral("before-setup"));
+        QVERIFY_THROWS_EXCEPTION(DbError, refused.open(clerk));
+
+        QProcess* p = startAdmin({QStringLiteral("server-setup"), QStringLiteral("--server"), m_server->server(), QStringLiteral("--user"),
+                                  QStringLiteral("SYSDBA"), QStringLiteral("--db"), m_file, QStringLiteral("--login"), QStringLiteral("velto")});
+        p->write((m_server->password() + QLatin1Char('\n') + secret + QLatin1Char('\n')).toUtf8());
+        p->closeWriteChannel();
+        const Run r = finish(p);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        for (const QString& said : {r.out, r.err})
+            QVERIFY(!said.contains(secret) && !said.contains(m_server->password()));
+
+        DbConnection db(QStringLiteral("clerk"));
+        db.open(clerk);
+        QVERIFY(db.scalar(QStringLiteral("select count(*) from SCHAUMELD")).toInt() > 0);
+        SchauMeldStore store(db);
+        SchauMeldung m = *store.Load(db.scalar(QStringLiteral("select max(SMID) from SCHAUMELD")).toInt());
+        m.smid = 0;
+        m.katNr = 0;
+        QVERIFY(store.Save(m));
+        QVERIFY(m.smid > 0);
+        m.meldGeb = 12.5;
+        QVERIFY(store.Save(m));
+        store.Delete(m.smid);
+        QVERIFY(!store.Load(m.smid));
+
+        // A PC whose settings name the login starts on the server as usual.
+        Settings settings(m_work.filePath(QStringLiteral("clerk.ini")));
+        settings.setValue(Settings::Install_Dir, m_work.path());
+        settings.setValue(Settings::DBServer, m_server->server());
+        settings.setValue(Settings::DBUser, QStringLiteral("VELTO"));
+        settings.setValue(Settings::DBPassword, secret);
+        settings.setValue(Settings::DBPath, m_server->dataDir());
+        StartupSequence start(settings, [](const QString&) {}, TransferData);
+        const StartupSequence::Outcome out = start.run();
+        QVERIFY2(out.ok && start.connection(), qPrintable(out.failure));
+        RecordingPrompter prompter;
+        QCOMPARE(RunFirstActivation(*start.connection(), settings, prompter, ProgramInfo::version()), FirstActivationResult::Done);
     }
 
     // Backup and restore name the database in the server's form and go through its service

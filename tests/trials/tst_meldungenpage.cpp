@@ -159,6 +159,18 @@ private:
             dogs << q.value(0).toInt();
         return dogs;
     }
+    // Opens the judged trial's first IGP1 registration on the page; its key (0 when none).
+    int editJudgedIgp1()
+    {
+        selectEvent(2);
+        const int row = rowOf(QStringLiteral("PRSTUFE"), QStringLiteral("IGP1"));
+        if (row < 0)
+            return 0;
+        f->meldGrid()->setCurrentIndex(f->meldModel()->index(row, 0));
+        page->BearbeitenBtnClick();
+        return f->meldModel()->value(row, QStringLiteral("MEID")).toInt();
+    }
+
     // A new BH registration of event 4 in the shown main window, the dog taken.
     void startNewBH(int dog)
     {
@@ -509,12 +521,9 @@ private Q_SLOTS:
 
     void editLevelChangeDeleteAndPresence()
     {
-        selectEvent(2);
+        const int meid = editJudgedIgp1();
+        QVERIFY(meid > 0);
         const int row = rowOf(QStringLiteral("PRSTUFE"), QStringLiteral("IGP1"));
-        QVERIFY(row >= 0);
-        const int meid = f->meldModel()->value(row, QStringLiteral("MEID")).toInt();
-        f->meldGrid()->setCurrentIndex(f->meldModel()->index(row, 0));
-        page->BearbeitenBtnClick();
         QCOMPARE(page->iActiveMeldung, meid);
         QVERIFY(!page->input<QGroupBox>(QStringLiteral("GrpAdressen"))->isVisibleTo(page));
         QCOMPARE(edit(QStringLiteral("MeldHund_Name"))->text(), f->meldModel()->value(row, QStringLiteral("HUNDNAME")).toString());
@@ -555,6 +564,47 @@ private Q_SLOTS:
         f->meldGrid()->setCurrentIndex(f->meldModel()->index(0, 0));
         page->LoeschenBtnClick();
         QCOMPARE(f->meldModel()->rowCount(), before - 1);
+    }
+
+    // Another PC changed the registration while it was open here: the save names the change
+    // and asks with "Nein" as default; "Nein" keeps the other PC's value and what was typed
+    // here on screen, "Ja" writes what is on screen.
+    void changedOnAnotherPcMeanwhile()
+    {
+        m_main->form.resize(1280, 800);
+        m_main->form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&m_main->form));
+        m_main->form.PruefungBtnClick();
+        const int meid = editJudgedIgp1();
+        QVERIFY(meid > 0);
+        const QString ownVersNr = edit(QStringLiteral("VersNr"))->text();
+        edit(QStringLiteral("LprOrt"))->setText(QStringLiteral("Talheim"));
+        {
+            ConnectionParams other;
+            other.databaseFile = m_db->db1().databaseFile();
+            DbConnection pc2(QStringLiteral("pc2"));
+            pc2.open(other);
+            execBound(pc2, QStringLiteral("update MELDERG set VERSNR = 'PC2-77' where MEID = ?"), {meid});
+            pc2.commit();
+        }
+        m_prompter.clear();
+        edit(QStringLiteral("LprOrt"))->setFocus();
+        save();
+        QCOMPARE(m_prompter.log().size(), 1);
+        QVERIFY(m_prompter.log().first().defaultNo);
+        QVERIFY2(m_prompter.log().first().text.contains(QStringLiteral("Versicherungsnummer: ") + ownVersNr + QStringLiteral(" → PC2-77")),
+                 qPrintable(m_prompter.log().first().text));
+        QCOMPARE(edit(QStringLiteral("LprOrt"))->text(), QStringLiteral("Talheim"));
+        QCOMPARE(f->pages()->currentWidget(), page);
+        QCOMPARE(scalar(QStringLiteral("select VERSNR from MELDERG where MEID = ?"), {meid}).toString().trimmed(), QStringLiteral("PC2-77"));
+        QVERIFY(scalar(QStringLiteral("select LPRORT from MELDERG where MEID = ?"), {meid}).toString().trimmed() != QStringLiteral("Talheim"));
+        m_prompter.clear();
+        m_prompter.setNextAnswer(true);
+        edit(QStringLiteral("LprOrt"))->setFocus();
+        save();
+        QCOMPARE(m_prompter.log().size(), 1);
+        QCOMPARE(scalar(QStringLiteral("select LPRORT from MELDERG where MEID = ?"), {meid}).toString().trimmed(), QStringLiteral("Talheim"));
+        QCOMPARE(scalar(QStringLiteral("select VERSNR from MELDERG where MEID = ?"), {meid}).toString().trimmed(), ownVersNr);
     }
 
     void variantsAndCompanionDog()
