@@ -69,6 +69,16 @@ class TestRichterBlatt : public QObject {
         return r;
     }
 
+    // The demo trial's first BH registration, alone.
+    DocumentRequest firstBhRegistration()
+    {
+        DocumentRequest r;
+        r.trialId = 2;
+        r.level = QStringLiteral("BH");
+        r.registrations = keys(QStringLiteral("select first 1 meid from MELDERG where veranid = 2 and prstufe = 'BH' order by katnr"), {});
+        return r;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -203,13 +213,9 @@ private Q_SLOTS:
     // asks for.
     void judgeSheetFieldsWhereTheJudgeLooks()
     {
-        const int reg = keys(QStringLiteral("select first 1 meid from MELDERG where veranid = 2 and prstufe = 'BH' order by katnr"), {}).value(0);
-        QSqlQuery q = execBound(db(), QStringLiteral("select h.RASS, r.BEZ from MELDERG m join HUND h on h.LFNR = m.HUNDID left join RASSE r on r.ABK = h.RASS where m.MEID = ?"), {reg});
+        const DocumentRequest r = firstBhRegistration();
+        QSqlQuery q = execBound(db(), QStringLiteral("select h.RASS, r.BEZ from MELDERG m join HUND h on h.LFNR = m.HUNDID left join RASSE r on r.ABK = h.RASS where m.MEID = ?"), {r.registrations.value(0)});
         QVERIFY(q.next());
-        DocumentRequest r;
-        r.trialId = 2;
-        r.level = QStringLiteral("BH");
-        r.registrations = {reg};
         TPrintForm bh(kProgram);
         QCOMPARE(build(QStringLiteral("Richterblatt"), r, bh), QString());
         const QString breed = varsOf(bh).value(QStringLiteral("&15&"));
@@ -227,12 +233,8 @@ private Q_SLOTS:
 
     void certificateOfFailedBh()
     {
-        const int reg = keys(QStringLiteral("select first 1 meid from MELDERG where veranid = 2 and prstufe = 'BH' order by katnr"), {}).value(0);
-        execBound(db(), QStringLiteral("update MELDERG set bestand = 1, notetot = 'M', pkta = 30, pkttot = 30 where meid = ?"), {reg});
-        DocumentRequest r;
-        r.trialId = 2;
-        r.level = QStringLiteral("BH");
-        r.registrations = {reg};
+        const DocumentRequest r = firstBhRegistration();
+        execBound(db(), QStringLiteral("update MELDERG set bestand = 1, notetot = 'M', pkta = 30, pkttot = 30 where meid = ?"), {r.registrations.value(0)});
         TPrintForm form(kProgram);
         QCOMPARE(build(QStringLiteral("Pruefungsbescheinigung"), r, form), QString());
         const QHash<QString, QString> vars = varsOf(form);
