@@ -59,23 +59,14 @@ class TestRichterBlatt : public QObject {
         return refused.isEmpty() && !shown ? QStringLiteral("nicht gezeigt") : refused;
     }
 
-    // The demo trial's three IGP1 registrations, chosen together as in the registration list.
-    DocumentRequest threeIgp1Registrations()
+    // The demo trial's registrations of a level, chosen together as in the registration list
+    // (the first `count` of them by catalog number).
+    DocumentRequest demoRegistrations(const QString& level, int count = 100)
     {
         DocumentRequest r;
         r.trialId = 2;
-        r.level = QStringLiteral("IGP1");
-        r.registrations = keys(QStringLiteral("select meid from MELDERG where veranid = 2 and prstufe = 'IGP1' order by katnr"), {});
-        return r;
-    }
-
-    // The demo trial's first BH registration, alone.
-    DocumentRequest firstBhRegistration()
-    {
-        DocumentRequest r;
-        r.trialId = 2;
-        r.level = QStringLiteral("BH");
-        r.registrations = keys(QStringLiteral("select first 1 meid from MELDERG where veranid = 2 and prstufe = 'BH' order by katnr"), {});
+        r.level = level;
+        r.registrations = keys(QStringLiteral("select first (?) meid from MELDERG where veranid = 2 and prstufe = ? order by katnr"), {count, level});
         return r;
     }
 
@@ -191,7 +182,7 @@ private Q_SLOTS:
     // Three selected IGP1 registrations: one document, three copies, each with its own dog.
     void judgeSheetsForThreeRegistrations()
     {
-        DocumentRequest r = threeIgp1Registrations();
+        DocumentRequest r = demoRegistrations(QStringLiteral("IGP1"));
         QCOMPARE(r.registrations.size(), 3);
         TPrintForm form(kProgram);
         QCOMPARE(build(QStringLiteral("Richterblatt"), r, form), QString());
@@ -213,7 +204,7 @@ private Q_SLOTS:
     // asks for.
     void judgeSheetFieldsWhereTheJudgeLooks()
     {
-        const DocumentRequest r = firstBhRegistration();
+        const DocumentRequest r = demoRegistrations(QStringLiteral("BH"), 1);
         QSqlQuery q = execBound(db(), QStringLiteral("select h.RASS, r.BEZ from MELDERG m join HUND h on h.LFNR = m.HUNDID left join RASSE r on r.ABK = h.RASS where m.MEID = ?"), {r.registrations.value(0)});
         QVERIFY(q.next());
         TPrintForm bh(kProgram);
@@ -227,13 +218,13 @@ private Q_SLOTS:
         QVERIFY2(!text.mid(partB).contains(QStringLiteral("Rasse")), qPrintable(text.mid(partB)));
 
         TPrintForm igp(kProgram);
-        QCOMPARE(build(QStringLiteral("Richterblatt"), threeIgp1Registrations(), igp), QString());
+        QCOMPARE(build(QStringLiteral("Richterblatt"), demoRegistrations(QStringLiteral("IGP1")), igp), QString());
         QCOMPARE(igp.TX.Text().count(QStringLiteral("TSB")), 3);
     }
 
     void certificateOfFailedBh()
     {
-        const DocumentRequest r = firstBhRegistration();
+        const DocumentRequest r = demoRegistrations(QStringLiteral("BH"), 1);
         execBound(db(), QStringLiteral("update MELDERG set bestand = 1, notetot = 'M', pkta = 30, pkttot = 30 where meid = ?"), {r.registrations.value(0)});
         TPrintForm form(kProgram);
         QCOMPARE(build(QStringLiteral("Pruefungsbescheinigung"), r, form), QString());
@@ -250,7 +241,7 @@ private Q_SLOTS:
     // program version, not only the first.
     void certificateFooterOnEveryDogsPage()
     {
-        const DocumentRequest r = threeIgp1Registrations();
+        const DocumentRequest r = demoRegistrations(QStringLiteral("IGP1"));
         QCOMPARE(r.registrations.size(), 3);
         TPrintForm form(kProgram);
         QCOMPARE(build(QStringLiteral("Pruefungsbescheinigung"), r, form), QString());
