@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QColor>
 #include <QHash>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -97,6 +99,7 @@ public:
     void setSource(const QTextDocument* d) { m_source = d; }
     // The headers and footers written for the sections before the last (Document::sections).
     void setSectionAreas(QList<QList<AreaOut>> refs) { m_sectionRefs = std::move(refs); }
+    void closeBookmarks(QXmlStreamWriter& x);
 
 private:
     void writeBlock(PartWriter& part, const QTextBlock& block);
@@ -111,6 +114,12 @@ private:
     // Pictures of floating frames wait for the next paragraph: Word anchors them in one.
     void takeFloating(QTextFrame* frame);
     void writePendingFloats(PartWriter& part);
+    // Bookmarks around the text: those the format of the next piece lies in are opened, the
+    // others closed; each name is written once.
+    void writeBookmarks(QXmlStreamWriter& x, const QTextCharFormat& f);
+    QMap<QString, int> m_openBookmarks; // name -> id
+    QSet<QString> m_writtenBookmarks;
+    int m_bookmarkId = 0;
     QList<std::pair<QTextImageFormat, int>> m_floats;
     bool m_afterSection = false;
     QList<QList<AreaOut>> m_sectionRefs;
@@ -181,6 +190,43 @@ void Emitter::writeRunProps(QXmlStreamWriter& x, const QTextCharFormat& f)
     else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
         val(x, QStringLiteral("vertAlign"), QStringLiteral("subscript"));
     x.writeEndElement();
+}
+
+void Emitter::writeBookmarks(QXmlStreamWriter& x, const QTextCharFormat& f)
+{
+    const QStringList inside = f.property(Bookmarks).toStringList();
+    for (auto it = m_openBookmarks.begin(); it != m_openBookmarks.end();) {
+        if (inside.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        x.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
+        attr(x, QStringLiteral("id"), QString::number(it.value()));
+        it = m_openBookmarks.erase(it);
+    }
+    auto start = [&](const QString& name) {
+        if (m_writtenBookmarks.contains(name))
+            return -1;
+        m_writtenBookmarks.insert(name);
+        x.writeEmptyElement(W, QStringLiteral("bookmarkStart"));
+        attr(x, QStringLiteral("id"), QString::number(m_bookmarkId));
+        attr(x, QStringLiteral("name"), name);
+        return m_bookmarkId++;
+    };
+    for (const QString& name : f.property(BookmarkPoints).toStringList())
+        if (const int id = start(name); id >= 0) {
+            x.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
+            attr(x, QStringLiteral("id"), QString::number(id));
+        }
+    for (const QString& name : inside)
+        if (!m_openBookmarks.contains(name))
+            if (const int id = start(name); id >= 0)
+                m_openBookmarks.insert(name, id);
+}
+
+void Emitter::closeBookmarks(QXmlStreamWriter& x)
+{
+    writeBookmarks(x, QTextCharFormat());
 }
 
 void Emitter::writeText(QXmlStreamWriter& x, const QTextCharFormat& f, const QString& text)
@@ -524,6 +570,7 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
         const QTextCharFormat f = frag.charFormat();
         if (f.boolProperty(NumberLabel))
             continue; // Word numbers the paragraph itself
+        writeBookmarks(x, f);
         if (f.isImageFormat()) {
             for (int i = 0; i < frag.text().size(); ++i)
                 writeImage(part, f.toImageFormat());
@@ -890,6 +937,15 @@ DocxPackage Writer::package(const Document& doc)
     for (const RelOut& r : std::as_const(body.rels)) {
         hasStyles |= r.type == RelStyles;
         hasSettings |= r.type == RelSettings;
+        // Headers and footers of even pages are not kept: with the file's setting left on,
+        // other programs would print the even pages without any.
+        if (r.type == RelSettings) {
+            const QString part = DocxPackage::resolveTarget(main, r.target);
+            static const QRegularExpression evenOdd(QStringLiteral("<w:evenAndOddHeaders(\\s[^>]*)?/>|<w:evenAndOddHeaders(\\s[^>]*)?>\\s*</w:evenAndOddHeaders>"));
+            const QString text = QString::fromUtf8(pkg.part(part));
+            if (text.contains(evenOdd))
+                pkg.setPart(part, QString(text).remove(evenOdd).toUtf8());
+        }
     }
     if (!hasStyles) {
         const QString name = QStringLiteral("word/styles.xml");
@@ -941,6 +997,7 @@ DocxPackage Writer::package(const Document& doc)
     startRoot(x, QStringLiteral("document"));
     x.writeStartElement(W, QStringLiteral("body"));
     emit.writeFlow(body, doc.body->rootFrame());
+    emit.closeBookmarks(x);
     x.writeStartElement(W, QStringLiteral("sectPr"));
     for (const AreaReference& r : areaReferences(areaRefs)) {
         x.writeEmptyElement(W, r.element);
