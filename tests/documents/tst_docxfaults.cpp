@@ -821,10 +821,23 @@ void TestDocxFaults::textBoxesShownAndUnrenderedContentReported()
     QVERIFY(text.contains(QStringLiteral("Kat.-Nr. 17")) && text.contains(QStringLiteral("im Kasten")) && text.contains(QStringLiteral("Eingabe")));
     // The floating box stands at the right margin beside the first line; the anchor's text
     // starts at the top left.
-    const QImage page = render(tx);
-    const double right = 11906 - 1134;
-    QVERIFY(darkPixels(page, QRectF(right - 2880, 1134, 2880, 250)) > 30);
-    QVERIFY(darkPixels(page, QRectF(1134, 1134, 2000, 250)) > 30);
+    // Saved, the box stays a box at the right beside the anchor's text.
+    DocumentControl saved;
+    QCOMPARE(saved.Load(DocxFixture::write(m_dir.filePath(QStringLiteral("report-in.docx")), floating)), 1);
+    QVERIFY(saved.Find(QStringLiteral("&1&"), 0, 20) >= 0);
+    saved.FieldInsert(QStringLiteral("1"));
+    saved.setFieldText(QStringLiteral("17"));
+    QVERIFY(saved.Save(m_dir.filePath(QStringLiteral("report-saved.docx"))));
+    DocumentControl again;
+    QCOMPARE(again.Load(m_dir.filePath(QStringLiteral("report-saved.docx"))), 1);
+    QCOMPARE(again.Text(), saved.Text());
+    QCOMPARE(again.unsupported(), QStringList{QStringLiteral("Textfeld ohne seine Höhenlage gesetzt")});
+    for (DocumentControl* shown : {&tx, &again}) {
+        const QImage page = render(*shown);
+        const double right = 11906 - 1134;
+        QVERIFY(darkPixels(page, QRectF(right - 2880, 1134, 2880, 250)) > 30);
+        QVERIFY(darkPixels(page, QRectF(1134, 1134, 2000, 250)) > 30);
+    }
     DocumentControl plain;
     QCOMPARE(plain.Load(DocxFixture::write(m_dir.filePath(QStringLiteral("plain.docx")), DocxFixture::para(QStringLiteral("x")))), 1);
     QVERIFY(plain.unsupported().isEmpty());

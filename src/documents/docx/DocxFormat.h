@@ -96,6 +96,8 @@ enum Property {
     // around it; a bookmark that holds no text is kept in BookmarkPoints of the text after it.
     Bookmarks,
     BookmarkPoints,
+    // Frame: a text box anchored beside the text (value of FloatSide); saved as such a box.
+    FloatingBox,
 };
 
 enum FloatSide { FloatLeftSide = 1, FloatRightSide = 2 };

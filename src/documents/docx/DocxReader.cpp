@@ -1619,6 +1619,9 @@ void Builder::floatingBox(QTextCursor& cursor, const XmlNode* content, int side,
 {
     QTextBlockFormat paragraph;
     QTextFrame* frame = openFloat(cursor, side, widthTw, 0, paragraph);
+    QTextFrameFormat ff = frame->frameFormat();
+    ff.setProperty(FloatingBox, side);
+    frame->setFrameFormat(ff);
     QTextCursor inside = frame->firstCursorPosition();
     bool first = true;
     readBlocks(content, inside, first);

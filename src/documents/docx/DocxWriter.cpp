@@ -2,6 +2,7 @@
 
 #include "documents/docx/XmlTree.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QColor>
 #include <QHash>
@@ -111,6 +112,12 @@ private:
     void writeFieldStart(QXmlStreamWriter& x, const QTextCharFormat& f, const QString& code);
     // side: 0 in the line, else the FloatSide of an anchored picture.
     void writeImage(PartWriter& part, const QTextImageFormat& f, int side = 0);
+    // A text box anchored at a side (FloatingBox), without line or fill.
+    void writeBox(PartWriter& part, QTextFrame* frame, int side);
+    // w:drawing and wp:inline or wp:anchor up to wp:docPr, left open; and a shape's place and form.
+    void writeDrawingStart(QXmlStreamWriter& x, int side, const QString& cx, const QString& cy, const QString& id, const QString& name);
+    void writeShapeFrame(QXmlStreamWriter& x, const QString& cx, const QString& cy);
+    QList<QTextFrame*> m_boxes;
     // Pictures of floating frames wait for the next paragraph: Word anchors them in one.
     void takeFloating(QTextFrame* frame);
     void writePendingFloats(PartWriter& part);
@@ -324,6 +331,8 @@ void Emitter::writePendingFloats(PartWriter& part)
     const auto floats = std::exchange(m_floats, {});
     for (const auto& [image, side] : floats)
         writeImage(part, image, side);
+    for (QTextFrame* box : std::exchange(m_boxes, {}))
+        writeBox(part, box, box->frameFormat().intProperty(FloatingBox));
 }
 
 void Emitter::writeImage(PartWriter& part, const QTextImageFormat& f, int side)
@@ -343,6 +352,104 @@ void Emitter::writeImage(PartWriter& part, const QTextImageFormat& f, int side)
     const QString PIC = namespaceOf(QStringLiteral("pic"));
     x.writeStartElement(W, QStringLiteral("r"));
     writeRunProps(x, f);
+    writeDrawingStart(x, side, cx, cy, id, QStringLiteral("Bild ") + id);
+    x.writeStartElement(WP, QStringLiteral("cNvGraphicFramePr"));
+    x.writeEmptyElement(A, QStringLiteral("graphicFrameLocks"));
+    x.writeAttribute(QStringLiteral("noChangeAspect"), QStringLiteral("1"));
+    x.writeEndElement();
+    x.writeStartElement(A, QStringLiteral("graphic"));
+    x.writeStartElement(A, QStringLiteral("graphicData"));
+    x.writeAttribute(QStringLiteral("uri"), PIC);
+    x.writeStartElement(PIC, QStringLiteral("pic"));
+    x.writeStartElement(PIC, QStringLiteral("nvPicPr"));
+    x.writeEmptyElement(PIC, QStringLiteral("cNvPr"));
+    x.writeAttribute(QStringLiteral("id"), id);
+    x.writeAttribute(QStringLiteral("name"), media.section(QLatin1Char('/'), -1));
+    x.writeEmptyElement(PIC, QStringLiteral("cNvPicPr"));
+    x.writeEndElement();
+    x.writeStartElement(PIC, QStringLiteral("blipFill"));
+    x.writeEmptyElement(A, QStringLiteral("blip"));
+    x.writeAttribute(R, QStringLiteral("embed"), rid);
+    x.writeStartElement(A, QStringLiteral("stretch"));
+    x.writeEmptyElement(A, QStringLiteral("fillRect"));
+    x.writeEndElement();
+    x.writeEndElement();
+    x.writeStartElement(PIC, QStringLiteral("spPr"));
+    writeShapeFrame(x, cx, cy);
+    x.writeEndElement(); // spPr
+    x.writeEndElement(); // pic
+    x.writeEndElement(); // graphicData
+    x.writeEndElement(); // graphic
+    x.writeEndElement(); // inline or anchor
+    x.writeEndElement(); // drawing
+    x.writeEndElement(); // r
+}
+
+void Emitter::writeBox(PartWriter& part, QTextFrame* frame, int side)
+{
+    const double wTw = layoutToTwips(frame->frameFormat().width().rawValue());
+    const double hTw = layoutToTwips(m_source->documentLayout()->frameBoundingRect(frame).height());
+    const QString cx = QString::number(twipsToEmu(wTw));
+    const QString cy = QString::number(twipsToEmu(hTw));
+    const QString id = QString::number(++m_picture);
+    QXmlStreamWriter& x = part.xml;
+    const QString A = namespaceOf(QStringLiteral("a"));
+    const QString WPS = namespaceOf(QStringLiteral("wps"));
+    x.writeStartElement(W, QStringLiteral("r"));
+    writeDrawingStart(x, side, cx, cy, id, QStringLiteral("Textfeld ") + id);
+    x.writeStartElement(A, QStringLiteral("graphic"));
+    x.writeStartElement(A, QStringLiteral("graphicData"));
+    x.writeAttribute(QStringLiteral("uri"), WPS);
+    x.writeStartElement(WPS, QStringLiteral("wsp"));
+    x.writeEmptyElement(WPS, QStringLiteral("cNvSpPr"));
+    x.writeAttribute(QStringLiteral("txBox"), QStringLiteral("1"));
+    x.writeStartElement(WPS, QStringLiteral("spPr"));
+    writeShapeFrame(x, cx, cy);
+    // The box is drawn without line or fill.
+    x.writeEmptyElement(A, QStringLiteral("noFill"));
+    x.writeStartElement(A, QStringLiteral("ln"));
+    x.writeEmptyElement(A, QStringLiteral("noFill"));
+    x.writeEndElement();
+    x.writeEndElement(); // spPr
+    x.writeStartElement(WPS, QStringLiteral("txbx"));
+    x.writeStartElement(W, QStringLiteral("txbxContent"));
+    writeFlow(part, frame);
+    x.writeEndElement(); // txbxContent
+    x.writeEndElement(); // txbx
+    // The text starts at the box's edge, as we lay it out; the box grows with its text.
+    x.writeStartElement(WPS, QStringLiteral("bodyPr"));
+    for (const char* inset : {"lIns", "tIns", "rIns", "bIns"})
+        x.writeAttribute(QString::fromLatin1(inset), QStringLiteral("0"));
+    x.writeEmptyElement(A, QStringLiteral("spAutoFit"));
+    x.writeEndElement();
+    x.writeEndElement(); // wsp
+    x.writeEndElement(); // graphicData
+    x.writeEndElement(); // graphic
+    x.writeEndElement(); // anchor
+    x.writeEndElement(); // drawing
+    x.writeEndElement(); // r
+}
+
+void Emitter::writeShapeFrame(QXmlStreamWriter& x, const QString& cx, const QString& cy)
+{
+    const QString A = namespaceOf(QStringLiteral("a"));
+    x.writeStartElement(A, QStringLiteral("xfrm"));
+    x.writeEmptyElement(A, QStringLiteral("off"));
+    x.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+    x.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+    x.writeEmptyElement(A, QStringLiteral("ext"));
+    x.writeAttribute(QStringLiteral("cx"), cx);
+    x.writeAttribute(QStringLiteral("cy"), cy);
+    x.writeEndElement();
+    x.writeStartElement(A, QStringLiteral("prstGeom"));
+    x.writeAttribute(QStringLiteral("prst"), QStringLiteral("rect"));
+    x.writeEmptyElement(A, QStringLiteral("avLst"));
+    x.writeEndElement();
+}
+
+void Emitter::writeDrawingStart(QXmlStreamWriter& x, int side, const QString& cx, const QString& cy, const QString& id, const QString& name)
+{
+    const QString WP = namespaceOf(QStringLiteral("wp"));
     x.writeStartElement(W, QStringLiteral("drawing"));
     x.writeStartElement(WP, side ? QStringLiteral("anchor") : QStringLiteral("inline"));
     const QString gap = QString::number(twipsToEmu(114));
@@ -379,48 +486,7 @@ void Emitter::writeImage(PartWriter& part, const QTextImageFormat& f, int side)
     }
     x.writeEmptyElement(WP, QStringLiteral("docPr"));
     x.writeAttribute(QStringLiteral("id"), id);
-    x.writeAttribute(QStringLiteral("name"), QStringLiteral("Bild ") + id);
-    x.writeStartElement(WP, QStringLiteral("cNvGraphicFramePr"));
-    x.writeEmptyElement(A, QStringLiteral("graphicFrameLocks"));
-    x.writeAttribute(QStringLiteral("noChangeAspect"), QStringLiteral("1"));
-    x.writeEndElement();
-    x.writeStartElement(A, QStringLiteral("graphic"));
-    x.writeStartElement(A, QStringLiteral("graphicData"));
-    x.writeAttribute(QStringLiteral("uri"), PIC);
-    x.writeStartElement(PIC, QStringLiteral("pic"));
-    x.writeStartElement(PIC, QStringLiteral("nvPicPr"));
-    x.writeEmptyElement(PIC, QStringLiteral("cNvPr"));
-    x.writeAttribute(QStringLiteral("id"), id);
-    x.writeAttribute(QStringLiteral("name"), media.section(QLatin1Char('/'), -1));
-    x.writeEmptyElement(PIC, QStringLiteral("cNvPicPr"));
-    x.writeEndElement();
-    x.writeStartElement(PIC, QStringLiteral("blipFill"));
-    x.writeEmptyElement(A, QStringLiteral("blip"));
-    x.writeAttribute(R, QStringLiteral("embed"), rid);
-    x.writeStartElement(A, QStringLiteral("stretch"));
-    x.writeEmptyElement(A, QStringLiteral("fillRect"));
-    x.writeEndElement();
-    x.writeEndElement();
-    x.writeStartElement(PIC, QStringLiteral("spPr"));
-    x.writeStartElement(A, QStringLiteral("xfrm"));
-    x.writeEmptyElement(A, QStringLiteral("off"));
-    x.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
-    x.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
-    x.writeEmptyElement(A, QStringLiteral("ext"));
-    x.writeAttribute(QStringLiteral("cx"), cx);
-    x.writeAttribute(QStringLiteral("cy"), cy);
-    x.writeEndElement();
-    x.writeStartElement(A, QStringLiteral("prstGeom"));
-    x.writeAttribute(QStringLiteral("prst"), QStringLiteral("rect"));
-    x.writeEmptyElement(A, QStringLiteral("avLst"));
-    x.writeEndElement();
-    x.writeEndElement(); // spPr
-    x.writeEndElement(); // pic
-    x.writeEndElement(); // graphicData
-    x.writeEndElement(); // graphic
-    x.writeEndElement(); // inline or anchor
-    x.writeEndElement(); // drawing
-    x.writeEndElement(); // r
+    x.writeAttribute(QStringLiteral("name"), name);
 }
 
 namespace {
@@ -822,13 +888,15 @@ void Emitter::writeFlow(PartWriter& part, QTextFrame* frame)
                 writeTable(part, t);
             else if (f->frameFormat().hasProperty(FloatingPicture))
                 takeFloating(f);
+            else if (f->frameFormat().hasProperty(FloatingBox))
+                m_boxes.append(f); // anchored in the next paragraph, as Word anchors it
             else
                 writeFlow(part, f);
         } else {
             writeBlock(part, it.currentBlock());
         }
     }
-    if (!frame->parentFrame() && !m_floats.isEmpty()) {
+    if (!frame->parentFrame() && (!m_floats.isEmpty() || !m_boxes.isEmpty())) {
         part.xml.writeStartElement(W, QStringLiteral("p"));
         writePendingFloats(part);
         part.xml.writeEndElement();
@@ -844,6 +912,7 @@ void startRoot(QXmlStreamWriter& x, const QString& name)
     x.writeNamespace(namespaceOf(QStringLiteral("wp")), QStringLiteral("wp"));
     x.writeNamespace(namespaceOf(QStringLiteral("a")), QStringLiteral("a"));
     x.writeNamespace(namespaceOf(QStringLiteral("pic")), QStringLiteral("pic"));
+    x.writeNamespace(namespaceOf(QStringLiteral("wps")), QStringLiteral("wps"));
     x.writeNamespace(namespaceOf(QStringLiteral("mc")), QStringLiteral("mc"));
     x.writeNamespace(namespaceOf(QStringLiteral("w14")), QStringLiteral("w14"));
     x.writeStartElement(W, name);
