@@ -53,9 +53,17 @@ DocxPackage package(const QString& bodyXml, const QString& stylesXml, const QMap
             rels += QStringLiteral("<Relationship Id=\"%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer\" Target=\"%2\"/>")
                         .arg(id, name.mid(5));
             types += QStringLiteral("<Override PartName=\"/%1\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml\"/>").arg(name);
+        } else if (name.startsWith(QLatin1String("word/header"))) {
+            const QString id = QStringLiteral("rIdH") + QString(name).remove(QRegularExpression(QStringLiteral("[^0-9]")));
+            rels += QStringLiteral("<Relationship Id=\"%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header\" Target=\"%2\"/>")
+                        .arg(id, name.mid(5));
+            types += QStringLiteral("<Override PartName=\"/%1\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml\"/>").arg(name);
         } else if (name.startsWith(QLatin1String("word/media/"))) {
             rels += QStringLiteral("<Relationship Id=\"rIdImg\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" Target=\"%1\"/>")
                         .arg(name.mid(5));
+        } else if (name == QLatin1String("word/settings.xml")) {
+            rels += QStringLiteral("<Relationship Id=\"rIdSet\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings\" Target=\"settings.xml\"/>");
+            types += QStringLiteral("<Override PartName=\"/word/settings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/>");
         } else if (name == QLatin1String("word/numbering.xml")) {
             rels += QStringLiteral("<Relationship Id=\"rIdN\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering\" Target=\"numbering.xml\"/>");
             types += QStringLiteral("<Override PartName=\"/word/numbering.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/>");

@@ -17,7 +17,8 @@ QByteArray document(const QString& bodyXml);
 // A package with the document, a styles part and, when given, more parts (name -> content);
 // "word/footer1.xml" style parts are related with the id "rIdF1" (first footer) or "rIdF2",
 // "word/footer3.xml" and higher with "rIdF3" and so on;
-// "word/numbering.xml", pictures in "word/media/" and a theme are related as well.
+// "word/header1.xml" and on are related as "rIdH1" and on;
+// "word/settings.xml", "word/numbering.xml", pictures in "word/media/" and a theme are related as well.
 DocxPackage package(const QString& bodyXml, const QString& stylesXml = QString(), const QMap<QString, QByteArray>& extra = {});
 // Writes such a package; returns the file name.
 QString write(const QString& fileName, const QString& bodyXml, const QString& stylesXml = QString(),

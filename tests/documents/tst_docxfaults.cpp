@@ -200,6 +200,11 @@ private Q_SLOTS:
     void textBoxesShownAndUnrenderedContentReported();
     void wrappedRowsMovedTextNotesAndLinkedPictures();
     void tableStyleBandsAndFirstColumn();
+    void pageLookNotDrawnIsNamed_data();
+    void pageLookNotDrawnIsNamed();
+    void nestedFieldPrintsItsResult();
+    void evenPageSettingGoesWithTheEvenHeaders();
+    void bookmarksKeptInTheSavedFile();
 
 private:
     QTemporaryDir m_dir;
@@ -806,8 +811,8 @@ void TestDocxFaults::textBoxesShownAndUnrenderedContentReported()
     const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("report.docx")), floating + inLine + form);
     DocumentControl tx;
     QCOMPARE(tx.Load(file), 1);
-    QCOMPARE(tx.unsupported(), (QStringList{QStringLiteral("Textfeld ohne seine Höhenlage gesetzt"), QStringLiteral("Textfeld als Absatz gesetzt"),
-                                            QStringLiteral("Formfeld ignoriert")}));
+    QCOMPARE(tx.unsupported(), (QStringList{QStringLiteral("Rahmen und Füllung eines Textfelds nicht gedruckt"), QStringLiteral("Textfeld ohne seine Höhenlage gesetzt"),
+                                            QStringLiteral("Textfeld als Absatz gesetzt"), QStringLiteral("Formfeld ignoriert")}));
     // The boxes' text is there and its marker is filled.
     QVERIFY(tx.Find(QStringLiteral("&1&"), 0, 20) >= 0);
     tx.FieldInsert(QStringLiteral("1"));
@@ -816,10 +821,23 @@ void TestDocxFaults::textBoxesShownAndUnrenderedContentReported()
     QVERIFY(text.contains(QStringLiteral("Kat.-Nr. 17")) && text.contains(QStringLiteral("im Kasten")) && text.contains(QStringLiteral("Eingabe")));
     // The floating box stands at the right margin beside the first line; the anchor's text
     // starts at the top left.
-    const QImage page = render(tx);
-    const double right = 11906 - 1134;
-    QVERIFY(darkPixels(page, QRectF(right - 2880, 1134, 2880, 250)) > 30);
-    QVERIFY(darkPixels(page, QRectF(1134, 1134, 2000, 250)) > 30);
+    // Saved, the box stays a box at the right beside the anchor's text.
+    DocumentControl saved;
+    QCOMPARE(saved.Load(DocxFixture::write(m_dir.filePath(QStringLiteral("report-in.docx")), floating)), 1);
+    QVERIFY(saved.Find(QStringLiteral("&1&"), 0, 20) >= 0);
+    saved.FieldInsert(QStringLiteral("1"));
+    saved.setFieldText(QStringLiteral("17"));
+    QVERIFY(saved.Save(m_dir.filePath(QStringLiteral("report-saved.docx"))));
+    DocumentControl again;
+    QCOMPARE(again.Load(m_dir.filePath(QStringLiteral("report-saved.docx"))), 1);
+    QCOMPARE(again.Text(), saved.Text());
+    QCOMPARE(again.unsupported(), QStringList{QStringLiteral("Textfeld ohne seine Höhenlage gesetzt")});
+    for (DocumentControl* shown : {&tx, &again}) {
+        const QImage page = render(*shown);
+        const double right = 11906 - 1134;
+        QVERIFY(darkPixels(page, QRectF(right - 2880, 1134, 2880, 250)) > 30);
+        QVERIFY(darkPixels(page, QRectF(1134, 1134, 2000, 250)) > 30);
+    }
     DocumentControl plain;
     QCOMPARE(plain.Load(DocxFixture::write(m_dir.filePath(QStringLiteral("plain.docx")), DocxFixture::para(QStringLiteral("x")))), 1);
     QVERIFY(plain.unsupported().isEmpty());
@@ -894,6 +912,172 @@ void TestDocxFaults::tableStyleBandsAndFirstColumn()
         }
         const QBrush first = t->cellAt(2, 0).format().background();
         QCOMPARE(first.style() == Qt::NoBrush ? QString() : first.color().name(), c.firstColumn);
+    }
+}
+
+namespace {
+
+// An object anchored in its paragraph: `position` and `wrap` as Word writes them, `graphic` the
+// picture or text box it shows.
+QString anchored(const QString& position, const QString& wrap, const QString& graphic, const QString& behind = QStringLiteral("0"))
+{
+    return QStringLiteral("<w:p><w:r><w:drawing><wp:anchor xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+                          "distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" relativeHeight=\"2\" behindDoc=\"")
+         + behind + QStringLiteral("\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/>") + position
+         + QStringLiteral("<wp:extent cx=\"1440000\" cy=\"720000\"/>") + wrap + QStringLiteral("<wp:docPr id=\"5\" name=\"Objekt\"/>"
+                          "<a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">")
+         + graphic + QStringLiteral("</a:graphic></wp:anchor></w:drawing></w:r><w:r><w:t>Text daneben</w:t></w:r></w:p>");
+}
+
+const QString kBesideRight = QStringLiteral("<wp:positionH relativeFrom=\"column\"><wp:align>right</wp:align></wp:positionH>"
+                                            "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>");
+const QString kSquare = QStringLiteral("<wp:wrapSquare wrapText=\"bothSides\"/>");
+const QString kPicture = QStringLiteral(
+    "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+    "<pic:blipFill><a:blip r:embed=\"rIdImg\"/></pic:blipFill></pic:pic></a:graphicData>");
+
+QString textBox(const QString& look)
+{
+    return QStringLiteral("<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp><wps:spPr><a:prstGeom prst=\"rect\"/>")
+         + look + QStringLiteral("</wps:spPr><wps:txbx><w:txbxContent><w:p><w:r><w:t>im Kasten</w:t></w:r></w:p></w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp></a:graphicData>");
+}
+
+} // namespace
+
+// What of a page's look is not drawn is named in the notice; what is drawn is not.
+void TestDocxFaults::pageLookNotDrawnIsNamed_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("notices");
+    const QString sect = QStringLiteral("<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1134\" w:right=\"1134\" w:bottom=\"1134\" w:left=\"1134\"/>%1</w:sectPr>");
+    const QString text = DocxFixture::para(QStringLiteral("Text"));
+    QTest::newRow("page border") << text + sect.arg(QStringLiteral("<w:pgBorders w:offsetFrom=\"page\"><w:top w:val=\"single\" w:sz=\"4\" w:space=\"24\"/></w:pgBorders>"))
+                                 << QStringList{QStringLiteral("Seitenrahmen nicht gedruckt")};
+    QTest::newRow("two columns") << text + sect.arg(QStringLiteral("<w:cols w:num=\"2\" w:space=\"708\"/>")) << QStringList{QStringLiteral("Abschnitt mit Spalten einspaltig gesetzt")};
+    QTest::newRow("one column as Word writes it") << text + sect.arg(QStringLiteral("<w:cols w:space=\"708\"/>")) << QStringList();
+    const QString boxNotice = QStringLiteral("Textfeld ohne seine Höhenlage gesetzt");
+    QTest::newRow("box with border and fill")
+        << anchored(kBesideRight, kSquare, textBox(QStringLiteral("<a:solidFill><a:srgbClr val=\"FFFF00\"/></a:solidFill><a:ln w=\"9525\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill></a:ln>")))
+        << QStringList{QStringLiteral("Rahmen und Füllung eines Textfelds nicht gedruckt"), boxNotice};
+    const QString vmlBox = QStringLiteral("<w:p><w:r><w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\" style=\"position:absolute;width:144pt;height:40pt;"
+                                          "mso-position-horizontal:right\" %1><v:textbox><w:txbxContent><w:p><w:r><w:t>Text</w:t></w:r></w:p>"
+                                          "</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>");
+    QTest::newRow("older box, yellow") << vmlBox.arg(QStringLiteral("stroked=\"f\" fillcolor=\"yellow\""))
+                                       << QStringList{QStringLiteral("Rahmen und Füllung eines Textfelds nicht gedruckt"), boxNotice};
+    QTest::newRow("older box, white without line") << vmlBox.arg(QStringLiteral("stroked=\"f\" fillcolor=\"white\"")) << QStringList{boxNotice};
+    QTest::newRow("box without either") << anchored(kBesideRight, kSquare, textBox(QStringLiteral("<a:noFill/><a:ln><a:noFill/></a:ln>"))) << QStringList{boxNotice};
+    QTest::newRow("picture at the page's top")
+        << anchored(QStringLiteral("<wp:positionH relativeFrom=\"page\"><wp:posOffset>720000</wp:posOffset></wp:positionH>"
+                                   "<wp:positionV relativeFrom=\"page\"><wp:posOffset>360000</wp:posOffset></wp:positionV>"), kSquare, kPicture)
+        << QStringList{QStringLiteral("An der Seite verankertes Objekt an seinen Absatz gesetzt")};
+    QTest::newRow("picture behind the text") << anchored(kBesideRight, QStringLiteral("<wp:wrapNone/>"), kPicture, QStringLiteral("1"))
+                                             << QStringList{QStringLiteral("Objekt hinter oder vor dem Text neben den Text gesetzt")};
+    QTest::newRow("picture with text above and below") << anchored(kBesideRight, QStringLiteral("<wp:wrapTopAndBottom/>"), kPicture)
+                                                       << QStringList{QStringLiteral("Objekt mit Text nur darüber und darunter neben den Text gesetzt")};
+    QTest::newRow("picture beside the text") << anchored(kBesideRight, kSquare, kPicture) << QStringList();
+}
+
+void TestDocxFaults::pageLookNotDrawnIsNamed()
+{
+    QFETCH(QString, body);
+    QFETCH(QStringList, notices);
+    DocumentControl tx;
+    QCOMPARE(tx.Load(DocxFixture::write(m_dir.filePath(QStringLiteral("look.docx")), body, {},
+                                        {{QStringLiteral("word/media/image1.png"), DocxFixture::pngBytes(Qt::blue)}})),
+             1);
+    QCOMPARE(tx.unsupported(), notices);
+    QVERIFY(tx.Text().contains(QStringLiteral("Text")));
+}
+
+// A field inside another's code (first-page text: IF { PAGE } = 1 "erste" "") prints the
+// result Word shows, not the inner page number in front of it; saved, it is that text.
+void TestDocxFaults::nestedFieldPrintsItsResult()
+{
+    auto run = [](const QString& inner) { return QStringLiteral("<w:r>") + inner + QStringLiteral("</w:r>"); };
+    auto fldChar = [&](const char* type) { return run(QStringLiteral("<w:fldChar w:fldCharType=\"%1\"/>").arg(QLatin1String(type))); };
+    auto instr = [&](const QString& code) { return run(QStringLiteral("<w:instrText xml:space=\"preserve\">") + code + QStringLiteral("</w:instrText>")); };
+    const QString body = QStringLiteral("<w:p>") + run(QStringLiteral("<w:t xml:space=\"preserve\">Seite </w:t>")) + fldChar("begin") + instr(QStringLiteral(" IF "))
+                       + fldChar("begin") + instr(QStringLiteral(" PAGE ")) + fldChar("separate") + run(QStringLiteral("<w:t>1</w:t>")) + fldChar("end")
+                       + instr(QStringLiteral(" = 1 \"erste\" \"\" ")) + fldChar("separate") + run(QStringLiteral("<w:t>erste</w:t>")) + fldChar("end")
+                       + run(QStringLiteral("<w:t xml:space=\"preserve\"> Ende</w:t>")) + QStringLiteral("</w:p>");
+    DocumentControl tx;
+    QCOMPARE(tx.Load(DocxFixture::write(m_dir.filePath(QStringLiteral("if.docx")), body)), 1);
+    QCOMPARE(tx.Text(), QStringLiteral("Seite erste Ende"));
+    const QString saved = m_dir.filePath(QStringLiteral("if-saved.docx"));
+    const QByteArray xml = savedDocumentXml(tx, saved);
+    QVERIFY(!xml.contains("IF") && !xml.contains("fldChar"));
+    DocumentControl again;
+    QCOMPARE(again.Load(saved), 1);
+    QCOMPARE(again.Text(), QStringLiteral("Seite erste Ende"));
+}
+
+// Headers of even pages are not kept; the file's setting for them goes with them, else other
+// programs print every second page without a header. Other settings stay.
+void TestDocxFaults::evenPageSettingGoesWithTheEvenHeaders()
+{
+    const QByteArray settings = "<?xml version=\"1.0\"?><w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                                "<w:defaultTabStop w:val=\"709\"/><w:evenAndOddHeaders/><w:compat/></w:settings>";
+    const QByteArray footer = "<?xml version=\"1.0\"?><w:ftr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:p><w:r><w:t>gerade</w:t></w:r></w:p></w:ftr>";
+    const QString body = DocxFixture::para(QStringLiteral("Text"))
+                       + QStringLiteral("<w:sectPr><w:footerReference w:type=\"even\" r:id=\"rIdF2\"/><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>");
+    DocumentControl tx;
+    QCOMPARE(tx.Load(DocxFixture::write(m_dir.filePath(QStringLiteral("even.docx")), body, {},
+                                        {{QStringLiteral("word/settings.xml"), settings}, {QStringLiteral("word/footer2.xml"), footer}})),
+             1);
+    QCOMPARE(tx.unsupported(), QStringList{QStringLiteral("Kopf-/Fußzeile gerader Seiten ignoriert")});
+    const QString saved = m_dir.filePath(QStringLiteral("even-saved.docx"));
+    QVERIFY(tx.Save(saved));
+    DocxPackage pkg;
+    QVERIFY(pkg.read(saved));
+    const QByteArray written = pkg.part(QStringLiteral("word/settings.xml"));
+    QVERIFY(written.contains("<w:defaultTabStop w:val=\"709\"/>") && written.contains("<w:compat/>"));
+    QVERIFY(!written.contains("evenAndOddHeaders"));
+}
+
+// Bookmarks (which REF fields and a club's macros name) stay in the saved file, around the
+// text they held, also around a filled marker; an empty one keeps its place.
+void TestDocxFaults::bookmarksKeptInTheSavedFile()
+{
+    const QString body = QStringLiteral(
+        "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Anfang\"/><w:bookmarkEnd w:id=\"0\"/><w:r><w:t xml:space=\"preserve\">Hund: </w:t></w:r>"
+        "<w:bookmarkStart w:id=\"1\" w:name=\"Hund\"/><w:r><w:t>&amp;1&amp;</w:t></w:r><w:bookmarkEnd w:id=\"1\"/>"
+        "<w:bookmarkStart w:id=\"9\" w:name=\"_GoBack\"/><w:bookmarkEnd w:id=\"9\"/></w:p>"
+        "<w:bookmarkStart w:id=\"2\" w:name=\"Block\"/><w:p><w:r><w:t>erster</w:t></w:r></w:p><w:p><w:r><w:t>zweiter</w:t></w:r></w:p>"
+        "<w:bookmarkEnd w:id=\"2\"/><w:p><w:r><w:t>danach</w:t></w:r></w:p>");
+    DocumentControl tx;
+    QCOMPARE(tx.Load(DocxFixture::write(m_dir.filePath(QStringLiteral("marks.docx")), body)), 1);
+    QVERIFY(tx.Find(QStringLiteral("&1&"), 0, 20) >= 0);
+    tx.FieldInsert(QStringLiteral("1"));
+    tx.setFieldText(QStringLiteral("Aron"));
+    const QString text = QStringLiteral("Hund: Aron\nerster\nzweiter\ndanach");
+    QCOMPARE(tx.Text(), text);
+    const QString saved = m_dir.filePath(QStringLiteral("marks-saved.docx"));
+    for (int round = 0; round < 2; ++round) {
+        const QString xml = QString::fromUtf8(savedDocumentXml(tx, saved));
+        QVERIFY(!xml.isEmpty());
+        // Each kept once, each closed by its own id, where it stood.
+        const QRegularExpression start(QStringLiteral("<w:bookmarkStart w:id=\"(\\d+)\" w:name=\"([^\"]+)\"/>"));
+        QMap<QString, QString> ids;
+        for (auto it = start.globalMatch(xml); it.hasNext();) {
+            const auto m = it.next();
+            QVERIFY2(!ids.contains(m.captured(2)), qPrintable(m.captured(2)));
+            ids.insert(m.captured(2), m.captured(1));
+        }
+        QCOMPARE(ids.keys(), (QStringList{QStringLiteral("Anfang"), QStringLiteral("Block"), QStringLiteral("Hund")}));
+        for (const QString& id : ids)
+            QCOMPARE(xml.count(QStringLiteral("<w:bookmarkEnd w:id=\"%1\"/>").arg(id)), 1);
+        auto between = [&](const QString& name) {
+            const int from = xml.indexOf(QStringLiteral("/>"), xml.indexOf(QStringLiteral("w:name=\"%1\"").arg(name))) + 2;
+            const int to = xml.indexOf(QStringLiteral("<w:bookmarkEnd w:id=\"%1\"/>").arg(ids.value(name)));
+            return QString(xml.mid(from, to - from)).remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        };
+        QCOMPARE(between(QStringLiteral("Anfang")), QString());
+        QVERIFY(xml.indexOf(QStringLiteral("w:name=\"Anfang\"")) < xml.indexOf(QStringLiteral("Hund: ")));
+        QCOMPARE(between(QStringLiteral("Hund")), QStringLiteral("Aron"));
+        QVERIFY(between(QStringLiteral("Block")).contains(QStringLiteral("erster")) && between(QStringLiteral("Block")).contains(QStringLiteral("zweiter")));
+        QVERIFY(!between(QStringLiteral("Block")).contains(QStringLiteral("danach")));
+        QVERIFY(tx.Load(saved));
+        QCOMPARE(tx.Text(), text);
     }
 }
 

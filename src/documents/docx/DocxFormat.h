@@ -92,6 +92,12 @@ enum Property {
     // paragraph read from a file: Word makes room for the space and the line above and below
     // the text; the rules the lists draw take none.
     FrameSpace,
+    // Character: the names of the bookmarks (w:bookmarkStart/End) the text lies in, written back
+    // around it; a bookmark that holds no text is kept in BookmarkPoints of the text after it.
+    Bookmarks,
+    BookmarkPoints,
+    // Frame: a text box anchored beside the text (value of FloatSide); saved as such a box.
+    FloatingBox,
 };
 
 enum FloatSide { FloatLeftSide = 1, FloatRightSide = 2 };

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QLocale>
+#include <QMap>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QSet>
@@ -44,6 +45,7 @@ constexpr int MaxListStart = 32767;
 constexpr int MaxLevelText = 255;
 constexpr double MaxFontPoints = 1638;
 constexpr int MaxTabsAtOwnStops = 1000;
+constexpr int MaxOpenBookmarks = 64; // a damaged file's thousands would ride on every run
 
 // The on/off of a toggle property: present without w:val, or with a true value.
 std::optional<bool> onOff(const XmlNode* p, const QString& name)
@@ -515,6 +517,9 @@ private:
     void readVml(const XmlNode* pict, QTextCursor& cursor);
     // Where an anchored picture floats (FloatSide), or 0 to keep it in the line.
     int floatSide(const XmlNode* anchor, double widthTw) const;
+    // Names in the notice what of an anchored object's place and look is not drawn.
+    void noteAnchorNotFollowed(const XmlNode* anchor);
+    void noteBoxLook(const XmlNode* shape);
     int floatSideOf(double offsetTw, double widthTw) const;
     // A frame beside the text at the cursor, `widthTw` wide, `gapTw` from the text;
     // `paragraph` keeps the format of the paragraph it interrupts, for closeFloat.
@@ -626,11 +631,19 @@ private:
         bool separated = false;
         int checkBox = -1; // -1: no check box; else 0/1
         bool emitted = false;
+        bool nested = false; // holds other fields in its instruction
         QString code; // a field we keep as it is: its result runs carry the code
     };
     // Today's text for a DATE or TIME field (empty for other fields).
     static QString currentDateField(const QString& instr);
     QList<Field> m_fields;
+    // Bookmarks open at the text being read (id -> name), those of them that hold no text yet,
+    // and the names of empty ones waiting for the next text.
+    void readBookmark(const XmlNode* mark);
+    void markBookmarks(QTextCharFormat& fmt);
+    QMap<QString, QString> m_bookmarks;
+    QSet<QString> m_emptyBookmarks;
+    QStringList m_bookmarkPoints;
 };
 
 std::unique_ptr<XmlNode> Builder::parse(const QByteArray& data)
@@ -994,6 +1007,8 @@ void Builder::readBlocks(const XmlNode* container, QTextCursor& cursor, bool& fi
         else if (c->name == QLatin1String("w:sdt")) {
             if (const XmlNode* content = c->child(QStringLiteral("w:sdtContent")))
                 readBlocks(content, cursor, firstBlock);
+        } else if (c->name == QLatin1String("w:bookmarkStart") || c->name == QLatin1String("w:bookmarkEnd")) {
+            readBookmark(c.get());
         } else if (c->name == QLatin1String("w:customXml") || c->name == QLatin1String("w:ins") || c->name == QLatin1String("w:smartTag")
                    || c->name == QLatin1String("w:moveTo")) {
             readBlocks(c.get(), cursor, firstBlock);
@@ -1202,7 +1217,43 @@ void Builder::readRuns(const XmlNode* parent, QTextCursor& cursor, const ParaPro
             }
         } else if (n == QLatin1String("w:dir") || n == QLatin1String("w:bdo")) {
             readRuns(c.get(), cursor, para, bf);
+        } else if (n == QLatin1String("w:bookmarkStart") || n == QLatin1String("w:bookmarkEnd")) {
+            readBookmark(c.get());
         }
+    }
+}
+
+void Builder::readBookmark(const XmlNode* mark)
+{
+    // The body's bookmarks are kept (REF fields and macros name them), but not Word's mark of
+    // the last edit.
+    const QString id = mark->attr(QStringLiteral("w:id"));
+    if (m_doc != m_body || id.isEmpty())
+        return;
+    if (mark->name == QLatin1String("w:bookmarkStart")) {
+        const QString name = mark->attr(QStringLiteral("w:name"));
+        if (name.isEmpty() || name == QLatin1String("_GoBack") || m_bookmarks.size() >= MaxOpenBookmarks)
+            return;
+        m_bookmarks.insert(id, name);
+        m_emptyBookmarks.insert(id);
+    } else if (m_bookmarks.contains(id)) {
+        if (m_emptyBookmarks.remove(id))
+            m_bookmarkPoints.append(m_bookmarks.value(id));
+        m_bookmarks.remove(id);
+    }
+}
+
+void Builder::markBookmarks(QTextCharFormat& fmt)
+{
+    if (!m_bookmarks.isEmpty()) {
+        QStringList names = m_bookmarks.values();
+        names.sort();
+        fmt.setProperty(Bookmarks, names);
+        m_emptyBookmarks.clear();
+    }
+    if (!m_bookmarkPoints.isEmpty()) {
+        fmt.setProperty(BookmarkPoints, m_bookmarkPoints);
+        m_bookmarkPoints.clear();
     }
 }
 
@@ -1219,12 +1270,21 @@ void Builder::readRun(const XmlNode* r, QTextCursor& cursor, const ParaProps& pa
         rp.merge(styleRunChain(direct.charStyle));
     rp.merge(direct);
     QTextCharFormat fmt = charFormat(rp);
+    if (m_doc == m_body && r->find(QStringLiteral("w:t")))
+        markBookmarks(fmt);
     if (!m_fields.isEmpty() && m_fields.back().separated && !m_fields.back().code.isEmpty()) {
         fmt.setProperty(FieldKind, FieldOther);
         fmt.setProperty(FieldCode, m_fields.back().code);
     }
 
-    auto inInstr = [&] { return !m_fields.isEmpty() && !m_fields.back().separated; };
+    // A field inside another's instruction (IF { PAGE } = 1 ...) is part of that instruction: its
+    // result is not text either, only the outer field's result is.
+    auto inInstr = [&] {
+        for (const Field& f : m_fields)
+            if (!f.separated)
+                return true;
+        return false;
+    };
     auto skippingResult = [&] {
         // Results of fields we render ourselves (page numbers, check boxes) are not text.
         for (const Field& f : m_fields)
@@ -1249,15 +1309,25 @@ void Builder::readRun(const XmlNode* r, QTextCursor& cursor, const ParaProps& pa
                     }
                     f.checkBox = on ? 1 : 0;
                 }
+                // The code of a field holding fields cannot be written back as one string: its
+                // result is kept as plain text, the way Word shows it.
+                for (Field& outer : m_fields)
+                    if (!outer.separated)
+                        outer.nested = true;
                 m_fields.append(f);
             } else if (type == QLatin1String("separate") || type == QLatin1String("end")) {
                 if (!m_fields.isEmpty() && !m_fields.back().separated) {
                     Field& f = m_fields.back();
                     f.separated = true;
+                    if (inInstr()) {
+                        if (type == QLatin1String("end"))
+                            m_fields.removeLast();
+                        continue;
+                    }
                     const QString instr = f.instr.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
                     if (instr == QLatin1String("FORMTEXT") || instr == QLatin1String("FORMDROPDOWN")) {
                         note(QStringLiteral("Formfeld ignoriert"));
-                    } else if (!instr.isEmpty() && instr != QLatin1String("PAGE") && instr != QLatin1String("NUMPAGES")
+                    } else if (!instr.isEmpty() && !f.nested && instr != QLatin1String("PAGE") && instr != QLatin1String("NUMPAGES")
                                && instr != QLatin1String("FORMCHECKBOX") && f.checkBox < 0) {
                         // Kept as a field on save; the date and time are today's, as Word
                         // shows them when it prints.
@@ -1373,6 +1443,16 @@ void Builder::readVml(const XmlNode* pict, QTextCursor& cursor)
                 if (c->hasAttr(QStringLiteral("style"))) {
                     for (const QString& decl : c->attr(QStringLiteral("style")).split(QLatin1Char(';'), Qt::SkipEmptyParts))
                         style.insert(decl.section(QLatin1Char(':'), 0, 0).trimmed().toLower(), decl.section(QLatin1Char(':'), 1).trimmed());
+                    // VML draws a shape's line unless told not to; a fill other than white shows.
+                    const auto off = [&](const char* name) {
+                        const QString v = c->attr(QString::fromLatin1(name)).toLower();
+                        return v == QLatin1String("f") || v == QLatin1String("false");
+                    };
+                    const QString fill = c->attr(QStringLiteral("fillcolor")).toLower();
+                    const bool filled = !off("filled") && !fill.isEmpty() && !fill.startsWith(QLatin1String("white"))
+                                     && fill != QLatin1String("#ffffff") && fill != QLatin1String("#fff");
+                    if (!off("stroked") || filled)
+                        note(QStringLiteral("Rahmen und Füllung eines Textfelds nicht gedruckt"));
                     break;
                 }
             const double width = vmlLength(style.value(QStringLiteral("width")));
@@ -1443,12 +1523,16 @@ void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const Q
         holder = drawing->child(QStringLiteral("wp:anchor"));
     if (!holder)
         return;
+    if (anchored)
+        noteAnchorNotFollowed(holder);
     const XmlNode* blip = holder->find(QStringLiteral("a:blip"));
     const XmlNode* extent = holder->child(QStringLiteral("wp:extent"));
     if (!blip || !extent) {
         const XmlNode* box = holder->find(QStringLiteral("w:txbxContent"));
         const double boxWidth = extent ? emuToTwips(extent->attr(QStringLiteral("cx")).toLongLong()) : 0;
         const int side = anchored && boxWidth > 0 ? floatSide(holder, boxWidth) : 0;
+        if (box)
+            noteBoxLook(holder->find(QStringLiteral("wps:spPr")));
         if (box && side)
             floatingBox(cursor, box, side, boxWidth);
         else if (box)
@@ -1535,11 +1619,38 @@ void Builder::floatingBox(QTextCursor& cursor, const XmlNode* content, int side,
 {
     QTextBlockFormat paragraph;
     QTextFrame* frame = openFloat(cursor, side, widthTw, 0, paragraph);
+    QTextFrameFormat ff = frame->frameFormat();
+    ff.setProperty(FloatingBox, side);
+    frame->setFrameFormat(ff);
     QTextCursor inside = frame->firstCursorPosition();
     bool first = true;
     readBlocks(content, inside, first);
     closeFloat(cursor, frame, paragraph);
     note(QStringLiteral("Textfeld ohne seine Höhenlage gesetzt"));
+}
+
+void Builder::noteAnchorNotFollowed(const XmlNode* anchor)
+{
+    // Across the page the side is followed; down the page the object starts at its paragraph.
+    const XmlNode* pos = anchor->child(QStringLiteral("wp:positionV"));
+    const QString from = pos ? pos->attr(QStringLiteral("relativeFrom")) : QString();
+    if (from == QLatin1String("page") || from == QLatin1String("margin") || from == QLatin1String("topMargin") || from == QLatin1String("bottomMargin"))
+        note(QStringLiteral("An der Seite verankertes Objekt an seinen Absatz gesetzt"));
+    if (anchor->attr(QStringLiteral("behindDoc")) == QLatin1String("1") || anchor->child(QStringLiteral("wp:wrapNone")))
+        note(QStringLiteral("Objekt hinter oder vor dem Text neben den Text gesetzt"));
+    if (anchor->child(QStringLiteral("wp:wrapTopAndBottom")))
+        note(QStringLiteral("Objekt mit Text nur darüber und darunter neben den Text gesetzt"));
+}
+
+void Builder::noteBoxLook(const XmlNode* shape)
+{
+    if (!shape)
+        return;
+    const XmlNode* line = shape->child(QStringLiteral("a:ln"));
+    const bool border = line && !line->child(QStringLiteral("a:noFill"));
+    const bool fill = shape->child(QStringLiteral("a:solidFill")) || shape->child(QStringLiteral("a:gradFill")) || shape->child(QStringLiteral("a:pattFill"));
+    if (border || fill)
+        note(QStringLiteral("Rahmen und Füllung eines Textfelds nicht gedruckt"));
 }
 
 int Builder::floatSide(const XmlNode* anchor, double widthTw) const
@@ -1865,6 +1976,10 @@ void Builder::readSection(const XmlNode* sect, PageSetup& page, bool& titlePage,
     }
     checkPage(page);
     titlePage = onOff(sect, QStringLiteral("w:titlePg")).value_or(false);
+    if (sect->child(QStringLiteral("w:pgBorders")))
+        note(QStringLiteral("Seitenrahmen nicht gedruckt"));
+    if (const XmlNode* cols = sect->child(QStringLiteral("w:cols")); cols && toInt(cols->attr(QStringLiteral("w:num")), 1) > 1)
+        note(QStringLiteral("Abschnitt mit Spalten einspaltig gesetzt"));
     bool named[AreaCount] = {false, false, false, false};
     for (const auto& c : sect->children) {
         const bool footer = c->name == QLatin1String("w:footerReference");

@@ -2,9 +2,12 @@
 
 #include "documents/docx/XmlTree.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QColor>
 #include <QHash>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -97,6 +100,7 @@ public:
     void setSource(const QTextDocument* d) { m_source = d; }
     // The headers and footers written for the sections before the last (Document::sections).
     void setSectionAreas(QList<QList<AreaOut>> refs) { m_sectionRefs = std::move(refs); }
+    void closeBookmarks(QXmlStreamWriter& x);
 
 private:
     void writeBlock(PartWriter& part, const QTextBlock& block);
@@ -108,9 +112,21 @@ private:
     void writeFieldStart(QXmlStreamWriter& x, const QTextCharFormat& f, const QString& code);
     // side: 0 in the line, else the FloatSide of an anchored picture.
     void writeImage(PartWriter& part, const QTextImageFormat& f, int side = 0);
+    // A text box anchored at a side (FloatingBox), without line or fill.
+    void writeBox(PartWriter& part, QTextFrame* frame, int side);
+    // w:drawing and wp:inline or wp:anchor up to wp:docPr, left open; and a shape's place and form.
+    void writeDrawingStart(QXmlStreamWriter& x, int side, const QString& cx, const QString& cy, const QString& id, const QString& name);
+    void writeShapeFrame(QXmlStreamWriter& x, const QString& cx, const QString& cy);
+    QList<QTextFrame*> m_boxes;
     // Pictures of floating frames wait for the next paragraph: Word anchors them in one.
     void takeFloating(QTextFrame* frame);
     void writePendingFloats(PartWriter& part);
+    // Bookmarks around the text: those the format of the next piece lies in are opened, the
+    // others closed; each name is written once.
+    void writeBookmarks(QXmlStreamWriter& x, const QTextCharFormat& f);
+    QMap<QString, int> m_openBookmarks; // name -> id
+    QSet<QString> m_writtenBookmarks;
+    int m_bookmarkId = 0;
     QList<std::pair<QTextImageFormat, int>> m_floats;
     bool m_afterSection = false;
     QList<QList<AreaOut>> m_sectionRefs;
@@ -181,6 +197,43 @@ void Emitter::writeRunProps(QXmlStreamWriter& x, const QTextCharFormat& f)
     else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
         val(x, QStringLiteral("vertAlign"), QStringLiteral("subscript"));
     x.writeEndElement();
+}
+
+void Emitter::writeBookmarks(QXmlStreamWriter& x, const QTextCharFormat& f)
+{
+    const QStringList inside = f.property(Bookmarks).toStringList();
+    for (auto it = m_openBookmarks.begin(); it != m_openBookmarks.end();) {
+        if (inside.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        x.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
+        attr(x, QStringLiteral("id"), QString::number(it.value()));
+        it = m_openBookmarks.erase(it);
+    }
+    auto start = [&](const QString& name) {
+        if (m_writtenBookmarks.contains(name))
+            return -1;
+        m_writtenBookmarks.insert(name);
+        x.writeEmptyElement(W, QStringLiteral("bookmarkStart"));
+        attr(x, QStringLiteral("id"), QString::number(m_bookmarkId));
+        attr(x, QStringLiteral("name"), name);
+        return m_bookmarkId++;
+    };
+    for (const QString& name : f.property(BookmarkPoints).toStringList())
+        if (const int id = start(name); id >= 0) {
+            x.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
+            attr(x, QStringLiteral("id"), QString::number(id));
+        }
+    for (const QString& name : inside)
+        if (!m_openBookmarks.contains(name))
+            if (const int id = start(name); id >= 0)
+                m_openBookmarks.insert(name, id);
+}
+
+void Emitter::closeBookmarks(QXmlStreamWriter& x)
+{
+    writeBookmarks(x, QTextCharFormat());
 }
 
 void Emitter::writeText(QXmlStreamWriter& x, const QTextCharFormat& f, const QString& text)
@@ -278,6 +331,8 @@ void Emitter::writePendingFloats(PartWriter& part)
     const auto floats = std::exchange(m_floats, {});
     for (const auto& [image, side] : floats)
         writeImage(part, image, side);
+    for (QTextFrame* box : std::exchange(m_boxes, {}))
+        writeBox(part, box, box->frameFormat().intProperty(FloatingBox));
 }
 
 void Emitter::writeImage(PartWriter& part, const QTextImageFormat& f, int side)
@@ -297,6 +352,104 @@ void Emitter::writeImage(PartWriter& part, const QTextImageFormat& f, int side)
     const QString PIC = namespaceOf(QStringLiteral("pic"));
     x.writeStartElement(W, QStringLiteral("r"));
     writeRunProps(x, f);
+    writeDrawingStart(x, side, cx, cy, id, QStringLiteral("Bild ") + id);
+    x.writeStartElement(WP, QStringLiteral("cNvGraphicFramePr"));
+    x.writeEmptyElement(A, QStringLiteral("graphicFrameLocks"));
+    x.writeAttribute(QStringLiteral("noChangeAspect"), QStringLiteral("1"));
+    x.writeEndElement();
+    x.writeStartElement(A, QStringLiteral("graphic"));
+    x.writeStartElement(A, QStringLiteral("graphicData"));
+    x.writeAttribute(QStringLiteral("uri"), PIC);
+    x.writeStartElement(PIC, QStringLiteral("pic"));
+    x.writeStartElement(PIC, QStringLiteral("nvPicPr"));
+    x.writeEmptyElement(PIC, QStringLiteral("cNvPr"));
+    x.writeAttribute(QStringLiteral("id"), id);
+    x.writeAttribute(QStringLiteral("name"), media.section(QLatin1Char('/'), -1));
+    x.writeEmptyElement(PIC, QStringLiteral("cNvPicPr"));
+    x.writeEndElement();
+    x.writeStartElement(PIC, QStringLiteral("blipFill"));
+    x.writeEmptyElement(A, QStringLiteral("blip"));
+    x.writeAttribute(R, QStringLiteral("embed"), rid);
+    x.writeStartElement(A, QStringLiteral("stretch"));
+    x.writeEmptyElement(A, QStringLiteral("fillRect"));
+    x.writeEndElement();
+    x.writeEndElement();
+    x.writeStartElement(PIC, QStringLiteral("spPr"));
+    writeShapeFrame(x, cx, cy);
+    x.writeEndElement(); // spPr
+    x.writeEndElement(); // pic
+    x.writeEndElement(); // graphicData
+    x.writeEndElement(); // graphic
+    x.writeEndElement(); // inline or anchor
+    x.writeEndElement(); // drawing
+    x.writeEndElement(); // r
+}
+
+void Emitter::writeBox(PartWriter& part, QTextFrame* frame, int side)
+{
+    const double wTw = layoutToTwips(frame->frameFormat().width().rawValue());
+    const double hTw = layoutToTwips(m_source->documentLayout()->frameBoundingRect(frame).height());
+    const QString cx = QString::number(twipsToEmu(wTw));
+    const QString cy = QString::number(twipsToEmu(hTw));
+    const QString id = QString::number(++m_picture);
+    QXmlStreamWriter& x = part.xml;
+    const QString A = namespaceOf(QStringLiteral("a"));
+    const QString WPS = namespaceOf(QStringLiteral("wps"));
+    x.writeStartElement(W, QStringLiteral("r"));
+    writeDrawingStart(x, side, cx, cy, id, QStringLiteral("Textfeld ") + id);
+    x.writeStartElement(A, QStringLiteral("graphic"));
+    x.writeStartElement(A, QStringLiteral("graphicData"));
+    x.writeAttribute(QStringLiteral("uri"), WPS);
+    x.writeStartElement(WPS, QStringLiteral("wsp"));
+    x.writeEmptyElement(WPS, QStringLiteral("cNvSpPr"));
+    x.writeAttribute(QStringLiteral("txBox"), QStringLiteral("1"));
+    x.writeStartElement(WPS, QStringLiteral("spPr"));
+    writeShapeFrame(x, cx, cy);
+    // The box is drawn without line or fill.
+    x.writeEmptyElement(A, QStringLiteral("noFill"));
+    x.writeStartElement(A, QStringLiteral("ln"));
+    x.writeEmptyElement(A, QStringLiteral("noFill"));
+    x.writeEndElement();
+    x.writeEndElement(); // spPr
+    x.writeStartElement(WPS, QStringLiteral("txbx"));
+    x.writeStartElement(W, QStringLiteral("txbxContent"));
+    writeFlow(part, frame);
+    x.writeEndElement(); // txbxContent
+    x.writeEndElement(); // txbx
+    // The text starts at the box's edge, as we lay it out; the box grows with its text.
+    x.writeStartElement(WPS, QStringLiteral("bodyPr"));
+    for (const char* inset : {"lIns", "tIns", "rIns", "bIns"})
+        x.writeAttribute(QString::fromLatin1(inset), QStringLiteral("0"));
+    x.writeEmptyElement(A, QStringLiteral("spAutoFit"));
+    x.writeEndElement();
+    x.writeEndElement(); // wsp
+    x.writeEndElement(); // graphicData
+    x.writeEndElement(); // graphic
+    x.writeEndElement(); // anchor
+    x.writeEndElement(); // drawing
+    x.writeEndElement(); // r
+}
+
+void Emitter::writeShapeFrame(QXmlStreamWriter& x, const QString& cx, const QString& cy)
+{
+    const QString A = namespaceOf(QStringLiteral("a"));
+    x.writeStartElement(A, QStringLiteral("xfrm"));
+    x.writeEmptyElement(A, QStringLiteral("off"));
+    x.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+    x.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+    x.writeEmptyElement(A, QStringLiteral("ext"));
+    x.writeAttribute(QStringLiteral("cx"), cx);
+    x.writeAttribute(QStringLiteral("cy"), cy);
+    x.writeEndElement();
+    x.writeStartElement(A, QStringLiteral("prstGeom"));
+    x.writeAttribute(QStringLiteral("prst"), QStringLiteral("rect"));
+    x.writeEmptyElement(A, QStringLiteral("avLst"));
+    x.writeEndElement();
+}
+
+void Emitter::writeDrawingStart(QXmlStreamWriter& x, int side, const QString& cx, const QString& cy, const QString& id, const QString& name)
+{
+    const QString WP = namespaceOf(QStringLiteral("wp"));
     x.writeStartElement(W, QStringLiteral("drawing"));
     x.writeStartElement(WP, side ? QStringLiteral("anchor") : QStringLiteral("inline"));
     const QString gap = QString::number(twipsToEmu(114));
@@ -333,48 +486,7 @@ void Emitter::writeImage(PartWriter& part, const QTextImageFormat& f, int side)
     }
     x.writeEmptyElement(WP, QStringLiteral("docPr"));
     x.writeAttribute(QStringLiteral("id"), id);
-    x.writeAttribute(QStringLiteral("name"), QStringLiteral("Bild ") + id);
-    x.writeStartElement(WP, QStringLiteral("cNvGraphicFramePr"));
-    x.writeEmptyElement(A, QStringLiteral("graphicFrameLocks"));
-    x.writeAttribute(QStringLiteral("noChangeAspect"), QStringLiteral("1"));
-    x.writeEndElement();
-    x.writeStartElement(A, QStringLiteral("graphic"));
-    x.writeStartElement(A, QStringLiteral("graphicData"));
-    x.writeAttribute(QStringLiteral("uri"), PIC);
-    x.writeStartElement(PIC, QStringLiteral("pic"));
-    x.writeStartElement(PIC, QStringLiteral("nvPicPr"));
-    x.writeEmptyElement(PIC, QStringLiteral("cNvPr"));
-    x.writeAttribute(QStringLiteral("id"), id);
-    x.writeAttribute(QStringLiteral("name"), media.section(QLatin1Char('/'), -1));
-    x.writeEmptyElement(PIC, QStringLiteral("cNvPicPr"));
-    x.writeEndElement();
-    x.writeStartElement(PIC, QStringLiteral("blipFill"));
-    x.writeEmptyElement(A, QStringLiteral("blip"));
-    x.writeAttribute(R, QStringLiteral("embed"), rid);
-    x.writeStartElement(A, QStringLiteral("stretch"));
-    x.writeEmptyElement(A, QStringLiteral("fillRect"));
-    x.writeEndElement();
-    x.writeEndElement();
-    x.writeStartElement(PIC, QStringLiteral("spPr"));
-    x.writeStartElement(A, QStringLiteral("xfrm"));
-    x.writeEmptyElement(A, QStringLiteral("off"));
-    x.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
-    x.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
-    x.writeEmptyElement(A, QStringLiteral("ext"));
-    x.writeAttribute(QStringLiteral("cx"), cx);
-    x.writeAttribute(QStringLiteral("cy"), cy);
-    x.writeEndElement();
-    x.writeStartElement(A, QStringLiteral("prstGeom"));
-    x.writeAttribute(QStringLiteral("prst"), QStringLiteral("rect"));
-    x.writeEmptyElement(A, QStringLiteral("avLst"));
-    x.writeEndElement();
-    x.writeEndElement(); // spPr
-    x.writeEndElement(); // pic
-    x.writeEndElement(); // graphicData
-    x.writeEndElement(); // graphic
-    x.writeEndElement(); // inline or anchor
-    x.writeEndElement(); // drawing
-    x.writeEndElement(); // r
+    x.writeAttribute(QStringLiteral("name"), name);
 }
 
 namespace {
@@ -524,6 +636,7 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
         const QTextCharFormat f = frag.charFormat();
         if (f.boolProperty(NumberLabel))
             continue; // Word numbers the paragraph itself
+        writeBookmarks(x, f);
         if (f.isImageFormat()) {
             for (int i = 0; i < frag.text().size(); ++i)
                 writeImage(part, f.toImageFormat());
@@ -775,13 +888,15 @@ void Emitter::writeFlow(PartWriter& part, QTextFrame* frame)
                 writeTable(part, t);
             else if (f->frameFormat().hasProperty(FloatingPicture))
                 takeFloating(f);
+            else if (f->frameFormat().hasProperty(FloatingBox))
+                m_boxes.append(f); // anchored in the next paragraph, as Word anchors it
             else
                 writeFlow(part, f);
         } else {
             writeBlock(part, it.currentBlock());
         }
     }
-    if (!frame->parentFrame() && !m_floats.isEmpty()) {
+    if (!frame->parentFrame() && (!m_floats.isEmpty() || !m_boxes.isEmpty())) {
         part.xml.writeStartElement(W, QStringLiteral("p"));
         writePendingFloats(part);
         part.xml.writeEndElement();
@@ -797,6 +912,7 @@ void startRoot(QXmlStreamWriter& x, const QString& name)
     x.writeNamespace(namespaceOf(QStringLiteral("wp")), QStringLiteral("wp"));
     x.writeNamespace(namespaceOf(QStringLiteral("a")), QStringLiteral("a"));
     x.writeNamespace(namespaceOf(QStringLiteral("pic")), QStringLiteral("pic"));
+    x.writeNamespace(namespaceOf(QStringLiteral("wps")), QStringLiteral("wps"));
     x.writeNamespace(namespaceOf(QStringLiteral("mc")), QStringLiteral("mc"));
     x.writeNamespace(namespaceOf(QStringLiteral("w14")), QStringLiteral("w14"));
     x.writeStartElement(W, name);
@@ -890,6 +1006,15 @@ DocxPackage Writer::package(const Document& doc)
     for (const RelOut& r : std::as_const(body.rels)) {
         hasStyles |= r.type == RelStyles;
         hasSettings |= r.type == RelSettings;
+        // Headers and footers of even pages are not kept: with the file's setting left on,
+        // other programs would print the even pages without any.
+        if (r.type == RelSettings) {
+            const QString part = DocxPackage::resolveTarget(main, r.target);
+            static const QRegularExpression evenOdd(QStringLiteral("<w:evenAndOddHeaders(\\s[^>]*)?/>|<w:evenAndOddHeaders(\\s[^>]*)?>\\s*</w:evenAndOddHeaders>"));
+            const QString text = QString::fromUtf8(pkg.part(part));
+            if (text.contains(evenOdd))
+                pkg.setPart(part, QString(text).remove(evenOdd).toUtf8());
+        }
     }
     if (!hasStyles) {
         const QString name = QStringLiteral("word/styles.xml");
@@ -941,6 +1066,7 @@ DocxPackage Writer::package(const Document& doc)
     startRoot(x, QStringLiteral("document"));
     x.writeStartElement(W, QStringLiteral("body"));
     emit.writeFlow(body, doc.body->rootFrame());
+    emit.closeBookmarks(x);
     x.writeStartElement(W, QStringLiteral("sectPr"));
     for (const AreaReference& r : areaReferences(areaRefs)) {
         x.writeEmptyElement(W, r.element);
