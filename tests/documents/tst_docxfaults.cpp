@@ -202,6 +202,7 @@ private Q_SLOTS:
     void tableStyleBandsAndFirstColumn();
     void pageLookNotDrawnIsNamed_data();
     void pageLookNotDrawnIsNamed();
+    void floatingBoxesDrawTheirLineAndFill();
     void nestedFieldPrintsItsResult();
     void evenPageSettingGoesWithTheEvenHeaders();
     void bookmarksKeptInTheSavedFile();
@@ -811,7 +812,8 @@ void TestDocxFaults::textBoxesShownAndUnrenderedContentReported()
     const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("report.docx")), floating + inLine + form);
     DocumentControl tx;
     QCOMPARE(tx.Load(file), 1);
-    QCOMPARE(tx.unsupported(), (QStringList{QStringLiteral("Rahmen und Füllung eines Textfelds nicht gedruckt"), QStringLiteral("Textfeld ohne seine Höhenlage gesetzt"),
+    // The floating box draws its line; the one set as paragraphs cannot.
+    QCOMPARE(tx.unsupported(), (QStringList{QStringLiteral("Textfeld ohne seine Höhenlage gesetzt"), QStringLiteral("Rahmen und Füllung eines Textfelds nicht gedruckt"),
                                             QStringLiteral("Textfeld als Absatz gesetzt"), QStringLiteral("Formfeld ignoriert")}));
     // The boxes' text is there and its marker is filled.
     QVERIFY(tx.Find(QStringLiteral("&1&"), 0, 20) >= 0);
@@ -958,12 +960,16 @@ void TestDocxFaults::pageLookNotDrawnIsNamed_data()
     const QString boxNotice = QStringLiteral("Textfeld ohne seine Höhenlage gesetzt");
     QTest::newRow("box with border and fill")
         << anchored(kBesideRight, kSquare, textBox(QStringLiteral("<a:solidFill><a:srgbClr val=\"FFFF00\"/></a:solidFill><a:ln w=\"9525\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill></a:ln>")))
-        << QStringList{QStringLiteral("Rahmen und Füllung eines Textfelds nicht gedruckt"), boxNotice};
+        << QStringList{boxNotice};
+    QTest::newRow("box in the line with border") << QStringLiteral("<w:p><w:r><w:drawing><wp:inline xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\">"
+                                                                  "<wp:extent cx=\"914400\" cy=\"457200\"/><wp:docPr id=\"3\" name=\"Kasten\"/><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">")
+                                                         + textBox(QStringLiteral("<a:ln w=\"9525\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill></a:ln>"))
+                                                         + QStringLiteral("</a:graphic></wp:inline></w:drawing></w:r></w:p>") + text
+                                                  << QStringList{QStringLiteral("Rahmen und Füllung eines Textfelds nicht gedruckt"), QStringLiteral("Textfeld als Absatz gesetzt")};
     const QString vmlBox = QStringLiteral("<w:p><w:r><w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\" style=\"position:absolute;width:144pt;height:40pt;"
                                           "mso-position-horizontal:right\" %1><v:textbox><w:txbxContent><w:p><w:r><w:t>Text</w:t></w:r></w:p>"
                                           "</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>");
-    QTest::newRow("older box, yellow") << vmlBox.arg(QStringLiteral("stroked=\"f\" fillcolor=\"yellow\""))
-                                       << QStringList{QStringLiteral("Rahmen und Füllung eines Textfelds nicht gedruckt"), boxNotice};
+    QTest::newRow("older box, yellow") << vmlBox.arg(QStringLiteral("stroked=\"f\" fillcolor=\"yellow\"")) << QStringList{boxNotice};
     QTest::newRow("older box, white without line") << vmlBox.arg(QStringLiteral("stroked=\"f\" fillcolor=\"white\"")) << QStringList{boxNotice};
     QTest::newRow("box without either") << anchored(kBesideRight, kSquare, textBox(QStringLiteral("<a:noFill/><a:ln><a:noFill/></a:ln>"))) << QStringList{boxNotice};
     QTest::newRow("picture at the page's top")
@@ -987,6 +993,32 @@ void TestDocxFaults::pageLookNotDrawnIsNamed()
              1);
     QCOMPARE(tx.unsupported(), notices);
     QVERIFY(tx.Text().contains(QStringLiteral("Text")));
+}
+
+// A box beside the text is drawn with its line and fill, and saved with them.
+void TestDocxFaults::floatingBoxesDrawTheirLineAndFill()
+{
+    const QString body = anchored(kBesideRight, kSquare,
+                                  textBox(QStringLiteral("<a:solidFill><a:srgbClr val=\"FFFF00\"/></a:solidFill><a:ln w=\"19050\"><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill></a:ln>")));
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("boxlook.docx")), body);
+    const QString saved = m_dir.filePath(QStringLiteral("boxlook-saved.docx"));
+    for (int round = 0; round < 2; ++round) {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(round == 0 ? file : saved), 1);
+        const QImage page = render(tx);
+        int yellow = 0, red = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                yellow += c.red() > 230 && c.green() > 230 && c.blue() < 40;
+                red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+            }
+        QVERIFY2(yellow > 200, qPrintable(QStringLiteral("round %1: %2 yellow").arg(round).arg(yellow)));
+        QVERIFY2(red > 100, qPrintable(QStringLiteral("round %1: %2 red").arg(round).arg(red)));
+        QVERIFY(!tx.unsupported().contains(QStringLiteral("Rahmen und Füllung eines Textfelds nicht gedruckt")));
+        if (round == 0)
+            QVERIFY(!savedDocumentXml(tx, saved).isEmpty());
+    }
 }
 
 // A field inside another's code (first-page text: IF { PAGE } = 1 "erste" "") prints the

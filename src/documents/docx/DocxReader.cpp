@@ -475,6 +475,45 @@ QString bulletText(const QString& text)
     return out;
 }
 
+// A text box's line and fill; an invalid colour draws nothing.
+struct BoxLook {
+    QColor line;
+    double lineTw = 15; // Word's and VML's default line: 0.75 pt
+    QColor fill;
+    bool visible() const { return line.isValid() || fill.isValid(); }
+};
+
+// A colour as VML writes it: "#rrggbb", "#rgb" or a name, perhaps followed by " [index]".
+QColor vmlColor(const QString& text, const QColor& fallback)
+{
+    const QString name = text.section(QLatin1Char(' '), 0, 0).trimmed();
+    if (name.isEmpty())
+        return fallback;
+    const QColor c(name);
+    return c.isValid() ? c : fallback;
+}
+
+// The look of a DrawingML shape (wps:spPr): a line only when it has a colour of its own, a fill
+// when it is a solid one.
+BoxLook drawingBoxLook(const XmlNode* spPr)
+{
+    BoxLook look;
+    if (!spPr)
+        return look;
+    auto solid = [](const XmlNode* holder) {
+        const XmlNode* f = holder ? holder->child(QStringLiteral("a:solidFill")) : nullptr;
+        const XmlNode* rgb = f ? f->child(QStringLiteral("a:srgbClr")) : nullptr;
+        return rgb ? QColor(QLatin1Char('#') + rgb->attr(QStringLiteral("val"))) : QColor();
+    };
+    if (const XmlNode* ln = spPr->child(QStringLiteral("a:ln"))) {
+        look.line = solid(ln);
+        if (ln->hasAttr(QStringLiteral("w")))
+            look.lineTw = std::clamp(emuToTwips(ln->attr(QStringLiteral("w")).toLongLong()), 1.0, 400.0);
+    }
+    look.fill = solid(spPr);
+    return look;
+}
+
 // The children named `name`, also those Word wraps in a content control, custom XML or a
 // tracked insertion or move (table rows and cells of a form often are).
 QList<const XmlNode*> wrappedChildren(const XmlNode* parent, const QString& name)
@@ -519,14 +558,19 @@ private:
     int floatSide(const XmlNode* anchor, double widthTw) const;
     // Names in the notice what of an anchored object's place and look is not drawn.
     void noteAnchorNotFollowed(const XmlNode* anchor);
-    void noteBoxLook(const XmlNode* shape);
     int floatSideOf(double offsetTw, double widthTw) const;
     // A frame beside the text at the cursor, `widthTw` wide, `gapTw` from the text;
     // `paragraph` keeps the format of the paragraph it interrupts, for closeFloat.
     QTextFrame* openFloat(QTextCursor& cursor, int side, double widthTw, double gapTw, QTextBlockFormat& paragraph);
     void closeFloat(QTextCursor& cursor, QTextFrame* frame, const QTextBlockFormat& paragraph);
     // A text box beside the text, with its paragraphs (and the markers in them).
-    void floatingBox(QTextCursor& cursor, const XmlNode* content, int side, double widthTw);
+    void floatingBox(QTextCursor& cursor, const XmlNode* content, int side, double widthTw, const BoxLook& look);
+    // A box's look that is not drawn (its text stands as paragraphs) is named in the notice.
+    void noteUndrawnLook(const BoxLook& look)
+    {
+        if (look.visible())
+            note(QStringLiteral("Rahmen und Füllung eines Textfelds nicht gedruckt"));
+    }
     // A text box's paragraphs follow the paragraph that anchors it: its text (and the markers
     // in it) stays in the document, though not at the box's own place.
     void textBox(const XmlNode* content)
@@ -1439,6 +1483,7 @@ void Builder::readVml(const XmlNode* pict, QTextCursor& cursor)
             // A shape placed on its own (position:absolute) floats at the side its horizontal
             // place is on; one in the line keeps its paragraphs below the anchor.
             QHash<QString, QString> style;
+            BoxLook look;
             for (const auto& c : pict->children)
                 if (c->hasAttr(QStringLiteral("style"))) {
                     for (const QString& decl : c->attr(QStringLiteral("style")).split(QLatin1Char(';'), Qt::SkipEmptyParts))
@@ -1451,8 +1496,13 @@ void Builder::readVml(const XmlNode* pict, QTextCursor& cursor)
                     const QString fill = c->attr(QStringLiteral("fillcolor")).toLower();
                     const bool filled = !off("filled") && !fill.isEmpty() && !fill.startsWith(QLatin1String("white"))
                                      && fill != QLatin1String("#ffffff") && fill != QLatin1String("#fff");
-                    if (!off("stroked") || filled)
-                        note(QStringLiteral("Rahmen und Füllung eines Textfelds nicht gedruckt"));
+                    if (!off("stroked")) {
+                        look.line = vmlColor(c->attr(QStringLiteral("strokecolor")), Qt::black);
+                        if (const double w = vmlLength(c->attr(QStringLiteral("strokeweight"))); w > 0)
+                            look.lineTw = std::min(w, 400.0);
+                    }
+                    if (filled)
+                        look.fill = vmlColor(fill, QColor());
                     break;
                 }
             const double width = vmlLength(style.value(QStringLiteral("width")));
@@ -1470,10 +1520,12 @@ void Builder::readVml(const XmlNode* pict, QTextCursor& cursor)
                     side = floatSideOf(offset, width);
                 }
             }
-            if (side)
-                floatingBox(cursor, box, side, width);
-            else
+            if (side) {
+                floatingBox(cursor, box, side, width, look);
+            } else {
+                noteUndrawnLook(look);
                 textBox(box);
+            }
         } else if (pict->find(QStringLiteral("v:textbox")))
             note(QStringLiteral("Textfeld ignoriert"));
         else if (pict->find(QStringLiteral("v:shape")) || pict->find(QStringLiteral("v:rect")) || pict->find(QStringLiteral("v:line")))
@@ -1531,12 +1583,13 @@ void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const Q
         const XmlNode* box = holder->find(QStringLiteral("w:txbxContent"));
         const double boxWidth = extent ? emuToTwips(extent->attr(QStringLiteral("cx")).toLongLong()) : 0;
         const int side = anchored && boxWidth > 0 ? floatSide(holder, boxWidth) : 0;
-        if (box)
-            noteBoxLook(holder->find(QStringLiteral("wps:spPr")));
-        if (box && side)
-            floatingBox(cursor, box, side, boxWidth);
-        else if (box)
+        const BoxLook look = drawingBoxLook(holder->find(QStringLiteral("wps:spPr")));
+        if (box && side) {
+            floatingBox(cursor, box, side, boxWidth, look);
+        } else if (box) {
+            noteUndrawnLook(look);
             textBox(box);
+        }
         else
             note(QStringLiteral("Zeichnungsobjekt ignoriert"));
         return;
@@ -1615,12 +1668,21 @@ void Builder::closeFloat(QTextCursor& cursor, QTextFrame* frame, const QTextBloc
     cursor.setBlockFormat(paragraph);
 }
 
-void Builder::floatingBox(QTextCursor& cursor, const XmlNode* content, int side, double widthTw)
+void Builder::floatingBox(QTextCursor& cursor, const XmlNode* content, int side, double widthTw, const BoxLook& look)
 {
     QTextBlockFormat paragraph;
     QTextFrame* frame = openFloat(cursor, side, widthTw, 0, paragraph);
     QTextFrameFormat ff = frame->frameFormat();
     ff.setProperty(FloatingBox, side);
+    if (look.line.isValid()) {
+        // Word keeps the text of a box with a line a little inside it (0.05 inch).
+        ff.setBorder(twipsToLayout(look.lineTw));
+        ff.setBorderBrush(look.line);
+        ff.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        ff.setPadding(twipsToLayout(72));
+    }
+    if (look.fill.isValid())
+        ff.setBackground(look.fill);
     frame->setFrameFormat(ff);
     QTextCursor inside = frame->firstCursorPosition();
     bool first = true;
@@ -1640,17 +1702,6 @@ void Builder::noteAnchorNotFollowed(const XmlNode* anchor)
         note(QStringLiteral("Objekt hinter oder vor dem Text neben den Text gesetzt"));
     if (anchor->child(QStringLiteral("wp:wrapTopAndBottom")))
         note(QStringLiteral("Objekt mit Text nur darüber und darunter neben den Text gesetzt"));
-}
-
-void Builder::noteBoxLook(const XmlNode* shape)
-{
-    if (!shape)
-        return;
-    const XmlNode* line = shape->child(QStringLiteral("a:ln"));
-    const bool border = line && !line->child(QStringLiteral("a:noFill"));
-    const bool fill = shape->child(QStringLiteral("a:solidFill")) || shape->child(QStringLiteral("a:gradFill")) || shape->child(QStringLiteral("a:pattFill"));
-    if (border || fill)
-        note(QStringLiteral("Rahmen und Füllung eines Textfelds nicht gedruckt"));
 }
 
 int Builder::floatSide(const XmlNode* anchor, double widthTw) const

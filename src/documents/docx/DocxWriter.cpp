@@ -405,10 +405,26 @@ void Emitter::writeBox(PartWriter& part, QTextFrame* frame, int side)
     x.writeAttribute(QStringLiteral("txBox"), QStringLiteral("1"));
     x.writeStartElement(WPS, QStringLiteral("spPr"));
     writeShapeFrame(x, cx, cy);
-    // The box is drawn without line or fill.
-    x.writeEmptyElement(A, QStringLiteral("noFill"));
+    // The box's fill and line as it is drawn, or none.
+    const QTextFrameFormat bf = frame->frameFormat();
+    auto solid = [&](const QColor& c) {
+        x.writeStartElement(A, QStringLiteral("solidFill"));
+        x.writeEmptyElement(A, QStringLiteral("srgbClr"));
+        x.writeAttribute(QStringLiteral("val"), c.name().mid(1).toUpper());
+        x.writeEndElement();
+    };
+    if (bf.background().style() != Qt::NoBrush)
+        solid(bf.background().color());
+    else
+        x.writeEmptyElement(A, QStringLiteral("noFill"));
     x.writeStartElement(A, QStringLiteral("ln"));
-    x.writeEmptyElement(A, QStringLiteral("noFill"));
+    const bool line = bf.border() > 0 && bf.borderStyle() != QTextFrameFormat::BorderStyle_None;
+    if (line) {
+        x.writeAttribute(QStringLiteral("w"), QString::number(twipsToEmu(layoutToTwips(bf.border()))));
+        solid(bf.borderBrush().color());
+    } else {
+        x.writeEmptyElement(A, QStringLiteral("noFill"));
+    }
     x.writeEndElement();
     x.writeEndElement(); // spPr
     x.writeStartElement(WPS, QStringLiteral("txbx"));
@@ -416,10 +432,11 @@ void Emitter::writeBox(PartWriter& part, QTextFrame* frame, int side)
     writeFlow(part, frame);
     x.writeEndElement(); // txbxContent
     x.writeEndElement(); // txbx
-    // The text starts at the box's edge, as we lay it out; the box grows with its text.
+    // The text stands as far inside the box as we lay it out; the box grows with its text.
     x.writeStartElement(WPS, QStringLiteral("bodyPr"));
-    for (const char* inset : {"lIns", "tIns", "rIns", "bIns"})
-        x.writeAttribute(QString::fromLatin1(inset), QStringLiteral("0"));
+    const QString inset = QString::number(twipsToEmu(layoutToTwips(bf.padding())));
+    for (const char* side : {"lIns", "tIns", "rIns", "bIns"})
+        x.writeAttribute(QString::fromLatin1(side), inset);
     x.writeEmptyElement(A, QStringLiteral("spAutoFit"));
     x.writeEndElement();
     x.writeEndElement(); // wsp
