@@ -960,6 +960,7 @@ void DocumentControl::PrintPage(int pageNumber)
     m_doc.body->documentLayout()->draw(p, ctx);
     drawRules(p, index);
     p->restore();
+    drawPageBorder(p);
 
     const bool first = index == firstIndex && m_doc.titlePage;
     const int shown = pageNumber + m_pageNumberOffset;
@@ -967,6 +968,29 @@ void DocumentControl::PrintPage(int pageNumber)
     drawArea(p, first ? Area::HeaderFirst : Area::HeaderDefault, twipsToLayout(m_doc.page.header), false, shown, shownPages);
     drawArea(p, first ? Area::FooterFirst : Area::FooterDefault, h - twipsToLayout(m_doc.page.footer), true, shown, shownPages);
     p->restore();
+}
+
+void DocumentControl::drawPageBorder(QPainter* p) const
+{
+    const PageSetup& page = m_doc.page;
+    // Around the text area at the given points from it, or at them from the page's edge.
+    const double pt = twipsToLayout(20);
+    QRectF box = page.bordersFromPage ? QRectF(0, 0, twipsToLayout(page.width), twipsToLayout(page.height))
+                                      : QRectF(twipsToLayout(page.left), twipsToLayout(page.top), twipsToLayout(page.width - page.left - page.right),
+                                               twipsToLayout(page.height - page.top - page.bottom));
+    const double sign = page.bordersFromPage ? 1 : -1;
+    const PageBorderLine* b = page.borders;
+    box.adjust(sign * b[1].space * pt, sign * b[0].space * pt, -sign * b[3].space * pt, -sign * b[2].space * pt);
+    const QLineF lines[4] = {QLineF(box.topLeft(), box.topRight()), QLineF(box.topLeft(), box.bottomLeft()),
+                             QLineF(box.bottomLeft(), box.bottomRight()), QLineF(box.topRight(), box.bottomRight())};
+    for (int i = 0; i < 4; ++i) {
+        if (b[i].eighths <= 0)
+            continue;
+        QPen pen(b[i].color.isEmpty() ? QColor(Qt::black) : QColor(QLatin1Char('#') + b[i].color), b[i].eighths / 8.0 * pt);
+        pen.setCapStyle(Qt::SquareCap);
+        p->setPen(pen);
+        p->drawLine(lines[i]);
+    }
 }
 
 bool DocumentControl::printPages(QPagedPaintDevice* device, int from, int to)

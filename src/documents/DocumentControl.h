@@ -189,6 +189,8 @@ private:
     void insertText(QTextCursor& cursor, const QString& text, const QTextCharFormat& base, int boldFrom, int boldTo);
     void drawArea(QPainter* p, Docx::Area area, double y, bool fromBottom, int page, int pages) const;
     void drawRules(QPainter* p, int page) const;
+    // The page's border lines (Word's page borders) of this section.
+    void drawPageBorder(QPainter* p) const;
     Docx::Area areaFor(int code) const;
     void ensureArea(Docx::Area a);
     // Makes a read document this control's document.

@@ -203,6 +203,7 @@ private Q_SLOTS:
     void pageLookNotDrawnIsNamed_data();
     void pageLookNotDrawnIsNamed();
     void floatingBoxesDrawTheirLineAndFill();
+    void pageBorderIsDrawnAndSaved();
     void nestedFieldPrintsItsResult();
     void evenPageSettingGoesWithTheEvenHeaders();
     void bookmarksKeptInTheSavedFile();
@@ -953,8 +954,10 @@ void TestDocxFaults::pageLookNotDrawnIsNamed_data()
     QTest::addColumn<QStringList>("notices");
     const QString sect = QStringLiteral("<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1134\" w:right=\"1134\" w:bottom=\"1134\" w:left=\"1134\"/>%1</w:sectPr>");
     const QString text = DocxFixture::para(QStringLiteral("Text"));
-    QTest::newRow("page border") << text + sect.arg(QStringLiteral("<w:pgBorders w:offsetFrom=\"page\"><w:top w:val=\"single\" w:sz=\"4\" w:space=\"24\"/></w:pgBorders>"))
-                                 << QStringList{QStringLiteral("Seitenrahmen nicht gedruckt")};
+    QTest::newRow("page border, single line") << text + sect.arg(QStringLiteral("<w:pgBorders w:offsetFrom=\"page\"><w:top w:val=\"single\" w:sz=\"4\" w:space=\"24\"/></w:pgBorders>"))
+                                              << QStringList();
+    QTest::newRow("page border, double line") << text + sect.arg(QStringLiteral("<w:pgBorders><w:top w:val=\"double\" w:sz=\"4\" w:space=\"24\"/></w:pgBorders>"))
+                                              << QStringList{QStringLiteral("Seitenrahmen nicht gedruckt")};
     QTest::newRow("two columns") << text + sect.arg(QStringLiteral("<w:cols w:num=\"2\" w:space=\"708\"/>")) << QStringList{QStringLiteral("Abschnitt mit Spalten einspaltig gesetzt")};
     QTest::newRow("one column as Word writes it") << text + sect.arg(QStringLiteral("<w:cols w:space=\"708\"/>")) << QStringList();
     const QString boxNotice = QStringLiteral("Textfeld ohne seine Höhenlage gesetzt");
@@ -1018,6 +1021,33 @@ void TestDocxFaults::floatingBoxesDrawTheirLineAndFill()
         QVERIFY(!tx.unsupported().contains(QStringLiteral("Rahmen und Füllung eines Textfelds nicht gedruckt")));
         if (round == 0)
             QVERIFY(!savedDocumentXml(tx, saved).isEmpty());
+    }
+}
+
+// A page border of single lines is drawn where Word draws it and kept in the saved file.
+void TestDocxFaults::pageBorderIsDrawnAndSaved()
+{
+    const QString body = DocxFixture::para(QStringLiteral("Text"))
+        + QStringLiteral("<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1134\" w:right=\"1134\" w:bottom=\"1134\" w:left=\"1134\"/>"
+                         "<w:pgBorders w:offsetFrom=\"page\"><w:top w:val=\"single\" w:sz=\"12\" w:space=\"24\" w:color=\"FF0000\"/>"
+                         "<w:left w:val=\"single\" w:sz=\"12\" w:space=\"24\" w:color=\"FF0000\"/></w:pgBorders></w:sectPr>");
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("pageborder.docx")), body);
+    const QString saved = m_dir.filePath(QStringLiteral("pageborder-saved.docx"));
+    for (int round = 0; round < 2; ++round) {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(round == 0 ? file : saved), 1);
+        QVERIFY(tx.unsupported().isEmpty());
+        const QImage page = render(tx);
+        // 24 pt from the top and the left edge (32 pixels at 96 dpi); nothing at the right.
+        auto red = [&](int x, int y) {
+            const QColor c = page.pixelColor(x, y);
+            return c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        };
+        QVERIFY2(red(page.width() / 2, 32), qPrintable(QStringLiteral("round %1: top").arg(round)));
+        QVERIFY2(red(32, page.height() / 2), qPrintable(QStringLiteral("round %1: left").arg(round)));
+        QVERIFY(!red(page.width() - 32, page.height() / 2));
+        if (round == 0)
+            QVERIFY(savedDocumentXml(tx, saved).contains("<w:pgBorders w:offsetFrom=\"page\">"));
     }
 }
 

@@ -117,6 +117,14 @@ inline double emuToTwips(qint64 emu) { return emu / 635.0; }
 inline qint64 twipsToEmu(double twips) { return qRound64(twips * 635.0); }
 
 // Page size and margins of a document's (only) section, in twips.
+// One side of a page's border (Word's w:pgBorders): a single line.
+struct PageBorderLine {
+    int eighths = 0;  // line width in eighths of a point; 0: no line
+    int space = 0;    // points from the text (or from the page's edge)
+    QString color;    // "RRGGBB", empty for black
+    bool operator==(const PageBorderLine&) const = default;
+};
+
 struct PageSetup {
     int width = 11906;   // A4
     int height = 16837;
@@ -126,6 +134,8 @@ struct PageSetup {
     int bottom = 1134;
     int header = 709;    // distance of the header from the top edge
     int footer = 709;    // distance of the footer from the bottom edge
+    PageBorderLine borders[4]; // top, left, bottom, right
+    bool bordersFromPage = false; // spaces measured from the page's edge, else from the text
     bool operator==(const PageSetup&) const = default;
 };
 

@@ -2027,8 +2027,28 @@ void Builder::readSection(const XmlNode* sect, PageSetup& page, bool& titlePage,
     }
     checkPage(page);
     titlePage = onOff(sect, QStringLiteral("w:titlePg")).value_or(false);
-    if (sect->child(QStringLiteral("w:pgBorders")))
-        note(QStringLiteral("Seitenrahmen nicht gedruckt"));
+    if (const XmlNode* borders = sect->child(QStringLiteral("w:pgBorders"))) {
+        // Single lines are drawn; Word's art borders and double or dashed lines are not.
+        page.bordersFromPage = borders->attr(QStringLiteral("w:offsetFrom")) == QLatin1String("page");
+        const char* sides[4] = {"w:top", "w:left", "w:bottom", "w:right"};
+        bool undrawn = false;
+        for (int i = 0; i < 4; ++i) {
+            const XmlNode* b = borders->child(QString::fromLatin1(sides[i]));
+            if (!b || b->attr(QStringLiteral("w:val")) == QLatin1String("none") || b->attr(QStringLiteral("w:val")) == QLatin1String("nil"))
+                continue;
+            if (b->attr(QStringLiteral("w:val")) != QLatin1String("single")) {
+                undrawn = true;
+                continue;
+            }
+            PageBorderLine& line = page.borders[i];
+            line.eighths = std::clamp(toInt(b->attr(QStringLiteral("w:sz")), 4), 2, 96);
+            line.space = std::clamp(toInt(b->attr(QStringLiteral("w:space")), 0), 0, 31);
+            const QString color = b->attr(QStringLiteral("w:color"));
+            line.color = color.size() == 6 && QColor(QLatin1Char('#') + color).isValid() ? color : QString();
+        }
+        if (undrawn)
+            note(QStringLiteral("Seitenrahmen nicht gedruckt"));
+    }
     if (const XmlNode* cols = sect->child(QStringLiteral("w:cols")); cols && toInt(cols->attr(QStringLiteral("w:num")), 1) > 1)
         note(QStringLiteral("Abschnitt mit Spalten einspaltig gesetzt"));
     bool named[AreaCount] = {false, false, false, false};

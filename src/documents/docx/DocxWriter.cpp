@@ -1105,6 +1105,25 @@ DocxPackage Writer::package(const Document& doc)
     attr(x, QStringLiteral("header"), QString::number(doc.page.header));
     attr(x, QStringLiteral("footer"), QString::number(doc.page.footer));
     attr(x, QStringLiteral("gutter"), QStringLiteral("0"));
+    bool anyBorder = false;
+    for (const PageBorderLine& b : doc.page.borders)
+        anyBorder |= b.eighths > 0;
+    if (anyBorder) {
+        x.writeStartElement(W, QStringLiteral("pgBorders"));
+        attr(x, QStringLiteral("offsetFrom"), doc.page.bordersFromPage ? QStringLiteral("page") : QStringLiteral("text"));
+        const char* sides[4] = {"top", "left", "bottom", "right"};
+        for (int i = 0; i < 4; ++i) {
+            const PageBorderLine& b = doc.page.borders[i];
+            if (b.eighths <= 0)
+                continue;
+            x.writeEmptyElement(W, QString::fromLatin1(sides[i]));
+            attr(x, QStringLiteral("val"), QStringLiteral("single"));
+            attr(x, QStringLiteral("sz"), QString::number(b.eighths));
+            attr(x, QStringLiteral("space"), QString::number(b.space));
+            attr(x, QStringLiteral("color"), b.color.isEmpty() ? QStringLiteral("auto") : b.color);
+        }
+        x.writeEndElement();
+    }
     if (doc.titlePage)
         empty(x, QStringLiteral("titlePg"));
     x.writeEndElement(); // sectPr
