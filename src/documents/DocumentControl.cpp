@@ -128,7 +128,7 @@ void DocumentControl::adopt(Document&& doc)
             fitRowHeights(area.get());
         }
     applyPageLayout();
-    m_rowsDirty = true;
+    markRowsDirty();
 }
 
 int DocumentControl::Load(const QString& fileName, int offset, int format, bool curSelection)
@@ -188,7 +188,7 @@ int DocumentControl::Load(const QString& fileName, int offset, int format, bool 
         b.mergeBlockCharFormat(textOnly(firstChar));
     }
     m_sel = c;
-    m_rowsDirty = true;
+    markRowsDirty(pos);
     return 1;
 }
 
@@ -295,7 +295,7 @@ void DocumentControl::setFieldText(const QString& text)
     c.insertText(text, f);
     m_fieldLength = text.size();
     m_sel = c;
-    m_rowsDirty = true;
+    markRowsDirty(m_fieldStart);
 }
 
 bool DocumentControl::ImageInsertAsChar(const QString& fileName, int textPos, int scaleX, int scaleY)
@@ -314,8 +314,9 @@ bool DocumentControl::ImageInsertAsChar(const QString& fileName, int textPos, in
     const double hTw = image.height() * 1440.0 / dpiY * scaleY / 100.0;
     QTextCursor c(m_active);
     c.setPosition(std::clamp(textPos, 0, TextLength()));
-    c.insertImage(imageFormat(name, wTw, hTw, insertFormatAt(c.position())));
-    m_rowsDirty = true;
+    const int at = c.position();
+    c.insertImage(imageFormat(name, wTw, hTw, insertFormatAt(at)));
+    markRowsDirty(at);
     return true;
 }
 
@@ -658,12 +659,22 @@ void DocumentControl::applyPageLayout()
     }
 }
 
+void DocumentControl::markRowsDirty(int from)
+{
+    // A change outside the main text (a header being filled) is not placed in it: all of it.
+    if (m_active != m_doc.body.get())
+        from = 0;
+    m_rowsDirtyFrom = m_rowsDirty ? std::min(m_rowsDirtyFrom, from) : from;
+    m_rowsDirty = true;
+}
+
 void DocumentControl::fitRows() const
 {
     if (!m_rowsDirty)
         return;
-    wordSpacing(m_doc.body.get());
-    fitRowHeights(m_doc.body.get());
+    // Lists ask for the page after every entry: only what changed since is laid out again.
+    wordSpacing(m_doc.body.get(), m_rowsDirtyFrom);
+    fitRowHeights(m_doc.body.get(), m_rowsDirtyFrom);
     // The passes change formats themselves; what they leave is laid out.
     m_rowsDirty = false;
 }
@@ -1075,7 +1086,7 @@ void DocumentControl::watchSections()
     // Text added anywhere needs Word's spacing and row heights before the next page is counted:
     // a new paragraph inherits the laid-out margins of the one it was split from.
     QObject::connect(m_doc.body.get(), &QTextDocument::contentsChange, m_doc.body.get(), [this](int pos, int, int) {
-        m_rowsDirty = true;
+        markRowsDirty(pos);
         if (pos < m_lastSectionStart)
             m_sectionsDirty = true;
     });

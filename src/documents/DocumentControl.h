@@ -228,8 +228,11 @@ private:
     int m_fieldLength = 0;
     QPainter* m_printDevice = nullptr;
     QString m_lastError;
-    // Content changed where table rows may have heights of their own (see fitRowHeights).
+    // Content changed where table rows may have heights of their own (see fitRowHeights), and
+    // Word's spacing has to be laid out again from the first position that changed.
     mutable bool m_rowsDirty = false;
+    mutable int m_rowsDirtyFrom = 0;
+    void markRowsDirty(int from = 0);
     void fitRows() const;
     int m_printZoom = 100;
     int m_language = 49;

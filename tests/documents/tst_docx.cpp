@@ -6,6 +6,7 @@
 #include "documents/docx/XmlTree.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <functional>
 #include <QBuffer>
 #include <QImage>
 #include <QProcess>
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void refusesWhatIsNoWordDocument();
     void templateSavedByLibreOfficeStillLoads();
     void spacingAddsUpAndStaysInCells();
+    void spacingLaidOutAgainOnlyWhereTheTextChanged();
     void highlightSmallCapsAndLetterSpacing();
 
 private:
@@ -421,6 +423,76 @@ void TestDocx::spacingAddsUpAndStaysInCells()
         QCOMPARE(qRound(layoutToTwips(cellTopMargin(table->cellAt(0, 0).format().toTableCellFormat()))), 0);
         if (name == file)
             QCOMPARE(tx.Save(saved), 1);
+    }
+}
+
+// Lists ask for the page after every entry, so Word's spacing is laid out again only from the
+// first change on: whatever was changed where, the result is that of laying out all of it.
+void TestDocx::spacingLaidOutAgainOnlyWhereTheTextChanged()
+{
+    const QString styles = QStringLiteral(
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\"/><w:sz w:val=\"20\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:pPr><w:spacing w:after=\"200\"/></w:pPr></w:style>");
+    auto cell = [](const QString& paras) {
+        return QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr>") + paras + QStringLiteral("</w:tc>");
+    };
+    const QString spaced = QStringLiteral("<w:spacing w:before=\"80\" w:after=\"120\"/>");
+    const QString body = DocxFixture::para(QStringLiteral("Eins"), {}, QStringLiteral("<w:spacing w:after=\"300\"/>"))
+                       + DocxFixture::para(QStringLiteral("Zwei"), {}, QStringLiteral("<w:spacing w:before=\"100\" w:after=\"240\"/>"))
+                       + QStringLiteral("<w:tbl><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid><w:tr>")
+                       + cell(DocxFixture::para(QStringLiteral("Zelle"), {}, spaced)) + cell(DocxFixture::para(QStringLiteral("Zeile 1")) + DocxFixture::para(QStringLiteral("Zeile 2"), {}, spaced))
+                       + QStringLiteral("</w:tr></w:tbl>") + DocxFixture::para(QStringLiteral("Danach"), {}, QStringLiteral("<w:spacing w:before=\"400\"/>"))
+                       + DocxFixture::para(QStringLiteral("Ende"));
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("respacing.docx")), body, styles);
+
+    // Every margin the spacing pass lays out, in document order.
+    auto margins = [](QTextDocument* doc) {
+        QList<double> out;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            out << b.blockFormat().topMargin() << b.blockFormat().bottomMargin();
+        QList<QTextFrame*> frames = doc->rootFrame()->childFrames();
+        while (!frames.isEmpty()) {
+            QTextFrame* f = frames.takeFirst();
+            frames += f->childFrames();
+            if (auto* t = qobject_cast<QTextTable*>(f)) {
+                out << t->format().topMargin() << t->format().bottomMargin();
+                for (int r = 0; r < t->rows(); ++r)
+                    for (int c = 0; c < t->columns(); ++c)
+                        out << t->cellAt(r, c).format().toTableCellFormat().topPadding() << t->cellAt(r, c).format().toTableCellFormat().bottomPadding();
+            }
+        }
+        return out;
+    };
+    auto find = [](QTextDocument* doc, const QString& text) {
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            if (b.text() == text)
+                return QTextCursor(b);
+        return QTextCursor();
+    };
+    using Edit = std::function<void(QTextDocument*)>;
+    const QList<QPair<const char*, Edit>> edits = {
+        {"a paragraph appended", [](QTextDocument* d) { QTextCursor c(d); c.movePosition(QTextCursor::End); c.insertBlock(); c.insertText(QStringLiteral("Neu")); }},
+        {"a paragraph split in front of the table", [&](QTextDocument* d) { QTextCursor c = find(d, QStringLiteral("Zwei")); c.movePosition(QTextCursor::Right); c.insertBlock(); }},
+        {"a paragraph added in a cell", [&](QTextDocument* d) { QTextCursor c = find(d, QStringLiteral("Zeile 1")); c.movePosition(QTextCursor::EndOfBlock); c.insertBlock(); c.insertText(QStringLiteral("Zeile 1b")); }},
+        {"the space before the paragraph below the table changed", [&](QTextDocument* d) {
+             QTextCursor c = find(d, QStringLiteral("Danach"));
+             QTextBlockFormat f = c.blockFormat();
+             f.setTopMargin(30);
+             c.setBlockFormat(f);
+         }},
+        {"a paragraph put between the table and the one below it", [&](QTextDocument* d) { QTextCursor c = find(d, QStringLiteral("Danach")); c.insertBlock(); }},
+        {"the first paragraph removed", [&](QTextDocument* d) { QTextCursor c = find(d, QStringLiteral("Eins")); c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor); c.removeSelectedText(); }},
+        {"text typed into the last paragraph", [&](QTextDocument* d) { QTextCursor c = find(d, QStringLiteral("Ende")); c.insertText(QStringLiteral("Das ")); }},
+    };
+    DocumentControl tx;
+    QCOMPARE(tx.Load(file), 1);
+    tx.CurrentPages();
+    for (const auto& [what, edit] : edits) {
+        edit(tx.document());
+        tx.CurrentPages();
+        const QList<double> incremental = margins(tx.document());
+        wordSpacing(tx.document());
+        QVERIFY2(margins(tx.document()) == incremental, what);
     }
 }
 

@@ -196,30 +196,34 @@ void spaceTable(QTextTable* table, double above)
     }
 }
 
-FlowEdges spaceFlow(QTextFrame::iterator it, bool inCell)
-{
+// The walk through one flow (a frame's or a cell's text), element by element: what the
+// element before left to the next one is all it needs, so it can begin anywhere.
+struct Flow {
+    bool inCell = false;
     FlowEdges edges;
     bool first = true;
     bool afterBlock = false;
     double above = 0;
     QTextTable* tableAbove = nullptr;
-    for (; !it.atEnd(); ++it) {
-        if (QTextFrame* frame = it.currentFrame()) {
-            if (auto* table = qobject_cast<QTextTable*>(frame)) {
-                spaceTable(table, afterBlock ? above : 0);
-                tableAbove = table;
-                afterBlock = false;
-                above = 0;
-                edges.lastAfter = 0;
-            } else {
-                // A frame beside the text (a floating picture or box) leaves the flow around it
-                // as it is.
-                spaceFlow(frame->begin(), false);
-            }
-            first = false;
-            continue;
+
+    void frame(QTextFrame* frame)
+    {
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            spaceTable(table, afterBlock ? above : 0);
+            tableAbove = table;
+            afterBlock = false;
+            above = 0;
+            edges.lastAfter = 0;
+        } else {
+            // A frame beside the text (a floating picture or box) leaves the flow around it
+            // as it is.
+            spaceFlow(frame->begin(), false);
         }
-        const QTextBlock block = it.currentBlock();
+        first = false;
+    }
+
+    void block(const QTextBlock& block)
+    {
         QTextBlockFormat bf = block.blockFormat();
         const double before = wordValue(bf, bf.topMargin(), SpaceBefore, LaidTop);
         const double after = wordValue(bf, bf.bottomMargin(), SpaceAfter, LaidBottom);
@@ -259,7 +263,90 @@ FlowEdges spaceFlow(QTextFrame::iterator it, bool inCell)
         above = after + lineBelow;
         edges.lastAfter = after + lineBelow;
     }
-    return edges;
+
+    // Takes over what an element laid out before (and unchanged since) leaves to the next one.
+    // A frame beside the text passes on what stood before it: not known here.
+    bool follow(const QTextBlock& laid)
+    {
+        const QTextBlockFormat bf = laid.blockFormat();
+        if (!bf.hasProperty(LaidTop))
+            return false;
+        first = false;
+        afterBlock = true;
+        above = spaceAfter(bf) + ((bf.intProperty(FrameStyle) & FrameBottom) ? frameRoom(bf) : 0);
+        edges.lastAfter = above;
+        return true;
+    }
+    bool follow(QTextFrame* laid)
+    {
+        auto* table = qobject_cast<QTextTable*>(laid);
+        if (!table)
+            return false;
+        first = false;
+        afterBlock = false;
+        above = 0;
+        tableAbove = table;
+        edges.lastAfter = 0;
+        return true;
+    }
+};
+
+FlowEdges spaceFlow(QTextFrame::iterator it, bool inCell)
+{
+    Flow flow;
+    flow.inCell = inCell;
+    for (; !it.atEnd(); ++it) {
+        if (QTextFrame* frame = it.currentFrame())
+            flow.frame(frame);
+        else
+            flow.block(it.currentBlock());
+    }
+    return flow.edges;
+}
+
+// The element of the main flow that holds a block: the block itself, or the frame (table,
+// box) of the main flow it stands in.
+QTextFrame* outerFrameOf(const QTextDocument* doc, const QTextBlock& block)
+{
+    QTextFrame* root = doc->rootFrame();
+    QTextFrame* frame = QTextCursor(block).currentFrame();
+    if (!frame || frame == root)
+        return nullptr;
+    while (frame->parentFrame() && frame->parentFrame() != root)
+        frame = frame->parentFrame();
+    return frame;
+}
+
+// Spaces the main flow from the element holding `from` to its end; false when the element
+// before it leaves a state that is not known without walking from the start.
+bool spaceMainFlowFrom(QTextDocument* doc, int from)
+{
+    const QTextBlock at = doc->findBlock(from);
+    if (!at.isValid())
+        return false;
+    QTextFrame* f = outerFrameOf(doc, at);
+    const QTextBlock before = doc->findBlock((f ? f->firstPosition() : at.position()) - 1);
+    if (!before.isValid())
+        return false;
+    Flow flow;
+    QTextFrame* beforeFrame = outerFrameOf(doc, before);
+    if ((f && beforeFrame == f) || !(beforeFrame ? flow.follow(beforeFrame) : flow.follow(before)))
+        return false;
+    QTextBlock b = at;
+    while (b.isValid()) {
+        if (f) {
+            flow.frame(f);
+            const int end = f->lastPosition();
+            b = doc->findBlock(end + 1);
+            while (b.isValid() && b.position() <= end)
+                b = b.next();
+        } else {
+            flow.block(b);
+            b = b.next();
+        }
+        f = b.isValid() ? outerFrameOf(doc, b) : nullptr;
+    }
+    return true;
 }
 
 void collectTables(QTextFrame* frame, QList<QTextTable*>& out)
@@ -293,15 +380,19 @@ double cellBottomMargin(const QTextTableCellFormat& f)
     return ownValue(f, CellBottomMargin, f.bottomPadding());
 }
 
-void wordSpacing(QTextDocument* doc)
+void wordSpacing(QTextDocument* doc, int from)
 {
+    if (from > 0 && spaceMainFlowFrom(doc, from))
+        return;
     spaceFlow(doc->rootFrame()->begin(), false);
 }
 
-void fitRowHeights(QTextDocument* doc)
+void fitRowHeights(QTextDocument* doc, int from)
 {
     QList<QTextTable*> tables;
     collectTables(doc->rootFrame(), tables);
+    // A table that ends before the change keeps its rows as they were fitted.
+    tables.removeIf([from](const QTextTable* t) { return t->lastPosition() < from; });
     // Inner tables first: their height is part of the outer cell's content.
     std::reverse(tables.begin(), tables.end());
     QAbstractTextDocumentLayout* layout = doc->documentLayout();

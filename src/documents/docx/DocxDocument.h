@@ -75,14 +75,16 @@ QTextImageFormat imageFormat(const QString& name, double widthTwips, double heig
 QByteArray imageBytes(const QTextDocument* doc, const QString& name);
 QString imageExtension(const QString& name);
 // Gives every table row with a height of its own (RowHeight) at least that height, for the
-// content the cells hold now; run again after the content changed.
-void fitRowHeights(QTextDocument* doc);
+// content the cells hold now; run again after the content changed (from the first position
+// that changed: tables before it stay as they were fitted).
+void fitRowHeights(QTextDocument* doc, int from = 0);
 // Lays out the space before and after paragraphs as Word does: two adjacent ones add up
 // (Qt lets the larger stand for both), a cell keeps its first paragraph's space before and its
 // last one's space after, a table keeps the space after the paragraph above it and the space
 // before the one below it (Qt drops all of these). Run again after the text changed, before
-// fitRowHeights.
-void wordSpacing(QTextDocument* doc);
+// fitRowHeights. `from` is the first position that changed since the last run: the text
+// before the element holding it stays as it was laid out.
+void wordSpacing(QTextDocument* doc, int from = 0);
 // Word's spacing of a paragraph and margins of a cell, whatever wordSpacing laid out for them.
 double spaceBefore(const QTextBlockFormat& f);
 double spaceAfter(const QTextBlockFormat& f);
