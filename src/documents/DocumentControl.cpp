@@ -992,15 +992,33 @@ void DocumentControl::drawPageBorder(QPainter* p) const
     const double sign = page.bordersFromPage ? 1 : -1;
     const PageBorderLine* b = page.borders;
     box.adjust(sign * b[1].space * pt, sign * b[0].space * pt, -sign * b[3].space * pt, -sign * b[2].space * pt);
-    const QLineF lines[4] = {QLineF(box.topLeft(), box.topRight()), QLineF(box.topLeft(), box.bottomLeft()),
-                             QLineF(box.bottomLeft(), box.bottomRight()), QLineF(box.topRight(), box.bottomRight())};
     for (int i = 0; i < 4; ++i) {
         if (b[i].eighths <= 0)
             continue;
-        QPen pen(b[i].color.isEmpty() ? QColor(Qt::black) : QColor(QLatin1Char('#') + b[i].color), b[i].eighths / 8.0 * pt);
+        const double width = b[i].eighths / 8.0 * pt;
+        QPen pen(b[i].color.isEmpty() ? QColor(Qt::black) : QColor(QLatin1Char('#') + b[i].color), width);
+        const QString& style = b[i].style;
         pen.setCapStyle(Qt::SquareCap);
+        if (style == QLatin1String("dotted") || style == QLatin1String("dashed") || style == QLatin1String("dashSmallGap")
+            || style == QLatin1String("dotDash") || style == QLatin1String("dotDotDash")) {
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setStyle(style == QLatin1String("dotted") ? Qt::DotLine
+                         : style == QLatin1String("dotDash") ? Qt::DashDotLine
+                         : style == QLatin1String("dotDotDash") ? Qt::DashDotDotLine : Qt::DashLine);
+            if (style == QLatin1String("dashSmallGap"))
+                pen.setDashPattern({4, 1});
+        }
         p->setPen(pen);
-        p->drawLine(lines[i]);
+        // Word draws a double or triple border as lines of that width, a line's width apart,
+        // around the place of a single one.
+        const int count = style == QLatin1String("double") ? 2 : style == QLatin1String("triple") ? 3 : 1;
+        for (int k = 0; k < count; ++k) {
+            const double off = (k - (count - 1) / 2.0) * 2 * width;
+            const QRectF r = box.adjusted(-off, -off, off, off);
+            const QLineF lines[4] = {QLineF(r.topLeft(), r.topRight()), QLineF(r.topLeft(), r.bottomLeft()),
+                                     QLineF(r.bottomLeft(), r.bottomRight()), QLineF(r.topRight(), r.bottomRight())};
+            p->drawLine(lines[i]);
+        }
     }
 }
 

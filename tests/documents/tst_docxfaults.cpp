@@ -957,7 +957,9 @@ void TestDocxFaults::pageLookNotDrawnIsNamed_data()
     QTest::newRow("page border, single line") << text + sect.arg(QStringLiteral("<w:pgBorders w:offsetFrom=\"page\"><w:top w:val=\"single\" w:sz=\"4\" w:space=\"24\"/></w:pgBorders>"))
                                               << QStringList();
     QTest::newRow("page border, double line") << text + sect.arg(QStringLiteral("<w:pgBorders><w:top w:val=\"double\" w:sz=\"4\" w:space=\"24\"/></w:pgBorders>"))
-                                              << QStringList{QStringLiteral("Seitenrahmen nicht gedruckt")};
+                                              << QStringList();
+    QTest::newRow("page border, art") << text + sect.arg(QStringLiteral("<w:pgBorders><w:top w:val=\"apples\" w:sz=\"20\" w:space=\"24\"/></w:pgBorders>"))
+                                      << QStringList{QStringLiteral("Seitenrahmen nicht gedruckt")};
     QTest::newRow("two columns") << text + sect.arg(QStringLiteral("<w:cols w:num=\"2\" w:space=\"708\"/>")) << QStringList{QStringLiteral("Abschnitt mit Spalten einspaltig gesetzt")};
     QTest::newRow("one column as Word writes it") << text + sect.arg(QStringLiteral("<w:cols w:space=\"708\"/>")) << QStringList();
     const QString boxNotice = QStringLiteral("Textfeld ohne seine Höhenlage gesetzt");
@@ -1030,7 +1032,8 @@ void TestDocxFaults::pageBorderIsDrawnAndSaved()
     const QString body = DocxFixture::para(QStringLiteral("Text"))
         + QStringLiteral("<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1134\" w:right=\"1134\" w:bottom=\"1134\" w:left=\"1134\"/>"
                          "<w:pgBorders w:offsetFrom=\"page\"><w:top w:val=\"single\" w:sz=\"12\" w:space=\"24\" w:color=\"FF0000\"/>"
-                         "<w:left w:val=\"single\" w:sz=\"12\" w:space=\"24\" w:color=\"FF0000\"/></w:pgBorders></w:sectPr>");
+                         "<w:left w:val=\"single\" w:sz=\"12\" w:space=\"24\" w:color=\"FF0000\"/>"
+                         "<w:bottom w:val=\"double\" w:sz=\"24\" w:space=\"24\" w:color=\"FF0000\"/></w:pgBorders></w:sectPr>");
     const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("pageborder.docx")), body);
     const QString saved = m_dir.filePath(QStringLiteral("pageborder-saved.docx"));
     for (int round = 0; round < 2; ++round) {
@@ -1046,8 +1049,20 @@ void TestDocxFaults::pageBorderIsDrawnAndSaved()
         QVERIFY2(red(page.width() / 2, 32), qPrintable(QStringLiteral("round %1: top").arg(round)));
         QVERIFY2(red(32, page.height() / 2), qPrintable(QStringLiteral("round %1: left").arg(round)));
         QVERIFY(!red(page.width() - 32, page.height() / 2));
-        if (round == 0)
-            QVERIFY(savedDocumentXml(tx, saved).contains("<w:pgBorders w:offsetFrom=\"page\">"));
+        // At the foot two 3-point lines, one line's width apart: red, white, red going up.
+        int runs = 0;
+        bool inRed = false;
+        for (int y = page.height() - 1; y > page.height() - 60; --y) {
+            if (red(page.width() / 2, y) && !inRed)
+                ++runs;
+            inRed = red(page.width() / 2, y);
+        }
+        QVERIFY2(runs == 2, qPrintable(QStringLiteral("round %1: %2 lines at the foot").arg(round).arg(runs)));
+        if (round == 0) {
+            const QByteArray xml = savedDocumentXml(tx, saved);
+            QVERIFY(xml.contains("<w:pgBorders w:offsetFrom=\"page\">"));
+            QVERIFY(xml.contains("<w:bottom w:val=\"double\" w:sz=\"24\""));
+        }
     }
 }
 

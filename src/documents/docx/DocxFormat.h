@@ -117,11 +117,12 @@ inline double emuToTwips(qint64 emu) { return emu / 635.0; }
 inline qint64 twipsToEmu(double twips) { return qRound64(twips * 635.0); }
 
 // Page size and margins of a document's (only) section, in twips.
-// One side of a page's border (Word's w:pgBorders): a single line.
+// One side of a page's border (Word's w:pgBorders): plain, dashed, dotted, double or triple lines.
 struct PageBorderLine {
     int eighths = 0;  // line width in eighths of a point; 0: no line
     int space = 0;    // points from the text (or from the page's edge)
     QString color;    // "RRGGBB", empty for black
+    QString style = QStringLiteral("single"); // Word's w:val: single, thick, double, triple, dotted, dashed, ...
     bool operator==(const PageBorderLine&) const = default;
 };
 

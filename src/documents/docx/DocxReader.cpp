@@ -2028,7 +2028,11 @@ void Builder::readSection(const XmlNode* sect, PageSetup& page, bool& titlePage,
     checkPage(page);
     titlePage = onOff(sect, QStringLiteral("w:titlePg")).value_or(false);
     if (const XmlNode* borders = sect->child(QStringLiteral("w:pgBorders"))) {
-        // Single lines are drawn; Word's art borders and double or dashed lines are not.
+        // Lines plain, dashed, dotted, double or triple are drawn; Word's art borders, wavy,
+        // embossed and thin-thick lines are not.
+        static const QStringList drawn = {QStringLiteral("single"), QStringLiteral("thick"), QStringLiteral("double"), QStringLiteral("triple"),
+                                          QStringLiteral("dotted"), QStringLiteral("dashed"), QStringLiteral("dashSmallGap"),
+                                          QStringLiteral("dotDash"), QStringLiteral("dotDotDash")};
         page.bordersFromPage = borders->attr(QStringLiteral("w:offsetFrom")) == QLatin1String("page");
         const char* sides[4] = {"w:top", "w:left", "w:bottom", "w:right"};
         bool undrawn = false;
@@ -2036,11 +2040,12 @@ void Builder::readSection(const XmlNode* sect, PageSetup& page, bool& titlePage,
             const XmlNode* b = borders->child(QString::fromLatin1(sides[i]));
             if (!b || b->attr(QStringLiteral("w:val")) == QLatin1String("none") || b->attr(QStringLiteral("w:val")) == QLatin1String("nil"))
                 continue;
-            if (b->attr(QStringLiteral("w:val")) != QLatin1String("single")) {
+            if (!drawn.contains(b->attr(QStringLiteral("w:val")))) {
                 undrawn = true;
                 continue;
             }
             PageBorderLine& line = page.borders[i];
+            line.style = b->attr(QStringLiteral("w:val"));
             line.eighths = std::clamp(toInt(b->attr(QStringLiteral("w:sz")), 4), 2, 96);
             line.space = std::clamp(toInt(b->attr(QStringLiteral("w:space")), 0), 0, 31);
             const QString color = b->attr(QStringLiteral("w:color"));

@@ -1117,7 +1117,7 @@ DocxPackage Writer::package(const Document& doc)
             if (b.eighths <= 0)
                 continue;
             x.writeEmptyElement(W, QString::fromLatin1(sides[i]));
-            attr(x, QStringLiteral("val"), QStringLiteral("single"));
+            attr(x, QStringLiteral("val"), b.style);
             attr(x, QStringLiteral("sz"), QString::number(b.eighths));
             attr(x, QStringLiteral("space"), QString::number(b.space));
             attr(x, QStringLiteral("color"), b.color.isEmpty() ? QStringLiteral("auto") : b.color);
