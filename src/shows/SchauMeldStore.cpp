@@ -286,54 +286,75 @@ int SchauMeldStore::count(int show, const QString& klasse)
     return scalarBound(m_db, QStringLiteral("select count(*) as ANZ from SCHAUMELD where VERANID = ? and KLASSE = ?"), {show, klasse}).toInt();
 }
 
+void SchauMeldStore::renumbering(int show, const std::function<bool()>& run)
+{
+    // All numbers change together or none: a run stopped half way would leave two schemes mixed.
+    // A number another PC is giving meanwhile takes turns with the run (both lock the show), so
+    // the run numbers that registration too instead of numbering around it.
+    RetryOnConflict(m_db, [&] {
+        TransactionGuard tx(m_db);
+        LockKatNrVergabe(m_db, 2, show);
+        if (run())
+            tx.commit();
+    });
+}
+
 int SchauMeldStore::RenumberKlasse(int show, const QString& klasse, int first)
 {
-    TransactionGuard tx(m_db);
-    const int n = renumber(show, klasse, first);
-    tx.commit();
+    int n = 0;
+    renumbering(show, [&] {
+        n = renumber(show, klasse, first);
+        return true;
+    });
     return n;
 }
 
 void SchauMeldStore::RenumberFortlaufend(int show, const QList<KlassenStart>& klassen)
 {
-    // All numbers change together or none: a run stopped half way would leave two schemes mixed.
-    TransactionGuard tx(m_db);
-    int n = 1;
-    for (const KlassenStart& k : klassen)
-        if (k.held)
-            n += renumber(show, k.klasse, n);
-    tx.commit();
+    renumbering(show, [&] {
+        int n = 1;
+        for (const KlassenStart& k : klassen)
+            if (k.held)
+                n += renumber(show, k.klasse, n);
+        return true;
+    });
 }
 
 std::optional<KatNrUeberlauf> SchauMeldStore::RenumberNachKlassen(int show, const QList<KlassenStart>& klassen)
 {
-    // Every held class, however many the show holds.
-    QList<KlassenStart> held;
-    QList<int> counts;
-    for (const KlassenStart& k : klassen) {
-        if (!k.held)
-            continue;
-        held << k;
-        counts << count(show, k.klasse);
-    }
-    for (int i = 0; i < held.size(); ++i) {
-        if (counts.at(i) == 0)
-            continue;
-        const int last = held.at(i).first + counts.at(i) - 1;
-        // The class whose range is reached first: the nearest first number above this one.
-        int hit = -1;
-        for (int j = 0; j < held.size(); ++j)
-            if (held.at(j).first > held.at(i).first && last >= held.at(j).first && (hit < 0 || held.at(j).first < held.at(hit).first))
-                hit = j;
-        if (hit >= 0)
-            return KatNrUeberlauf{held.at(i).klasse, held.at(hit).klasse};
-    }
-    TransactionGuard tx(m_db);
-    for (int i = 0; i < held.size(); ++i)
-        if (counts.at(i) > 0)
-            renumber(show, held.at(i).klasse, held.at(i).first);
-    tx.commit();
-    return std::nullopt;
+    std::optional<KatNrUeberlauf> overrun;
+    renumbering(show, [&] {
+        overrun.reset();
+        // Every held class, however many the show holds; counted under the lock, so that a
+        // registration added meanwhile on another PC counts.
+        QList<KlassenStart> held;
+        QList<int> counts;
+        for (const KlassenStart& k : klassen) {
+            if (!k.held)
+                continue;
+            held << k;
+            counts << count(show, k.klasse);
+        }
+        for (int i = 0; i < held.size(); ++i) {
+            if (counts.at(i) == 0)
+                continue;
+            const int last = held.at(i).first + counts.at(i) - 1;
+            // The class whose range is reached first: the nearest first number above this one.
+            int hit = -1;
+            for (int j = 0; j < held.size(); ++j)
+                if (held.at(j).first > held.at(i).first && last >= held.at(j).first && (hit < 0 || held.at(j).first < held.at(hit).first))
+                    hit = j;
+            if (hit >= 0) {
+                overrun = KatNrUeberlauf{held.at(i).klasse, held.at(hit).klasse};
+                return false;
+            }
+        }
+        for (int i = 0; i < held.size(); ++i)
+            if (counts.at(i) > 0)
+                renumber(show, held.at(i).klasse, held.at(i).first);
+        return true;
+    });
+    return overrun;
 }
 
 QStringList SchauMeldStore::ErgebnisKlassen(int show, bool vdh)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -129,6 +130,9 @@ private:
     // Writes in the caller's transaction; the key and the catalog number stored.
     std::pair<int, int> saveOnce(const SchauMeldung& m);
     int renumber(int show, const QString& klasse, int first);
+    // Runs a renumbering in one transaction that holds the show's numbering; `run` says whether
+    // to keep what it did.
+    void renumbering(int show, const std::function<bool()>& run);
     int count(int show, const QString& klasse);
     DbConnection& m_db;
 };

@@ -1,4 +1,5 @@
 #include "builder/DemoShows.h"
+#include "data/DbConnection.h"
 #include "data/SqlHelpers.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
@@ -9,6 +10,7 @@
 #include "shows/SchauForm.h"
 #include "shows/SchauMeldPage.h"
 #include "shows/SchauMeldStore.h"
+#include "trials/KatNr.h"
 #include "masterdata/HundeBearbForm.h"
 #include "rules/ShowClasses.h"
 #include "support/KeyboardCheck.h"
@@ -28,6 +30,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
+#include <QSemaphore>
+#include <thread>
 
 // Registrations, numbering and results of a show, on the demo club's two shows.
 class TestShowEntries : public QObject {
@@ -702,6 +706,45 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, store.RenumberNachKlassen(show, many.mid(0, 40) + QList<KlassenStart>{}));
         QCOMPARE(numbers(show, QStringLiteral("K0")), (QList<int>{1, 2}));
         QCOMPARE(numbers(show, QStringLiteral("K69")), (QList<int>{139, 140}));
+    }
+
+    // A second PC gives a number in the class while the first renumbers it: the run waits for
+    // that registration and numbers it with the others, instead of leaving it where it was.
+    void renumberingTakesTurnsWithANumberBeingGiven()
+    {
+        const int show = m_coming;
+        exec(QStringLiteral("delete from SCHAUMELD where VERANID = ?"), {show});
+        for (int n : {5, 6, 7})
+            addEntry(show, QStringLiteral("A"), n);
+        const int hund = value(QStringLiteral("select first 1 LFNR from HUND order by LFNR")).toInt();
+        QSemaphore locked;
+        QString failure;
+        std::thread other([&] {
+            try {
+                DbConnection pc2(QStringLiteral("pc2"));
+                pc2.open(m_copy->params());
+                TransactionGuard tx(pc2);
+                LockKatNrVergabe(pc2, 2, show);
+                const int number = FreeKatNrFrom(pc2, 2, show, 8, 0);
+                QSqlQuery q = pc2.prepare(QStringLiteral("insert into SCHAUMELD (SMID, VERANID, HUNDID, KLASSE, KATNR, PLATZ, MELDGEB, BEZ, ANWES,"
+                                                         " EIGENTID, MITEIGID, HFUEHRID, JUGENDL, HALTERID, NOTE, MEMO)"
+                                                         " values (990001, ?, ?, 'A', ?, 0, 0, 0, 'N', 0, 0, 0, 0, 0, '', '')"));
+                pc2.execPrepared(q, {show, hund, number});
+                locked.release();
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                tx.commit();
+            } catch (const DbError& e) {
+                failure = e.message();
+                locked.release();
+            }
+        });
+        locked.acquire();
+        SchauMeldStore store(m_db->db1());
+        const int renumbered = store.RenumberKlasse(show, QStringLiteral("A"), 1);
+        other.join();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(renumbered, 4);
+        QCOMPARE(numbers(show, QStringLiteral("A")), (QList<int>{1, 2, 3, 4}));
     }
 
     void renumberingFromTheEventPage()
