@@ -18,14 +18,26 @@ QString engineText(const QSqlError& e)
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
 }
 
-// The statement again, without the rows already read ("select skip N ...").
-QString skipping(const QString& sql, int rows)
+// A select that does not limit its rows itself.
+const QRegularExpression& unlimitedSelect()
 {
-    static const QRegularExpression select(QStringLiteral("^\\s*select\\s"), QRegularExpression::CaseInsensitiveOption);
-    const auto m = select.match(sql);
-    if (!m.hasMatch() || rows == 0)
+    static const QRegularExpression re(QStringLiteral("^\\s*select\\s(?!\\s*(first|skip)\\s)"), QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// The statement limited to a window of its rows: "select first N skip M ..." (first < 0: every
+// row from skip on).
+QString window(const QString& sql, int first, int skip)
+{
+    const auto m = unlimitedSelect().match(sql);
+    if (!m.hasMatch())
         return sql;
-    return sql.left(m.capturedEnd()) + QStringLiteral("skip %1 ").arg(rows) + sql.mid(m.capturedEnd());
+    QString limits;
+    if (first >= 0)
+        limits += QStringLiteral("first ") + QString::number(first) + QLatin1Char(' ');
+    if (skip > 0)
+        limits += QStringLiteral("skip ") + QString::number(skip) + QLatin1Char(' ');
+    return sql.left(m.capturedEnd()) + limits + sql.mid(m.capturedEnd());
 }
 
 // A row's values one after another: a tag, then the value in as few bytes as it needs.
@@ -153,19 +165,59 @@ void SqlGridModel::open()
     const QString sql = ApplyGridSort(m_statement, m_sort);
     DbConnection& c = m_db.db1();
     c.ensureTransaction();
-    auto q = std::make_unique<QSqlQuery>(c.database());
-    if (!run(*q, sql))
-        throw DbError(engineText(q->lastError()), sql);
+    std::unique_ptr<QSqlQuery> cursor;
+    QSqlQuery* q = nullptr;
+    const bool windowed = canWindow(sql);
+    if (windowed) {
+        // Only the first screen and one row more, which tells whether there are more. A server
+        // sends a cursor's rows in batches of several hundred, each of which it first has to
+        // find, and the next search waits until the rest of the batch has arrived; the grid reads
+        // on with a cursor of its own when it is scrolled.
+        const QString first = window(sql, FirstBlockSize + 1, 0);
+        // Searching again with other values runs the statement prepared for the last search: on a
+        // server that is one request less. The driver binds a statement to the transaction it was
+        // prepared in, so it is prepared anew in the next one.
+        if (!m_firstBlock || m_firstBlockSql != first || m_firstBlockEpoch != c.transactionEnds()) {
+            m_firstBlock = std::make_unique<QSqlQuery>(c.database());
+            m_firstBlock->setForwardOnly(true);
+            if (!m_firstBlock->prepare(first)) {
+                const QString text = engineText(m_firstBlock->lastError());
+                m_firstBlock.reset();
+                throw DbError(text, first);
+            }
+            m_firstBlockSql = first;
+            m_firstBlockEpoch = c.transactionEnds();
+            m_firstBlockFields = QSqlRecord();
+        }
+        q = m_firstBlock.get();
+        if (!execute(*q)) {
+            const QString text = engineText(q->lastError());
+            m_firstBlock.reset();
+            throw DbError(text, first);
+        }
+        if (m_firstBlockFields.isEmpty())
+            m_firstBlockFields = q->record();
+    } else {
+        cursor = std::make_unique<QSqlQuery>(c.database());
+        cursor->setForwardOnly(true);
+        if (!cursor->prepare(sql) || !execute(*cursor))
+            throw DbError(engineText(cursor->lastError()), sql);
+        q = cursor.get();
+    }
     beginResetModel();
-    m_query = std::move(q);
+    m_query.reset();
     m_cursorEpoch = c.transactionEnds();
-    m_fields = m_query->record();
+    m_fields = windowed ? m_firstBlockFields : q->record();
     m_rows.clear();
     m_blocks.clear();
     m_recordRow = -1;
     m_titles.clear();
     m_atEnd = false;
-    m_rows = readBlock(FirstBlockSize);
+    m_rows = readRows(*q, FirstBlockSize);
+    if (windowed)
+        m_atEnd = m_atEnd || !q->next();
+    else if (!m_atEnd)
+        m_query = std::move(cursor);
     endResetModel();
     if (RecordsAccessTime(m_datasetName))
         AccessTimeLog::instance().add(m_datasetName, timer.elapsed());
@@ -183,13 +235,15 @@ void SqlGridModel::close()
     endResetModel();
 }
 
-bool SqlGridModel::run(QSqlQuery& q, const QString& sql) const
+bool SqlGridModel::canWindow(const QString& sql)
 {
-    q.setForwardOnly(true);
-    if (m_values.isEmpty())
-        return q.exec(sql);
-    if (!q.prepare(sql))
-        return false;
+    // A union would be limited in its first part only.
+    static const QRegularExpression unionWord(QStringLiteral("\\bunion\\b"), QRegularExpression::CaseInsensitiveOption);
+    return unlimitedSelect().match(sql).hasMatch() && !unionWord.match(sql).hasMatch();
+}
+
+bool SqlGridModel::execute(QSqlQuery& q) const
+{
     for (int i = 0; i < m_values.size(); ++i)
         q.bindValue(i, m_values.at(i));
     return q.exec();
@@ -197,34 +251,48 @@ bool SqlGridModel::run(QSqlQuery& q, const QString& sql) const
 
 std::vector<SqlGridModel::RowRef> SqlGridModel::readBlock(int count)
 {
-    std::vector<RowRef> fresh;
-    if (m_atEnd || !m_query)
-        return fresh;
+    if (m_atEnd)
+        return {};
     DbConnection& c = m_db.db1();
-    if (m_cursorEpoch != c.transactionEnds()) {
-        // The cursor went with a commit: the same statement, past what we have.
+    if (!m_query || m_cursorEpoch != c.transactionEnds()) {
+        // Past the first screen, or the cursor went with a commit: the same statement, past the
+        // rows we have (skipped by the engine where it can, else read over).
+        const QString sql = ApplyGridSort(m_statement, m_sort);
+        const bool windowed = canWindow(sql);
+        const int have = int(m_rows.size());
         c.ensureTransaction();
-        const QString sql = skipping(ApplyGridSort(m_statement, m_sort), int(m_rows.size()));
         auto q = std::make_unique<QSqlQuery>(c.database());
-        if (!run(*q, sql)) {
+        q->setForwardOnly(true);
+        if (!q->prepare(windowed ? window(sql, -1, have) : sql) || !execute(*q)) {
             m_atEnd = true;
-            return fresh;
+            m_query.reset();
+            return {};
         }
+        for (int i = 0; !windowed && i < have; ++i)
+            q->next();
         m_query = std::move(q);
         m_cursorEpoch = c.transactionEnds();
     }
+    std::vector<RowRef> fresh = readRows(*m_query, count);
+    if (m_atEnd)
+        m_query.reset();
+    return fresh;
+}
+
+std::vector<SqlGridModel::RowRef> SqlGridModel::readRows(QSqlQuery& q, int count)
+{
+    std::vector<RowRef> fresh;
     QByteArray block;
     std::vector<quint32> offsets;
     const int columns = m_fields.count();
     for (int i = 0; i < count; ++i) {
-        if (!m_query->next()) {
+        if (!q.next()) {
             m_atEnd = true;
-            m_query.reset();
             break;
         }
         offsets.push_back(quint32(block.size()));
         for (int col = 0; col < columns; ++col)
-            pack(block, m_query->value(col));
+            pack(block, q.value(col));
     }
     if (offsets.empty())
         return fresh;

@@ -16,8 +16,11 @@ class TdbForm;
 // scrolls, plus calculated columns. Clicking a column title reruns the statement ordered by
 // that column in the database, ascending first and then descending.
 //
-// Every commit closes the open cursors of the connection; when the grid needs more rows after
-// one, the statement runs again and skips the rows it already has, so a list never stops short.
+// The first screen comes from the statement limited to it ("select first ..."), so that a server
+// finds and sends no more rows than are shown; scrolling further runs the statement again past
+// the rows the grid has. Every commit closes the open cursors of the connection; when the grid
+// needs more rows after one, the statement likewise runs again past them, so a list never stops
+// short.
 class SqlGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -72,9 +75,12 @@ private:
     };
     // Reads up to count rows into a new block; the view learns of them from the caller.
     std::vector<RowRef> readBlock(int count);
+    std::vector<RowRef> readRows(QSqlQuery& q, int count);
+    // Whether the statement can be read a window of rows at a time ("select first N skip M").
+    static bool canWindow(const QString& sql);
     QVariant cell(int row, int column) const;
-    // Runs sql with the statement's values on a fresh cursor; false when the engine refused it.
-    bool run(QSqlQuery& q, const QString& sql) const;
+    // Executes a prepared statement with the statement's values; false when the engine refused it.
+    bool execute(QSqlQuery& q) const;
     TdbForm& m_db;
     QString m_datasetName;
     QString m_statement;
@@ -84,7 +90,13 @@ private:
     QSqlRecord m_fields;
     QList<QByteArray> m_blocks;
     std::vector<RowRef> m_rows;
+    // The cursor the grid reads on from when it is scrolled (null: past the first screen none yet).
     std::unique_ptr<QSqlQuery> m_query;
+    // The statement of the first screen, kept prepared for the next search in the same transaction.
+    std::unique_ptr<QSqlQuery> m_firstBlock;
+    QString m_firstBlockSql;
+    quint64 m_firstBlockEpoch = 0;
+    QSqlRecord m_firstBlockFields;
     quint64 m_cursorEpoch = 0;
     bool m_atEnd = true;
     bool m_fetching = false;

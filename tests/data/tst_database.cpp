@@ -487,6 +487,80 @@ private Q_SLOTS:
             QVERIFY(model.value(r, QStringLiteral("LFNR")).toInt() > model.value(r - 1, QStringLiteral("LFNR")).toInt());
     }
 
+    // The first screen is read limited to it; scrolling reads on past it. Around the screen's
+    // size, for a statement limiting its rows itself and for a union (which cannot be limited as
+    // a whole), with a commit before the scrolling or not.
+    void gridScrollsFromTheFirstScreenToTheEnd_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("commitFirst");
+        const int screen = SqlGridModel::FirstBlockSize;
+        const auto upTo = [](int n) { return QStringLiteral("select LFNR, NAME from HUND where LFNR <= ") + QString::number(100000 + n); };
+        const QString byKey = QStringLiteral(" order by LFNR");
+        const QString twoParts = upTo(30) + QStringLiteral(" union all select LFNR, NAME from HUND where LFNR > 100370 order by 1");
+        QTest::newRow("one screen") << upTo(screen) + byKey << screen << false;
+        QTest::newRow("one row more") << upTo(screen + 1) + byKey << screen + 1 << false;
+        QTest::newRow("many") << upTo(300) + byKey << 300 << false;
+        QTest::newRow("many, commit") << upTo(300) + byKey << 300 << true;
+        QTest::newRow("own first") << QStringLiteral("select first 45 LFNR, NAME from HUND order by LFNR") << 45 << true;
+        QTest::newRow("union") << twoParts << 60 << false;
+        QTest::newRow("union, commit") << twoParts << 60 << true;
+    }
+    void gridScrollsFromTheFirstScreenToTheEnd()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, rows);
+        QFETCH(bool, commitFirst);
+        QCOMPARE(m_db->scalar(QStringLiteral("select min(LFNR) from HUND")).toInt(), 100001);
+        QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from HUND")).toInt(), 400);
+        SqlGridModel model(*m_db, QStringLiteral("HundTb"));
+        model.setStatement(sql);
+        model.open();
+        QCOMPARE(model.rowCount(), std::min(rows, SqlGridModel::FirstBlockSize));
+        // Whether there is more is known at once: the status bar counts a complete list itself.
+        QCOMPARE(model.canFetchMore(), rows > SqlGridModel::FirstBlockSize);
+        if (commitFirst) {
+            m_db->exec(QStringLiteral("update HUND set ABKZ = ABKZ where LFNR = 100001"));
+            m_db->commit();
+        }
+        while (model.canFetchMore())
+            model.fetchMore();
+        QCOMPARE(model.rowCount(), rows);
+        for (int r = 1; r < model.rowCount(); ++r)
+            QVERIFY(model.value(r, QStringLiteral("LFNR")).toInt() > model.value(r - 1, QStringLiteral("LFNR")).toInt());
+    }
+
+    // Searching again runs the statement kept from the last search with the new values, also
+    // after the transaction it was prepared in has ended.
+    void gridSearchesAgainWithOtherValues()
+    {
+        SqlGridModel model(*m_db, QStringLiteral("q2"));
+        const QString sql = QStringLiteral("select LFNR, NAME from HUND where LFNR between ? and ?");
+        const auto search = [&](int from, int to) {
+            model.setStatement(sql, {from, to});
+            model.setSortColumn({QStringLiteral("LFNR"), false});
+            model.open();
+            while (model.canFetchMore())
+                model.fetchMore();
+            QList<int> keys;
+            for (int r = 0; r < model.rowCount(); ++r)
+                keys << model.value(r, QStringLiteral("LFNR")).toInt();
+            return keys;
+        };
+        QCOMPARE(search(100001, 100003), (QList<int>{100001, 100002, 100003}));
+        QCOMPARE(search(100010, 100011), (QList<int>{100010, 100011}));
+        QCOMPARE(search(100001, 100100).size(), 100);
+        m_db->commit();
+        QCOMPARE(search(100005, 100006), (QList<int>{100005, 100006}));
+        m_db->db1().rollback();
+        QCOMPARE(search(100007, 100007), (QList<int>{100007}));
+        // A refused statement reaches the caller; the next search works again.
+        model.setStatement(QStringLiteral("select LFNR, NOSUCHCOLUMN from HUND"));
+        QVERIFY_THROWS_EXCEPTION(DbError, model.open());
+        QCOMPARE(search(100008, 100009), (QList<int>{100008, 100009}));
+    }
+
     void gridKeepsEveryKindOfValue()
     {
         // Rows are stored packed: each kind of value comes back as it was read.

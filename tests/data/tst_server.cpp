@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "data/SchemaUpgrade.h"
 #include "data/BoundSql.h"
+#include "data/SqlGridModel.h"
 #include "data/dbForm.h"
 #include "support/FirebirdServer.h"
 #include "platform/Settings.h"
@@ -567,6 +568,36 @@ private Q_SLOTS:
         QVERIFY(column(QStringLiteral("select count(*) from SCHAUMELD")).first().toInt() >= 80);
         // The restore's working copy on the server is gone again.
         QVERIFY(!QFile::exists(m_server->dataDir() + QStringLiteral("VELTO_Ruecksicherung.FDB")));
+    }
+
+    // A grid through the server: the first screen limited to it, a search again with other values
+    // on the kept statement, also in the next transaction, and scrolling on to the last row.
+    void gridThroughTheServer()
+    {
+        TdbForm pc;
+        pc.connectTo(params());
+        SqlGridModel model(pc, QStringLiteral("q2"));
+        const QString sql = QStringLiteral("select LFNR, NAME from HUND where LFNR > ? order by LFNR");
+        const auto search = [&](int above) {
+            model.setStatement(sql, {above});
+            model.open();
+            QStringList keys;
+            for (int r = 0; r < model.rowCount(); ++r)
+                keys << model.value(r, QStringLiteral("LFNR")).toString();
+            return keys;
+        };
+        const QStringList all = column(sql, {0});
+        QVERIFY(all.size() > SqlGridModel::FirstBlockSize + SqlGridModel::BlockSize);
+        QCOMPARE(search(all.at(5).toInt()), all.mid(6, SqlGridModel::FirstBlockSize));
+        pc.db1().endReading();
+        QCOMPARE(search(0), all.mid(0, SqlGridModel::FirstBlockSize));
+        QVERIFY(model.canFetchMore());
+        while (model.canFetchMore())
+            model.fetchMore();
+        QStringList scrolled;
+        for (int r = 0; r < model.rowCount(); ++r)
+            scrolled << model.value(r, QStringLiteral("LFNR")).toString();
+        QCOMPARE(scrolled, all);
     }
 
     // What the head office gets is the same through the server as from the file itself.
