@@ -41,6 +41,7 @@ int toInt(const QString& s, int def = 0)
 constexpr int MaxTwips = 31680;      // 22 inches: the largest page, margin, indent or spacing
 constexpr int MinPageTwips = 144;    // 0.1 inch
 constexpr int MaxColumns = 63;
+constexpr int MaxSectionColumns = 45; // text columns of a section, as Word offers them
 constexpr int MaxListStart = 32767;
 constexpr int MaxLevelText = 255;
 constexpr double MaxFontPoints = 1638;
@@ -668,6 +669,8 @@ private:
     }
     void checkPara(const ParaProps& p);
     void checkPage(const PageSetup& page);
+    // The text columns of a section (w:cols) into its page.
+    void readColumns(const XmlNode* cols, PageSetup& page);
 
     // Complex field state within the paragraphs being read.
     struct Field {
@@ -1084,6 +1087,41 @@ void Builder::checkPage(const PageSetup& page)
     // Margins that leave no text area would print every page blank.
     if (m_error.isEmpty() && (page.width - page.left - page.right < MinPageTwips || page.height - page.top - page.bottom < MinPageTwips))
         m_error = QStringLiteral("Die Ränder der Datei lassen auf der Seite keinen Platz für Text; sie wird nicht geöffnet.");
+}
+
+void Builder::readColumns(const XmlNode* cols, PageSetup& page)
+{
+    ColumnSetup c;
+    const QString equal = cols->attr(QStringLiteral("w:equalWidth"));
+    const bool unequal = equal == QLatin1String("0") || equal == QLatin1String("false") || equal == QLatin1String("off");
+    const QString sep = cols->attr(QStringLiteral("w:sep"));
+    c.separator = sep == QLatin1String("1") || sep == QLatin1String("true") || sep == QLatin1String("on");
+    c.space = toInt(cols->attr(QStringLiteral("w:space")), 720);
+    c.count = toInt(cols->attr(QStringLiteral("w:num")), 1);
+    if (!bounded(c.space, 0, MaxTwips, QStringLiteral("Spaltenabstand")))
+        return;
+    if (unequal) {
+        for (const auto& col : cols->children) {
+            if (col->name != QLatin1String("w:col"))
+                continue;
+            const int width = toInt(col->attr(QStringLiteral("w:w")), 0);
+            const int space = toInt(col->attr(QStringLiteral("w:space")), 0);
+            if (!bounded(width, 0, MaxTwips, QStringLiteral("Spaltenbreite")) || !bounded(space, 0, MaxTwips, QStringLiteral("Spaltenabstand")))
+                return;
+            c.widths.append(width);
+            c.spaces.append(space);
+            // Word's limit on columns: no section holds more.
+            if (!bounded(c.widths.size(), 1, MaxSectionColumns, QStringLiteral("Spalten eines Abschnitts")))
+                return;
+        }
+        if (!c.widths.isEmpty())
+            c.count = int(c.widths.size());
+    }
+    if (!bounded(c.count, 1, MaxSectionColumns, QStringLiteral("Spalten eines Abschnitts")))
+        return;
+    page.columns = c;
+    if (c.count > 1 && columnSpans(page).size() < 2)
+        note(QStringLiteral("Abschnitt mit zu schmalen Spalten einspaltig gesetzt"));
 }
 
 void Builder::readParagraph(const XmlNode* p, QTextCursor& cursor, bool& firstBlock)
@@ -2049,8 +2087,8 @@ void Builder::readSection(const XmlNode* sect, PageSetup& page, bool& titlePage,
         if (undrawn)
             note(QStringLiteral("Seitenrahmen nicht gedruckt"));
     }
-    if (const XmlNode* cols = sect->child(QStringLiteral("w:cols")); cols && toInt(cols->attr(QStringLiteral("w:num")), 1) > 1)
-        note(QStringLiteral("Abschnitt mit Spalten einspaltig gesetzt"));
+    if (const XmlNode* cols = sect->child(QStringLiteral("w:cols")))
+        readColumns(cols, page);
     bool named[AreaCount] = {false, false, false, false};
     for (const auto& c : sect->children) {
         const bool footer = c->name == QLatin1String("w:footerReference");

@@ -1124,6 +1124,8 @@ DocxPackage Writer::package(const Document& doc)
         }
         x.writeEndElement();
     }
+    if (const auto cols = columnsElement(doc.page.columns))
+        writeXml(x, *cols);
     if (doc.titlePage)
         empty(x, QStringLiteral("titlePg"));
     x.writeEndElement(); // sectPr
@@ -1203,6 +1205,31 @@ DocxPackage Writer::package(const Document& doc)
 bool Writer::write(const Document& doc, const QString& fileName)
 {
     return package(doc).write(fileName);
+}
+
+std::unique_ptr<XmlNode> columnsElement(const ColumnSetup& columns)
+{
+    if (columns.count <= 1)
+        return nullptr;
+    auto cols = std::make_unique<XmlNode>();
+    cols->name = QStringLiteral("w:cols");
+    const bool unequal = columns.widths.size() == columns.count;
+    cols->attributes.append({QStringLiteral("w:num"), QString::number(columns.count)});
+    cols->attributes.append({QStringLiteral("w:space"), QString::number(columns.space)});
+    if (columns.separator)
+        cols->attributes.append({QStringLiteral("w:sep"), QStringLiteral("1")});
+    if (unequal) {
+        cols->attributes.append({QStringLiteral("w:equalWidth"), QStringLiteral("0")});
+        for (int i = 0; i < columns.count; ++i) {
+            auto col = std::make_unique<XmlNode>();
+            col->name = QStringLiteral("w:col");
+            col->attributes.append({QStringLiteral("w:w"), QString::number(columns.widths.at(i))});
+            if (i + 1 < columns.count)
+                col->attributes.append({QStringLiteral("w:space"), QString::number(columns.spaces.value(i))});
+            cols->children.push_back(std::move(col));
+        }
+    }
+    return cols;
 }
 
 } // namespace Docx
