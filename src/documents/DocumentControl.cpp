@@ -1206,7 +1206,7 @@ std::unique_ptr<DocumentControl> DocumentControl::sectionLayout(const PageSetup&
 {
     auto control = std::make_unique<DocumentControl>();
     control->m_language = m_language;
-    std::vector<std::vector<int>> starts(runs.size());
+    std::vector<ColumnPages> starts(runs.size());
     // A run's columns start below the text before it, which the runs before it place: the
     // text is laid out again once each run's columns are known.
     for (size_t r = 0;; ++r) {
@@ -1240,7 +1240,7 @@ std::unique_ptr<DocumentControl> DocumentControl::sectionLayout(const PageSetup&
 }
 
 void DocumentControl::buildSectionText(QTextDocument* into, int from, int to, const std::vector<ColumnRun>& runs,
-                                       const std::vector<std::vector<int>>& starts, std::vector<std::pair<int, int>>& map) const
+                                       const std::vector<ColumnPages>& pages, std::vector<std::pair<int, int>>& map) const
 {
     QTextDocument* body = m_doc.body.get();
     copyImages(body, into);
@@ -1307,14 +1307,13 @@ void DocumentControl::buildSectionText(QTextDocument* into, int from, int to, co
     int pos = from;
     for (size_t r = 0; r < runs.size(); ++r) {
         const ColumnRun& run = runs[r];
-        const std::vector<int>& s = starts[r];
+        const ColumnPages& s = pages[r];
         if (s.empty())
             continue; // laid out as it stands until its columns are known
         if (run.from > pos)
             piece(pos, run.from - 1);
         const QList<ColumnSpan> spans = columnSpans(run.page);
         const int n = int(spans.size());
-        const int rows = (int(s.size()) + n - 1) / n;
         QTextTableFormat tf;
         tf.setBorder(0);
         tf.setCellPadding(0);
@@ -1335,11 +1334,12 @@ void DocumentControl::buildSectionText(QTextDocument* into, int from, int to, co
         // (Qt would repeat a table's own margins on every page it runs over.)
         if (!fresh)
             cursor.insertBlock();
-        for (int row = 0; row < rows; ++row) {
+        for (size_t row = 0; row < s.size(); ++row) {
             QTextTable* table = cursor.insertTable(1, n, tf);
             QTextCursor before(table->firstCursorPosition().block().previous());
             shrink(before);
-            if (row > 0) {
+            // Columns start on a new page where their first paragraph does.
+            if (row > 0 || (before.position() > 0 && (body->findBlock(run.from).blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))) {
                 QTextBlockFormat bf = before.blockFormat();
                 bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
                 before.setBlockFormat(bf);
@@ -1351,18 +1351,22 @@ void DocumentControl::buildSectionText(QTextDocument* into, int from, int to, co
                     cf.setRightPadding(twipsToLayout(gaps[c]));
                     cell.setFormat(cf);
                 }
-                const size_t i = size_t(row * n + c);
-                if (i >= s.size())
+                if (size_t(c) >= s[row].size())
                     continue;
-                const int a = s[i];
-                int b = i + 1 < s.size() ? s[i + 1] : run.to;
+                const int a = s[row][size_t(c)];
+                int b = size_t(c) + 1 < s[row].size() ? s[row][size_t(c) + 1] : row + 1 < s.size() ? s[row + 1].front() : run.to;
                 // The paragraph end before the next column's first paragraph stays out: the
                 // cell ends that paragraph.
-                if (i + 1 < s.size() && b > a && body->characterAt(b - 1) == QChar::ParagraphSeparator)
+                if (b < run.to && b > a && body->characterAt(b - 1) == QChar::ParagraphSeparator)
                     --b;
                 cursor = cell.firstCursorPosition();
                 fresh = true;
                 piece(a, b);
+                // The table's rows are the pages: a paragraph that starts one starts the cell.
+                QTextCursor head = cell.firstCursorPosition();
+                QTextBlockFormat bf = head.blockFormat();
+                bf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+                head.setBlockFormat(bf);
             }
             cursor = table->lastCursorPosition();
             cursor.movePosition(QTextCursor::NextBlock);
@@ -1375,7 +1379,7 @@ void DocumentControl::buildSectionText(QTextDocument* into, int from, int to, co
         piece(pos, to);
 }
 
-std::vector<int> DocumentControl::columnStarts(const ColumnRun& run, const DocumentControl& layout, double top, int page) const
+DocumentControl::ColumnPages DocumentControl::columnStarts(const ColumnRun& run, const DocumentControl& layout, double top, int page) const
 {
     const QList<ColumnSpan> spans = columnSpans(run.page);
     const QTextFrameFormat ff = layout.m_doc.body->rootFrame()->frameFormat();
@@ -1389,38 +1393,40 @@ std::vector<int> DocumentControl::columnStarts(const ColumnRun& run, const Docum
                 break;
             if (starts)
                 starts->push_back(at);
-            at = fillColumn(at, run.to, twipsToLayout(span.width), height);
+            bool pageEnds = false;
+            at = fillColumn(at, run.to, twipsToLayout(span.width), height, &pageEnds);
+            if (pageEnds)
+                break;
         }
         return at;
     };
-    std::vector<int> starts;
+    ColumnPages pages;
     double height = (page + 1) * pageH - ff.bottomMargin() - top;
     // Less room left than a line: the columns start on the next page.
-    if (fillColumn(run.from, run.to, twipsToLayout(spans[0].width), height) == run.from || height <= 0)
+    if (height <= 0 || fillColumn(run.from, run.to, twipsToLayout(spans[0].width), height) == run.from)
         height = full;
     for (int pos = run.from; pos < run.to;) {
         const int next = fillPage(pos, height, nullptr);
+        double used = height;
         if (next >= run.to && run.balanced) {
             // Evened out: the least height at which the rest still fits this page's columns.
             double low = 0;
-            double high = height;
-            while (high - low > 0.5) {
-                const double mid = (low + high) / 2;
-                (fillPage(pos, mid, nullptr) >= run.to ? high : low) = mid;
+            while (used - low > 0.5) {
+                const double mid = (low + used) / 2;
+                (fillPage(pos, mid, nullptr) >= run.to ? used : low) = mid;
             }
-            fillPage(pos, high, &starts);
-            break;
         }
-        fillPage(pos, height, &starts);
+        pages.emplace_back();
+        fillPage(pos, used, &pages.back());
         pos = next;
         height = full;
     }
-    if (starts.empty())
-        starts.push_back(run.from);
-    return starts;
+    if (pages.empty())
+        pages.push_back({run.from});
+    return pages;
 }
 
-int DocumentControl::fillColumn(int from, int to, double width, double height) const
+int DocumentControl::fillColumn(int from, int to, double width, double height, bool* pageEnds) const
 {
     QTextDocument* body = m_doc.body.get();
     auto scratch = newTextDocument();
@@ -1454,6 +1460,7 @@ int DocumentControl::fillColumn(int from, int to, double width, double height) c
         double bottom;
         double before;
         double after;
+        bool newPage = false; // the paragraph it opens starts a new page
     };
     std::vector<Unit> units;
     QAbstractTextDocumentLayout* layout = scratch->documentLayout();
@@ -1470,14 +1477,15 @@ int DocumentControl::fillColumn(int from, int to, double width, double height) c
         const QTextLayout* l = b.layout();
         const QTextBlockFormat f = b.blockFormat();
         const int lines = l->lineCount();
+        const bool newPage = f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
         if (lines == 0) {
-            units.push_back({b.position(), r.top(), r.bottom(), spaceBefore(f), spaceAfter(f)});
+            units.push_back({b.position(), r.top(), r.bottom(), spaceBefore(f), spaceAfter(f), newPage});
             continue;
         }
         for (int i = 0; i < lines; ++i) {
             const QTextLine line = l->lineAt(i);
             units.push_back({b.position() + line.textStart(), r.top() + line.y(), r.top() + line.y() + line.height(),
-                             i == 0 ? spaceBefore(f) : 0.0, i == lines - 1 ? spaceAfter(f) : 0.0});
+                             i == 0 ? spaceBefore(f) : 0.0, i == lines - 1 ? spaceAfter(f) : 0.0, i == 0 && newPage});
         }
     }
     if (units.empty())
@@ -1486,8 +1494,10 @@ int DocumentControl::fillColumn(int from, int to, double width, double height) c
     if (first.bottom - first.top + first.before > height + 0.01)
         return from; // not even the first line
     size_t fit = 1;
-    while (fit < units.size() && units[fit].bottom - first.top + first.before + units[fit].after <= height + 0.01)
+    while (fit < units.size() && !units[fit].newPage && units[fit].bottom - first.top + first.before + units[fit].after <= height + 0.01)
         ++fit;
+    if (pageEnds)
+        *pageEnds = fit < units.size() && units[fit].newPage;
     return fit >= units.size() ? to : from + units[fit].pos;
 }
 

@@ -213,20 +213,23 @@ private:
         Docx::PageSetup page;
         bool balanced = false;
     };
+    // Where the columns of a run start, page by page.
+    using ColumnPages = std::vector<std::vector<int>>;
     std::unique_ptr<DocumentControl> sectionLayout(const Docx::PageSetup& page, bool titlePage,
                                                    const std::unique_ptr<QTextDocument> (&areas)[Docx::AreaCount], int from, int to,
                                                    const std::vector<ColumnRun>& runs) const;
-    // The text of [from, to] into a section's own document, each run in `runs` whose column
-    // starts are known (`starts`, a run's first column start first) as a table of its pages and
-    // columns, the others as they stand; `map` gets where each piece came from.
+    // The text of [from, to) into a section's own document, each run in `runs` whose columns
+    // are known (`pages`) as a table per page, the others as they stand; `map` gets where each
+    // piece came from.
     void buildSectionText(QTextDocument* into, int from, int to, const std::vector<ColumnRun>& runs,
-                          const std::vector<std::vector<int>>& starts, std::vector<std::pair<int, int>>& map) const;
+                          const std::vector<ColumnPages>& pages, std::vector<std::pair<int, int>>& map) const;
     // Where the columns of `run` start, its first column at height `top` of page `page` of
     // `layout`, each page filled and the last one evened out when the run is balanced.
-    std::vector<int> columnStarts(const ColumnRun& run, const DocumentControl& layout, double top, int page) const;
-    // How far the text from `from` to `to` fills a column `width` wide and `height` high:
-    // the position where the next column starts (`to` + 1 when all of it fits).
-    int fillColumn(int from, int to, double width, double height) const;
+    ColumnPages columnStarts(const ColumnRun& run, const DocumentControl& layout, double top, int page) const;
+    // How far the text [from, to) fills a column `width` wide and `height` high: the position
+    // where the next column starts (`to` when all of it fits). A paragraph that starts a new
+    // page ends the column early and sets *pageEnds.
+    int fillColumn(int from, int to, double width, double height, bool* pageEnds = nullptr) const;
     // The control that lays out page `pageNumber` (this one for the last section) and the
     // number that page has there.
     const DocumentControl* sectionLayoutOf(int pageNumber, int* localPage) const;

@@ -5,6 +5,7 @@
 // out on the pages Velto prints.
 #include "DocxFixture.h"
 #include "SecondOpinion.h"
+#include "documents/DocumentControl.h"
 #include "documents/PrintForm.h"
 #include "documents/docx/DocxDocument.h"
 #include "platform/Settings.h"
@@ -582,6 +583,32 @@ void TestClubTemplates::columnsStandWhereWordSetsThem()
         const QString pdf = dir.filePath(t.name + QStringLiteral(".pdf"));
         QVERIFY(form.TX.exportPdf(pdf));
         printed.insert(t.name, pdfWords(pdf, &width));
+        // The saved file keeps every section's columns: Word and LibreOffice set it alike.
+        const QString saved = dir.filePath(t.name + QStringLiteral(".docx"));
+        QVERIFY(form.TX.Save(saved));
+        DocumentControl again;
+        QCOMPARE(again.Load(saved), 1);
+        QVERIFY(again.docx().page.columns == form.TX.docx().page.columns);
+        QCOMPARE(again.docx().sections.size(), form.TX.docx().sections.size());
+        int most = again.docx().page.columns.count;
+        for (size_t i = 0; i < again.docx().sections.size(); ++i) {
+            QVERIFY(again.docx().sections[i].page.columns == form.TX.docx().sections[i].page.columns);
+            most = std::max(most, again.docx().sections[i].page.columns.count);
+        }
+        QVERIFY(most > 1);
+        QCOMPARE(again.CurrentPages(), form.TX.CurrentPages());
+        if (t.name == QLatin1String("Spalten2")) {
+            // Where the lists look for their entries' pages.
+            DocumentControl& tx = form.TX;
+            QCOMPARE(tx.PageOfPosition(tx.Find(u("Aron vom Lindenhof"))), 1);
+            QCOMPARE(tx.PageOfPosition(tx.Find(u("Hund Nummer 130"))), 2);
+            tx.Find(u("Richter: Renate"));
+            QCOMPARE(tx.CurrentInputPosition().value(0), 2);
+            const QStringList pages = tx.PageTexts();
+            QCOMPARE(pages.size(), 2);
+            QVERIFY(pages.at(0).contains(u("Aron vom Lindenhof")) && !pages.at(0).contains(u("Hund Nummer 130")));
+            QVERIFY(pages.at(1).contains(u("Hund Nummer 130")) && pages.at(1).contains(u("Richter: Renate Hofmann")));
+        }
         textWidth = form.TX.PageWidth() - form.TX.PageMarginL() - form.TX.PageMarginR();
         QVERIFY2(!printed.value(t.name).isEmpty(), qPrintable(t.name));
     }

@@ -287,6 +287,13 @@ void TestDocxFaults::refusesNumbersWordDoesNotTake_data()
                                   << QStringLiteral("Abstand vor");
     QTest::newRow("spacing -2^31") << DocxFixture::para(QStringLiteral("innen"), {}, QStringLiteral("<w:spacing w:after=\"-2147483648\"/>")) << QByteArray()
                                    << QStringLiteral("Abstand nach");
+    const QString cols = p + QStringLiteral("<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16837\"/><w:pgMar ") + margins + QStringLiteral("/>%1</w:sectPr>");
+    QTest::newRow("46 text columns") << cols.arg(QStringLiteral("<w:cols w:num=\"46\" w:space=\"0\"/>")) << QByteArray() << QStringLiteral("Spalten eines Abschnitts");
+    QTest::newRow("45 text columns, Word's most") << cols.arg(QStringLiteral("<w:cols w:num=\"45\" w:space=\"0\"/>")) << QByteArray() << QString();
+    QTest::newRow("column space 2^31") << cols.arg(QStringLiteral("<w:cols w:num=\"2\" w:space=\"2147483648\"/>")) << QByteArray()
+                                       << QStringLiteral("Spaltenabstand");
+    QTest::newRow("column width 2^31") << cols.arg(QStringLiteral("<w:cols w:num=\"2\" w:equalWidth=\"0\"><w:col w:w=\"2147483648\"/><w:col w:w=\"100\"/></w:cols>"))
+                                       << QByteArray() << QStringLiteral("Spaltenbreite");
     QTest::newRow("font of 5000 points") << DocxFixture::para(QStringLiteral("innen"), QStringLiteral("<w:sz w:val=\"10000\"/>")) << QByteArray()
                                          << QStringLiteral("Schriftgröße");
 }
@@ -958,7 +965,9 @@ void TestDocxFaults::pageLookNotDrawnIsNamed_data()
                                               << QStringList();
     QTest::newRow("page border, double line") << text + sect.arg(QStringLiteral("<w:pgBorders><w:top w:val=\"double\" w:sz=\"4\" w:space=\"24\"/></w:pgBorders>"))
                                               << QStringList{QStringLiteral("Seitenrahmen nicht gedruckt")};
-    QTest::newRow("two columns") << text + sect.arg(QStringLiteral("<w:cols w:num=\"2\" w:space=\"708\"/>")) << QStringList{QStringLiteral("Abschnitt mit Spalten einspaltig gesetzt")};
+    QTest::newRow("two columns") << text + sect.arg(QStringLiteral("<w:cols w:num=\"2\" w:space=\"708\"/>")) << QStringList();
+    QTest::newRow("columns too narrow to set") << text + sect.arg(QStringLiteral("<w:cols w:num=\"20\" w:space=\"708\"/>"))
+                                               << QStringList{QStringLiteral("Abschnitt mit zu schmalen Spalten einspaltig gesetzt")};
     QTest::newRow("one column as Word writes it") << text + sect.arg(QStringLiteral("<w:cols w:space=\"708\"/>")) << QStringList();
     const QString boxNotice = QStringLiteral("Textfeld ohne seine Höhenlage gesetzt");
     QTest::newRow("box with border and fill")
