@@ -1460,7 +1460,8 @@ int DocumentControl::fillColumn(int from, int to, double width, double height, b
         double bottom;
         double before;
         double after;
-        bool newPage = false; // the paragraph it opens starts a new page
+        bool newPage = false;   // the paragraph it opens starts a new page
+        bool newColumn = false; // or the next column
     };
     std::vector<Unit> units;
     QAbstractTextDocumentLayout* layout = scratch->documentLayout();
@@ -1479,13 +1480,14 @@ int DocumentControl::fillColumn(int from, int to, double width, double height, b
         const int lines = l->lineCount();
         const bool newPage = f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
         if (lines == 0) {
-            units.push_back({b.position(), r.top(), r.bottom(), spaceBefore(f), spaceAfter(f), newPage});
+            units.push_back({b.position(), r.top(), r.bottom(), spaceBefore(f), spaceAfter(f), newPage, f.boolProperty(ColumnBreakBefore)});
             continue;
         }
         for (int i = 0; i < lines; ++i) {
             const QTextLine line = l->lineAt(i);
             units.push_back({b.position() + line.textStart(), r.top() + line.y(), r.top() + line.y() + line.height(),
-                             i == 0 ? spaceBefore(f) : 0.0, i == lines - 1 ? spaceAfter(f) : 0.0, i == 0 && newPage});
+                             i == 0 ? spaceBefore(f) : 0.0, i == lines - 1 ? spaceAfter(f) : 0.0, i == 0 && newPage,
+                             i == 0 && f.boolProperty(ColumnBreakBefore)});
         }
     }
     if (units.empty())
@@ -1494,7 +1496,7 @@ int DocumentControl::fillColumn(int from, int to, double width, double height, b
     if (first.bottom - first.top + first.before > height + 0.01)
         return from; // not even the first line
     size_t fit = 1;
-    while (fit < units.size() && !units[fit].newPage && units[fit].bottom - first.top + first.before + units[fit].after <= height + 0.01)
+    while (fit < units.size() && !units[fit].newPage && !units[fit].newColumn && units[fit].bottom - first.top + first.before + units[fit].after <= height + 0.01)
         ++fit;
     if (pageEnds)
         *pageEnds = fit < units.size() && units[fit].newPage;

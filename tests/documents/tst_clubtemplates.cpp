@@ -463,6 +463,16 @@ QList<Template> clubTemplates()
                     {u("Richter"), u("Renate Hofmann"), u("Richter: Renate Hofmann")}};
         t << x;
     }
+    // 24. A column break: what follows it starts the right column.
+    {
+        Template x{QStringLiteral("SpaltenUmbruch"), {}, {}, {}};
+        x.body = p(u("Meldungen: &Anzahl&")) + p(u("Links steht die Liste."))
+               + QStringLiteral("<w:p><w:r><w:t>Ende links</w:t></w:r><w:r><w:br w:type=\"column\"/></w:r>"
+                                "<w:r><w:t xml:space=\"preserve\">Rechts: &amp;Ort&amp;</w:t></w:r></w:p>")
+               + sect(QString(), QStringLiteral("<w:cols w:num=\"2\" w:space=\"708\"/>"));
+        x.values = {{u("Anzahl"), u("24"), u("Meldungen: 24")}, {u("Ort"), u("Bietigheim"), u("Rechts: Bietigheim")}};
+        t << x;
+    }
     return t;
 }
 
@@ -536,7 +546,7 @@ void TestClubTemplates::filledPrintedAndSavedAlike()
     Settings settings(dir.filePath(QStringLiteral("velto.ini")));
     SecondOpinion lo;
     const QList<Template> templates = clubTemplates();
-    QCOMPARE(templates.size(), 23);
+    QCOMPARE(templates.size(), 24);
     const QRegularExpression rawMarker(QStringLiteral("&[^&\\s]{1,8}&"));
     for (const Template& t : templates) {
         DocxFixture::write(program + QStringLiteral("Formulare/") + t.name + QStringLiteral(".docx"), t.body, kStyles, t.extra);
@@ -656,6 +666,13 @@ void TestClubTemplates::columnsStandWhereWordSetsThem()
     QCOMPARE(signature.page, 1);
     const double secondColumn = (3000.0 * (textWidth - 567) / 8505 + 567) / 20;
     QVERIFY2(std::abs(signature.x - heading.x - secondColumn) < 2, qPrintable(QStringLiteral("%1 %2 %3").arg(heading.x).arg(signature.x).arg(secondColumn)));
+
+    // After a column break the text goes on at the top of the next column.
+    const QList<PdfWord>& broken = printed.value(QStringLiteral("SpaltenUmbruch"));
+    const PdfWord top = findWord(broken, QStringLiteral("Meldungen:"));
+    const PdfWord after = findWord(broken, QStringLiteral("Rechts:"));
+    QCOMPARE(after.page, 1);
+    QVERIFY2(after.x > middle && std::abs(after.y - top.y) < 1, qPrintable(QStringLiteral("%1 %2 %3").arg(after.x).arg(after.y).arg(top.y)));
 }
 
 QTEST_MAIN(TestClubTemplates)

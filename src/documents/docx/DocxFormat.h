@@ -99,6 +99,8 @@ enum Property {
     BookmarkPoints,
     // Frame: a text box anchored beside the text (value of FloatSide); saved as such a box.
     FloatingBox,
+    // Block: the paragraph starts the next column (Word's column break before its text).
+    ColumnBreakBefore,
     // Table: stands, in the layout of a section, for text set in columns (one row per page,
     // one cell per column); true where a line is drawn between the columns (Word's w:sep).
     ColumnSeparator,

@@ -641,6 +641,13 @@ private:
         const XmlNode* sect = m_sectionPages.value(index);
         return sect && sect->childVal(QStringLiteral("w:type")) == QLatin1String("continuous");
     }
+    // Whether the section being read sets its text in more than one column.
+    bool sectionInColumns() const
+    {
+        const XmlNode* sect = m_sectionPages.value(m_sectionEnds.size());
+        const XmlNode* cols = sect ? sect->child(QStringLiteral("w:cols")) : nullptr;
+        return cols && (toInt(cols->attr(QStringLiteral("w:num")), 1) > 1 || cols->childrenNamed(QStringLiteral("w:col")).size() > 1);
+    }
     // Takes the text width and left margin of section `index` of m_sectionPages.
     void useSectionPage(int index)
     {
@@ -1457,6 +1464,16 @@ void Builder::readRun(const XmlNode* r, QTextCursor& cursor, const ParaProps& pa
             if (type == QLatin1String("page")) {
                 QTextBlockFormat next = bf;
                 next.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                cursor.insertBlock(next, fmt);
+            } else if (type == QLatin1String("column") && m_doc == m_body && m_tableDepth == 0) {
+                // As in Word, a column break in a section of one column starts a new page.
+                QTextBlockFormat next = bf;
+                if (sectionInColumns()) {
+                    next.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+                    next.setProperty(ColumnBreakBefore, true);
+                } else {
+                    next.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                }
                 cursor.insertBlock(next, fmt);
             } else {
                 cursor.insertText(QString(QChar::LineSeparator), fmt);

@@ -639,6 +639,12 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
         }
     x.writeEndElement(); // pPr
     writePendingFloats(part);
+    if (bf.boolProperty(ColumnBreakBefore)) {
+        x.writeStartElement(W, QStringLiteral("r"));
+        x.writeEmptyElement(W, QStringLiteral("br"));
+        attr(x, QStringLiteral("type"), QStringLiteral("column"));
+        x.writeEndElement();
+    }
 
     // A line of nothing but tabs prints nothing; written as an empty paragraph, Word and
     // LibreOffice both give it the height of its own font (LibreOffice takes the style's font
