@@ -1403,7 +1403,7 @@ DocumentControl::ColumnPages DocumentControl::columnStarts(const ColumnRun& run,
     ColumnPages pages;
     double height = (page + 1) * pageH - ff.bottomMargin() - top;
     // Less room left than a line: the columns start on the next page.
-    if (height <= 0 || fillColumn(run.from, run.to, twipsToLayout(spans[0].width), height) == run.from)
+    if (height <= 0 || fillColumn(run.from, run.to, twipsToLayout(spans[0].width), height, nullptr, false) == run.from)
         height = full;
     for (int pos = run.from; pos < run.to;) {
         const int next = fillPage(pos, height, nullptr);
@@ -1426,7 +1426,7 @@ DocumentControl::ColumnPages DocumentControl::columnStarts(const ColumnRun& run,
     return pages;
 }
 
-int DocumentControl::fillColumn(int from, int to, double width, double height, bool* pageEnds) const
+int DocumentControl::fillColumn(int from, int to, double width, double height, bool* pageEnds, bool takeOne) const
 {
     QTextDocument* body = m_doc.body.get();
     auto scratch = newTextDocument();
@@ -1469,7 +1469,11 @@ int DocumentControl::fillColumn(int from, int to, double width, double height, b
         if (QTextFrame* frame = it.currentFrame()) {
             if (qobject_cast<QTextTable*>(frame)) {
                 const QRectF r = layout->frameBoundingRect(frame);
-                units.push_back({frame->firstPosition() - 1, r.top(), r.bottom(), 0, 0});
+                // The empty paragraph Qt keeps before a table goes with it.
+                if (!units.empty() && units.back().pos == frame->firstPosition() - 1)
+                    units.back().bottom = r.bottom();
+                else
+                    units.push_back({frame->firstPosition() - 1, r.top(), r.bottom(), 0, 0});
             }
             continue;
         }
@@ -1493,14 +1497,15 @@ int DocumentControl::fillColumn(int from, int to, double width, double height, b
     if (units.empty())
         return to;
     const Unit& first = units.front();
-    if (first.bottom - first.top + first.before > height + 0.01)
+    if (!takeOne && first.bottom - first.top + first.before > height + 0.01)
         return from; // not even the first line
     size_t fit = 1;
     while (fit < units.size() && !units[fit].newPage && !units[fit].newColumn && units[fit].bottom - first.top + first.before + units[fit].after <= height + 0.01)
         ++fit;
     if (pageEnds)
         *pageEnds = fit < units.size() && units[fit].newPage;
-    return fit >= units.size() ? to : from + units[fit].pos;
+    // A column always takes something: the text after it moves on.
+    return fit >= units.size() || units[fit].pos <= units.front().pos ? to : from + units[fit].pos;
 }
 
 const DocumentControl* DocumentControl::sectionLayoutOf(int pageNumber, int* localPage) const

@@ -228,8 +228,9 @@ private:
     ColumnPages columnStarts(const ColumnRun& run, const DocumentControl& layout, double top, int page) const;
     // How far the text [from, to) fills a column `width` wide and `height` high: the position
     // where the next column starts (`to` when all of it fits). A paragraph that starts a new
-    // page ends the column early and sets *pageEnds.
-    int fillColumn(int from, int to, double width, double height, bool* pageEnds = nullptr) const;
+    // page ends the column early and sets *pageEnds. A column takes at least the first line
+    // (or table) unless takeOne is false: then `from` says that not even that fits.
+    int fillColumn(int from, int to, double width, double height, bool* pageEnds = nullptr, bool takeOne = true) const;
     // The control that lays out page `pageNumber` (this one for the last section) and the
     // number that page has there.
     const DocumentControl* sectionLayoutOf(int pageNumber, int* localPage) const;

@@ -207,6 +207,7 @@ private Q_SLOTS:
     void nestedFieldPrintsItsResult();
     void evenPageSettingGoesWithTheEvenHeaders();
     void bookmarksKeptInTheSavedFile();
+    void columnsHoldTablesAndPageBreaks();
 
 private:
     QTemporaryDir m_dir;
@@ -1150,6 +1151,39 @@ void TestDocxFaults::bookmarksKeptInTheSavedFile()
         QVERIFY(tx.Load(saved));
         QCOMPARE(tx.Text(), text);
     }
+}
+
+// Columns that open with a table, hold a paragraph that starts a new page and run over
+// pages lose nothing and keep the page break. (A table is not split between columns: one
+// longer than its column runs on below it.)
+void TestDocxFaults::columnsHoldTablesAndPageBreaks()
+{
+    QString rows;
+    for (int i = 1; i <= 30; ++i)
+        rows += QStringLiteral("<w:tr><w:tc><w:tcPr><w:tcW w:w=\"4000\" w:type=\"dxa\"/></w:tcPr>") + DocxFixture::para(QStringLiteral("Zeile %1").arg(i))
+              + QStringLiteral("</w:tc></w:tr>");
+    QString body = QStringLiteral("<w:tbl><w:tblGrid><w:gridCol w:w=\"4000\"/></w:tblGrid>") + rows + QStringLiteral("</w:tbl>")
+                       + DocxFixture::para(QStringLiteral("Nach der Tabelle"));
+    for (int i = 1; i <= 80; ++i)
+        body += DocxFixture::para(QStringLiteral("Absatz %1").arg(i));
+    body += DocxFixture::para(QStringLiteral("Vor dem Umbruch"))
+                       + DocxFixture::para(QStringLiteral("Neue Seite"), {}, QStringLiteral("<w:pageBreakBefore/>")) + DocxFixture::para(QStringLiteral("Ende"))
+                       + QStringLiteral("<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16837\"/><w:pgMar w:top=\"1134\" w:right=\"1134\" w:bottom=\"1134\" "
+                                        "w:left=\"1134\" w:header=\"709\" w:footer=\"709\"/><w:cols w:num=\"2\" w:space=\"708\"/></w:sectPr>");
+    DocumentControl tx;
+    QCOMPARE(tx.Load(DocxFixture::write(m_dir.filePath(QStringLiteral("columns.docx")), body)), 1);
+    const QString printed = tx.PageTexts().join(QLatin1Char('\n'));
+    for (int i = 1; i <= 30; ++i)
+        QVERIFY2(printed.contains(QStringLiteral("Zeile %1\n").arg(i)), qPrintable(QString::number(i)));
+    for (int i = 1; i <= 80; ++i)
+        QVERIFY2(printed.contains(QStringLiteral("Absatz %1\n").arg(i)), qPrintable(QString::number(i)));
+    for (const char* text : {"Nach der Tabelle", "Vor dem Umbruch", "Neue Seite", "Ende"})
+        QVERIFY(printed.contains(QString::fromLatin1(text)));
+    const int before = tx.PageOfPosition(tx.Find(QStringLiteral("Vor dem Umbruch")));
+    QCOMPARE(tx.PageOfPosition(tx.Find(QStringLiteral("Neue Seite"))), before + 1);
+    QCOMPARE(tx.CurrentPages(), before + 1);
+    QVERIFY(tx.PageTexts().constLast().startsWith(QStringLiteral("Neue Seite")));
+    QVERIFY(darkPixels(render(tx, 1), QRectF(5953, 0, 5953, 16837)) > 100); // the right column holds text
 }
 
 QTEST_MAIN(TestDocxFaults)
