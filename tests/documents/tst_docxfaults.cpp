@@ -208,6 +208,7 @@ private Q_SLOTS:
     void evenPageSettingGoesWithTheEvenHeaders();
     void bookmarksKeptInTheSavedFile();
     void columnsHoldTablesAndPageBreaks();
+    void objectsStandTheirDistanceBelowTheParagraph();
 
 private:
     QTemporaryDir m_dir;
@@ -842,7 +843,8 @@ void TestDocxFaults::textBoxesShownAndUnrenderedContentReported()
     DocumentControl again;
     QCOMPARE(again.Load(m_dir.filePath(QStringLiteral("report-saved.docx"))), 1);
     QCOMPARE(again.Text(), saved.Text());
-    QCOMPARE(again.unsupported(), QStringList{QStringLiteral("Textfeld ohne seine Höhenlage gesetzt")});
+    // Saved as a box of its own standing at its paragraph's top, it is read at its height.
+    QCOMPARE(again.unsupported(), QStringList());
     for (DocumentControl* shown : {&tx, &again}) {
         const QImage page = render(*shown);
         const double right = 11906 - 1134;
@@ -973,7 +975,7 @@ void TestDocxFaults::pageLookNotDrawnIsNamed_data()
     const QString boxNotice = QStringLiteral("Textfeld ohne seine Höhenlage gesetzt");
     QTest::newRow("box with border and fill")
         << anchored(kBesideRight, kSquare, textBox(QStringLiteral("<a:solidFill><a:srgbClr val=\"FFFF00\"/></a:solidFill><a:ln w=\"9525\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill></a:ln>")))
-        << QStringList{boxNotice};
+        << QStringList();
     QTest::newRow("box in the line with border") << QStringLiteral("<w:p><w:r><w:drawing><wp:inline xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\">"
                                                                   "<wp:extent cx=\"914400\" cy=\"457200\"/><wp:docPr id=\"3\" name=\"Kasten\"/><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">")
                                                          + textBox(QStringLiteral("<a:ln w=\"9525\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill></a:ln>"))
@@ -984,7 +986,15 @@ void TestDocxFaults::pageLookNotDrawnIsNamed_data()
                                           "</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>");
     QTest::newRow("older box, yellow") << vmlBox.arg(QStringLiteral("stroked=\"f\" fillcolor=\"yellow\"")) << QStringList{boxNotice};
     QTest::newRow("older box, white without line") << vmlBox.arg(QStringLiteral("stroked=\"f\" fillcolor=\"white\"")) << QStringList{boxNotice};
-    QTest::newRow("box without either") << anchored(kBesideRight, kSquare, textBox(QStringLiteral("<a:noFill/><a:ln><a:noFill/></a:ln>"))) << QStringList{boxNotice};
+    QTest::newRow("box without either") << anchored(kBesideRight, kSquare, textBox(QStringLiteral("<a:noFill/><a:ln><a:noFill/></a:ln>"))) << QStringList();
+    QTest::newRow("box from the page's top")
+        << anchored(QStringLiteral("<wp:positionH relativeFrom=\"column\"><wp:align>right</wp:align></wp:positionH>"
+                                   "<wp:positionV relativeFrom=\"page\"><wp:posOffset>360000</wp:posOffset></wp:positionV>"), kSquare, textBox(QString()))
+        << QStringList{QStringLiteral("An der Seite verankertes Objekt an seinen Absatz gesetzt"), boxNotice};
+    QTest::newRow("picture above its paragraph")
+        << anchored(QStringLiteral("<wp:positionH relativeFrom=\"column\"><wp:align>right</wp:align></wp:positionH>"
+                                   "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>-360000</wp:posOffset></wp:positionV>"), kSquare, kPicture)
+        << QStringList{QStringLiteral("Objekt über seinem Absatz an den Absatz gesetzt")};
     QTest::newRow("picture at the page's top")
         << anchored(QStringLiteral("<wp:positionH relativeFrom=\"page\"><wp:posOffset>720000</wp:posOffset></wp:positionH>"
                                    "<wp:positionV relativeFrom=\"page\"><wp:posOffset>360000</wp:posOffset></wp:positionV>"), kSquare, kPicture)
@@ -1184,6 +1194,36 @@ void TestDocxFaults::columnsHoldTablesAndPageBreaks()
     QCOMPARE(tx.CurrentPages(), before + 1);
     QVERIFY(tx.PageTexts().constLast().startsWith(QStringLiteral("Neue Seite")));
     QVERIFY(darkPixels(render(tx, 1), QRectF(5953, 0, 5953, 16837)) > 100); // the right column holds text
+}
+
+// A picture Word puts an inch below the top of its paragraph, and a text box only newer Word
+// versions show (its fallback for older ones empty), print where Word prints them and stay so
+// in the saved file.
+void TestDocxFaults::objectsStandTheirDistanceBelowTheParagraph()
+{
+    const QString inchDown = QStringLiteral("<wp:positionH relativeFrom=\"column\"><wp:align>right</wp:align></wp:positionH>"
+                                            "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>914400</wp:posOffset></wp:positionV>");
+    // The drawing of an anchored box, in a branch for newer Word versions only.
+    const QString newerOnly = anchored(kBesideRight, kSquare, textBox(QStringLiteral("<a:ln w=\"9525\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill></a:ln>")))
+                                  .replace(QStringLiteral("<w:r><w:drawing>"), QStringLiteral("<w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing>"))
+                                  .replace(QStringLiteral("</w:drawing></w:r>"), QStringLiteral("</w:drawing></mc:Choice><mc:Fallback/></mc:AlternateContent></w:r>"));
+    const QString body = anchored(inchDown, kSquare, kPicture) + DocxFixture::para(QStringLiteral("Zweiter Absatz")).repeated(12) + newerOnly;
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("drop.docx")), body, {},
+                                            {{QStringLiteral("word/media/image1.png"), DocxFixture::pngBytes(Qt::black)}});
+    const QString saved = m_dir.filePath(QStringLiteral("drop-saved.docx"));
+    for (int round = 0; round < 2; ++round) {
+        DocumentControl tx;
+        QVERIFY2(tx.Load(round == 0 ? file : saved) == 1, qPrintable(tx.lastError()));
+        QCOMPARE(tx.unsupported(), QStringList());
+        QVERIFY(tx.Text().contains(QStringLiteral("im Kasten")));
+        const QImage page = render(tx);
+        const double right = 11906 - 1134;
+        // The picture (2268 x 1134 twips) an inch below the first line's top, nothing above it.
+        QCOMPARE(darkPixels(page, QRectF(right - 2000, 1134, 1900, 1300)), 0);
+        QVERIFY(darkPixels(page, QRectF(right - 2000, 1134 + 1500, 1900, 500)) > 1900 * 500 / 225 * 9 / 10);
+        if (round == 0)
+            QVERIFY(savedDocumentXml(tx, saved).contains("<wp:posOffset>914400</wp:posOffset>"));
+    }
 }
 
 QTEST_MAIN(TestDocxFaults)

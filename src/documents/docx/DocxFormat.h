@@ -99,6 +99,9 @@ enum Property {
     BookmarkPoints,
     // Frame: a text box anchored beside the text (value of FloatSide); saved as such a box.
     FloatingBox,
+    // Frame: with FloatingPicture or FloatingBox, how far below the top of its paragraph the
+    // object stands (twips; Word's wp:positionV from the paragraph), laid out as its top margin.
+    FloatDrop,
     // Block: the paragraph starts the next column (Word's column break before its text).
     ColumnBreakBefore,
     // Table: stands, in the layout of a section, for text set in columns (one row per page,

@@ -562,10 +562,16 @@ private:
     int floatSideOf(double offsetTw, double widthTw) const;
     // A frame beside the text at the cursor, `widthTw` wide, `gapTw` from the text;
     // `paragraph` keeps the format of the paragraph it interrupts, for closeFloat.
-    QTextFrame* openFloat(QTextCursor& cursor, int side, double widthTw, double gapTw, QTextBlockFormat& paragraph);
+    QTextFrame* openFloat(QTextCursor& cursor, int side, double widthTw, double gapTw, double dropTw, QTextBlockFormat& paragraph);
     void closeFloat(QTextCursor& cursor, QTextFrame* frame, const QTextBlockFormat& paragraph);
     // A text box beside the text, with its paragraphs (and the markers in them).
-    void floatingBox(QTextCursor& cursor, const XmlNode* content, int side, double widthTw, const BoxLook& look);
+    // `drop`: how far below its paragraph's top; none where the box's height on the page is not followed.
+    void floatingBox(QTextCursor& cursor, const XmlNode* content, int side, double widthTw, const BoxLook& look,
+                     std::optional<double> drop = std::nullopt);
+    // How far below the top of its paragraph Word puts an anchored object (wp:positionV); none
+    // where that height is not counted down from the paragraph (from the page, the margin, or
+    // above the paragraph).
+    std::optional<double> floatDrop(const XmlNode* anchor) const;
     // A box's look that is not drawn (its text stands as paragraphs) is named in the notice.
     void noteUndrawnLook(const BoxLook& look)
     {
@@ -1640,7 +1646,7 @@ void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const Q
         const int side = anchored && boxWidth > 0 ? floatSide(holder, boxWidth) : 0;
         const BoxLook look = drawingBoxLook(holder->find(QStringLiteral("wps:spPr")));
         if (box && side) {
-            floatingBox(cursor, box, side, boxWidth, look);
+            floatingBox(cursor, box, side, boxWidth, look, floatDrop(holder));
         } else if (box) {
             noteUndrawnLook(look);
             textBox(box);
@@ -1670,7 +1676,7 @@ void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const Q
     const double distL = emuToTwips(holder->attr(QStringLiteral("distL")).toLongLong());
     const double distR = emuToTwips(holder->attr(QStringLiteral("distR")).toLongLong());
     QTextBlockFormat paragraph;
-    QTextFrame* frame = openFloat(cursor, side, wTw, side == FloatRightSide ? distL : distR, paragraph);
+    QTextFrame* frame = openFloat(cursor, side, wTw, side == FloatRightSide ? distL : distR, floatDrop(holder).value_or(0), paragraph);
     frame->setFrameFormat([&] {
         QTextFrameFormat ff = frame->frameFormat();
         ff.setProperty(FloatingPicture, side);
@@ -1682,10 +1688,11 @@ void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const Q
     closeFloat(cursor, frame, paragraph);
 }
 
-QTextFrame* Builder::openFloat(QTextCursor& cursor, int side, double widthTw, double gapTw, QTextBlockFormat& paragraph)
+QTextFrame* Builder::openFloat(QTextCursor& cursor, int side, double widthTw, double gapTw, double dropTw, QTextBlockFormat& paragraph)
 {
     // Beside the text, at the side of the text area the file puts it; the text flows around
-    // it rather than under it. Its vertical offset is not followed: it starts at its paragraph.
+    // it rather than under it, down to the object's foot. It stands `dropTw` below the top of
+    // its paragraph (the text beside that space flows around it as well).
     paragraph = cursor.blockFormat();
     const bool opensParagraph = cursor.block().length() == 1;
     QTextFrameFormat ff;
@@ -1699,6 +1706,10 @@ QTextFrame* Builder::openFloat(QTextCursor& cursor, int side, double widthTw, do
         ff.setLeftMargin(gap);
     else
         ff.setRightMargin(gap);
+    if (dropTw > 0) {
+        ff.setTopMargin(twipsToLayout(dropTw));
+        ff.setProperty(FloatDrop, dropTw);
+    }
     if (opensParagraph) {
         QTextBlockFormat host;
         host.setProperty(FloatHost, true);
@@ -1723,10 +1734,11 @@ void Builder::closeFloat(QTextCursor& cursor, QTextFrame* frame, const QTextBloc
     cursor.setBlockFormat(paragraph);
 }
 
-void Builder::floatingBox(QTextCursor& cursor, const XmlNode* content, int side, double widthTw, const BoxLook& look)
+void Builder::floatingBox(QTextCursor& cursor, const XmlNode* content, int side, double widthTw, const BoxLook& look,
+                          std::optional<double> drop)
 {
     QTextBlockFormat paragraph;
-    QTextFrame* frame = openFloat(cursor, side, widthTw, 0, paragraph);
+    QTextFrame* frame = openFloat(cursor, side, widthTw, 0, drop.value_or(0), paragraph);
     QTextFrameFormat ff = frame->frameFormat();
     ff.setProperty(FloatingBox, side);
     if (look.line.isValid()) {
@@ -1743,16 +1755,34 @@ void Builder::floatingBox(QTextCursor& cursor, const XmlNode* content, int side,
     bool first = true;
     readBlocks(content, inside, first);
     closeFloat(cursor, frame, paragraph);
-    note(QStringLiteral("Textfeld ohne seine Höhenlage gesetzt"));
+    if (!drop)
+        note(QStringLiteral("Textfeld ohne seine Höhenlage gesetzt"));
+}
+
+std::optional<double> Builder::floatDrop(const XmlNode* anchor) const
+{
+    const XmlNode* pos = anchor->child(QStringLiteral("wp:positionV"));
+    if (!pos)
+        return 0.0;
+    const QString from = pos->attr(QStringLiteral("relativeFrom"));
+    const XmlNode* offset = pos->child(QStringLiteral("wp:posOffset"));
+    if ((from != QLatin1String("paragraph") && from != QLatin1String("line")) || !offset)
+        return std::nullopt;
+    const double drop = emuToTwips(offset->text.trimmed().toLongLong());
+    if (drop < 0 || drop > MaxTwips)
+        return std::nullopt;
+    return drop;
 }
 
 void Builder::noteAnchorNotFollowed(const XmlNode* anchor)
 {
-    // Across the page the side is followed; down the page the object starts at its paragraph.
+    // Across the page the side is followed; down the page a distance below the paragraph's
+    // top, else the object starts at its paragraph.
     const XmlNode* pos = anchor->child(QStringLiteral("wp:positionV"));
     const QString from = pos ? pos->attr(QStringLiteral("relativeFrom")) : QString();
-    if (from == QLatin1String("page") || from == QLatin1String("margin") || from == QLatin1String("topMargin") || from == QLatin1String("bottomMargin"))
-        note(QStringLiteral("An der Seite verankertes Objekt an seinen Absatz gesetzt"));
+    if (!floatDrop(anchor))
+        note(from == QLatin1String("paragraph") || from == QLatin1String("line") ? QStringLiteral("Objekt über seinem Absatz an den Absatz gesetzt")
+                                                                                : QStringLiteral("An der Seite verankertes Objekt an seinen Absatz gesetzt"));
     if (anchor->attr(QStringLiteral("behindDoc")) == QLatin1String("1") || anchor->child(QStringLiteral("wp:wrapNone")))
         note(QStringLiteral("Objekt hinter oder vor dem Text neben den Text gesetzt"));
     if (anchor->child(QStringLiteral("wp:wrapTopAndBottom")))
