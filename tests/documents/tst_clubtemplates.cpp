@@ -489,6 +489,20 @@ QString allText(const DocumentControl& tx)
     return out;
 }
 
+// Writes a template into the program's folder and fills it as the program does; false where
+// it cannot be.
+bool fill(TPrintForm& form, const Template& t, const QString& program, Settings& settings)
+{
+    DocxFixture::write(program + QStringLiteral("Formulare/") + t.name + QStringLiteral(".docx"), t.body, kStyles, t.extra);
+    form.setSettings(&settings);
+    form.showPreview = [](TPrintForm&, bool) {};
+    if (!form.SetFormular(t.name))
+        return false;
+    for (const auto& [marker, value, where] : t.values)
+        form.SetFormularVar(1, marker, value);
+    return form.FormularPreView(true, false, false, 0, QString());
+}
+
 // A word of a PDF as pdftotext places it: page (from 1), left and top edge in points.
 struct PdfWord {
     int page;
@@ -549,14 +563,8 @@ void TestClubTemplates::filledPrintedAndSavedAlike()
     QCOMPARE(templates.size(), 24);
     const QRegularExpression rawMarker(QStringLiteral("&[^&\\s]{1,8}&"));
     for (const Template& t : templates) {
-        DocxFixture::write(program + QStringLiteral("Formulare/") + t.name + QStringLiteral(".docx"), t.body, kStyles, t.extra);
         TPrintForm form(program);
-        form.setSettings(&settings);
-        form.showPreview = [](TPrintForm&, bool) {};
-        QVERIFY2(form.SetFormular(t.name), qPrintable(t.name));
-        for (const auto& [marker, value, where] : t.values)
-            form.SetFormularVar(1, marker, value);
-        QVERIFY2(form.FormularPreView(true, false, false, 0, QString()), qPrintable(t.name));
+        QVERIFY2(fill(form, t, program, settings), qPrintable(t.name));
         const QString text = allText(form.TX);
         QVERIFY2(!rawMarker.match(text).hasMatch(), qPrintable(t.name + QStringLiteral(": ") + rawMarker.match(text).captured()));
         for (const auto& [marker, value, where] : t.values)
@@ -581,14 +589,8 @@ void TestClubTemplates::columnsStandWhereWordSetsThem()
     for (const Template& t : clubTemplates()) {
         if (!t.name.startsWith(QLatin1String("Spalten")))
             continue;
-        DocxFixture::write(program + QStringLiteral("Formulare/") + t.name + QStringLiteral(".docx"), t.body, kStyles, t.extra);
         TPrintForm form(program);
-        form.setSettings(&settings);
-        form.showPreview = [](TPrintForm&, bool) {};
-        QVERIFY2(form.SetFormular(t.name), qPrintable(t.name));
-        for (const auto& [marker, value, where] : t.values)
-            form.SetFormularVar(1, marker, value);
-        QVERIFY2(form.FormularPreView(true, false, false, 0, QString()), qPrintable(t.name));
+        QVERIFY2(fill(form, t, program, settings), qPrintable(t.name));
         QVERIFY2(form.TX.unsupported().filter(QStringLiteral("Spalten")).isEmpty(), qPrintable(form.TX.unsupported().join(QLatin1Char(','))));
         const QString pdf = dir.filePath(t.name + QStringLiteral(".pdf"));
         QVERIFY(form.TX.exportPdf(pdf));
