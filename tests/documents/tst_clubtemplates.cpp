@@ -473,6 +473,21 @@ QList<Template> clubTemplates()
         x.values = {{u("Anzahl"), u("24"), u("Meldungen: 24")}, {u("Ort"), u("Bietigheim"), u("Rechts: Bietigheim")}};
         t << x;
     }
+    // 25. A picture 2 cm below the top of the report paragraph it is anchored in, at the right.
+    {
+        Template x{QStringLiteral("BildTiefer"), {}, {}, {}};
+        x.extra.insert(QStringLiteral("word/media/image1.png"), DocxFixture::pngBytes(Qt::darkBlue, 80, 80));
+        const QString drawing = QStringLiteral(
+            "<w:r><w:drawing><wp:anchor xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" "
+            "simplePos=\"0\" relativeHeight=\"3\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/>"
+            "<wp:positionH relativeFrom=\"margin\"><wp:align>right</wp:align></wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>720000</wp:posOffset></wp:positionV>"
+            "<wp:extent cx=\"1080000\" cy=\"1080000\"/><wp:wrapSquare wrapText=\"bothSides\"/><wp:docPr id=\"3\" name=\"Bild 3\"/>"
+            ) + pictureGraphic(1080000, 1080000) + QStringLiteral("</wp:anchor></w:drawing></w:r>");
+        x.body = p(u("Zuchtschau &Schau&")) + reportParagraph(1).replace(QStringLiteral("<w:p>"), QStringLiteral("<w:p>") + drawing) + reportParagraph(2)
+               + p(u("Richter: &Richter&")) + QStringLiteral("<w:sectPr>") + kSect + QStringLiteral("</w:sectPr>");
+        x.values = {{u("Schau"), u("Landesgruppenschau"), u("Zuchtschau Landesgruppenschau")}, {u("Richter"), u("Renate Hofmann"), u("Richter: Renate Hofmann")}};
+        t << x;
+    }
     return t;
 }
 
@@ -560,7 +575,7 @@ void TestClubTemplates::filledPrintedAndSavedAlike()
     Settings settings(dir.filePath(QStringLiteral("velto.ini")));
     SecondOpinion lo;
     const QList<Template> templates = clubTemplates();
-    QCOMPARE(templates.size(), 24);
+    QCOMPARE(templates.size(), 25);
     const QRegularExpression rawMarker(QStringLiteral("&[^&\\s]{1,8}&"));
     for (const Template& t : templates) {
         TPrintForm form(program);
