@@ -108,6 +108,19 @@ QString pictureGraphic(int cx, int cy)
         .arg(QString::number(cx), QString::number(cy));
 }
 
+// The package's picture (3 x 3 cm) floating at the right margin, `offset` EMU below the top of
+// its paragraph, the text flowing beside it.
+QString pictureAtRight(const QString& offset)
+{
+    return QStringLiteral("<w:r><w:drawing><wp:anchor xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" distT=\"0\" "
+                          "distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" relativeHeight=\"3\" behindDoc=\"0\" locked=\"0\" "
+                          "layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"margin\"><wp:align>right</wp:align>"
+                          "</wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>%1</wp:posOffset></wp:positionV>"
+                          "<wp:extent cx=\"1080000\" cy=\"1080000\"/><wp:wrapSquare wrapText=\"bothSides\"/><wp:docPr id=\"3\" name=\"Bild 3\"/>")
+               .arg(offset)
+         + pictureGraphic(1080000, 1080000) + QStringLiteral("</wp:anchor></w:drawing></w:r>");
+}
+
 QString pageField() { return QStringLiteral("<w:fldSimple w:instr=\" PAGE \"><w:r><w:t>1</w:t></w:r></w:fldSimple>"); }
 
 // A paragraph of a report, some 400 characters.
@@ -377,12 +390,7 @@ QList<Template> clubTemplates()
     {
         Template x{QStringLiteral("Bildrechts"), {}, {}, {}};
         x.extra.insert(QStringLiteral("word/media/image1.png"), DocxFixture::pngBytes(Qt::darkBlue, 80, 80));
-        const QString drawing = QStringLiteral(
-            "<w:r><w:drawing><wp:anchor xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" "
-            "simplePos=\"0\" relativeHeight=\"3\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/>"
-            "<wp:positionH relativeFrom=\"margin\"><wp:align>right</wp:align></wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
-            "<wp:extent cx=\"1080000\" cy=\"1080000\"/><wp:wrapSquare wrapText=\"bothSides\"/><wp:docPr id=\"3\" name=\"Bild 3\"/>"
-            ) + pictureGraphic(1080000, 1080000) + QStringLiteral("</wp:anchor></w:drawing></w:r>");
+        const QString drawing = pictureAtRight(QStringLiteral("0"));
         x.body = QStringLiteral("<w:p>") + drawing + QStringLiteral("<w:r><w:t xml:space=\"preserve\">Zuchtschau &amp;Schau&amp;</w:t></w:r></w:p>")
                + reportParagraph(1) + reportParagraph(2) + p(u("Richter: &Richter&")) + QStringLiteral("<w:sectPr>") + kSect + QStringLiteral("</w:sectPr>");
         x.values = {{u("Schau"), u("Landesgruppenschau"), u("Zuchtschau Landesgruppenschau")}, {u("Richter"), u("Renate Hofmann"), u("Richter: Renate Hofmann")}};
@@ -477,12 +485,7 @@ QList<Template> clubTemplates()
     {
         Template x{QStringLiteral("BildTiefer"), {}, {}, {}};
         x.extra.insert(QStringLiteral("word/media/image1.png"), DocxFixture::pngBytes(Qt::darkBlue, 80, 80));
-        const QString drawing = QStringLiteral(
-            "<w:r><w:drawing><wp:anchor xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" "
-            "simplePos=\"0\" relativeHeight=\"3\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/>"
-            "<wp:positionH relativeFrom=\"margin\"><wp:align>right</wp:align></wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>720000</wp:posOffset></wp:positionV>"
-            "<wp:extent cx=\"1080000\" cy=\"1080000\"/><wp:wrapSquare wrapText=\"bothSides\"/><wp:docPr id=\"3\" name=\"Bild 3\"/>"
-            ) + pictureGraphic(1080000, 1080000) + QStringLiteral("</wp:anchor></w:drawing></w:r>");
+        const QString drawing = pictureAtRight(QStringLiteral("720000"));
         x.body = p(u("Zuchtschau &Schau&")) + reportParagraph(1).replace(QStringLiteral("<w:p>"), QStringLiteral("<w:p>") + drawing) + reportParagraph(2)
                + p(u("Richter: &Richter&")) + QStringLiteral("<w:sectPr>") + kSect + QStringLiteral("</w:sectPr>");
         x.values = {{u("Schau"), u("Landesgruppenschau"), u("Zuchtschau Landesgruppenschau")}, {u("Richter"), u("Renate Hofmann"), u("Richter: Renate Hofmann")}};
