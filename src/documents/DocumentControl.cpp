@@ -2,6 +2,7 @@
 
 #include "documents/docx/DocxReader.h"
 #include "documents/docx/DocxWriter.h"
+#include "documents/docx/XmlTree.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -82,6 +83,7 @@ QString sectionXml(const PageSetup& page, bool titlePage)
                .arg(page.left)
                .arg(page.header)
                .arg(page.footer)
+         + (page.columns.count > 1 ? toXmlText(*columnsElement(page.columns)) : QString())
          + (titlePage ? QStringLiteral("<w:titlePg/>") : QString()) + QStringLiteral("</w:sectPr>");
 }
 
@@ -624,6 +626,9 @@ double DocumentControl::pageHeightPx() const
 void DocumentControl::applyPageLayout()
 {
     closeAppendBlock();
+    // A section laid out on its own takes its headers, footers and page from here.
+    if (m_lastLayout)
+        m_sectionsDirty = true;
     const PageSetup& p = m_doc.page;
     const double width = twipsToLayout(p.width);
     const double textWidth = std::max(1.0, width - twipsToLayout(p.left) - twipsToLayout(p.right));
@@ -683,9 +688,11 @@ int DocumentControl::CurrentPages() const
 {
     closeAppendBlock();
     fitRows();
-    if (m_doc.sections.empty())
+    if (!composed())
         return std::max(1, m_doc.body->pageCount());
     layoutSections();
+    if (m_lastLayout)
+        return m_sectionPagesBefore + m_lastLayout->CurrentPages();
     return m_sectionPagesBefore + std::max(1, m_doc.body->pageCount() - lastSectionFirstPage());
 }
 
@@ -693,11 +700,22 @@ QList<int> DocumentControl::CurrentInputPosition() const
 {
     if (m_active != m_doc.body.get())
         return {1, 1, 1};
+    return inputPositionAt(m_sel.position());
+}
+
+QList<int> DocumentControl::inputPositionAt(int pos) const
+{
     closeAppendBlock();
     fitRows();
-    QAbstractTextDocumentLayout* layout = m_active->documentLayout();
-    const int pos = m_sel.position();
-    QTextBlock block = m_active->findBlock(pos);
+    int pagesBefore = 0;
+    int local = pos;
+    if (const DocumentControl* section = sectionLayoutAt(pos, &pagesBefore, &local)) {
+        QList<int> at = section->inputPositionAt(local);
+        at[0] += pagesBefore;
+        return at;
+    }
+    QAbstractTextDocumentLayout* layout = m_doc.body->documentLayout();
+    QTextBlock block = m_doc.body->findBlock(pos);
     if (!block.isValid())
         return {1, 1, 1};
     const QRectF rect = layout->blockBoundingRect(block);
@@ -970,6 +988,7 @@ void DocumentControl::PrintPage(int pageNumber)
     ctx.clip = QRectF(0, index * h, w, h);
     m_doc.body->documentLayout()->draw(p, ctx);
     drawRules(p, index);
+    drawColumnLines(p, index);
     p->restore();
     drawPageBorder(p);
 
@@ -979,6 +998,51 @@ void DocumentControl::PrintPage(int pageNumber)
     drawArea(p, first ? Area::HeaderFirst : Area::HeaderDefault, twipsToLayout(m_doc.page.header), false, shown, shownPages);
     drawArea(p, first ? Area::FooterFirst : Area::FooterDefault, h - twipsToLayout(m_doc.page.footer), true, shown, shownPages);
     p->restore();
+}
+
+void DocumentControl::drawColumnLines(QPainter* p, int page) const
+{
+    const QTextDocument* body = m_doc.body.get();
+    QAbstractTextDocumentLayout* layout = body->documentLayout();
+    const double pageH = pageHeightPx();
+    const QTextFrameFormat ff = body->rootFrame()->frameFormat();
+    const double top = page * pageH + ff.topMargin();
+    const double bottom = (page + 1) * pageH - ff.bottomMargin();
+    for (QTextFrame* frame : body->rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table || !table->format().boolProperty(ColumnSeparator))
+            continue;
+        const QRectF box = layout->frameBoundingRect(table);
+        if (box.bottom() < top || box.top() > bottom)
+            continue;
+        const QList<QTextLength> widths = table->format().columnWidthConstraints();
+        for (int r = 0; r < table->rows(); ++r) {
+            // From the top of the columns down to the end of the longest.
+            double y0 = 1e12;
+            double y1 = -1e12;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                y0 = std::min(y0, layout->blockBoundingRect(cell.firstCursorPosition().block()).top());
+                y1 = std::max(y1, layout->blockBoundingRect(cell.lastCursorPosition().block()).bottom());
+            }
+            y0 = std::max(y0, top);
+            y1 = std::min(y1, bottom);
+            if (y1 <= y0)
+                continue;
+            double x = box.left();
+            p->save();
+            QPen pen(Qt::black, twipsToLayout(10));
+            pen.setCapStyle(Qt::FlatCap);
+            p->setPen(pen);
+            for (int c = 0; c + 1 < table->columns() && c < widths.size(); ++c) {
+                const QTextTableCellFormat cf = table->cellAt(r, c).format().toTableCellFormat();
+                x += widths.at(c).rawValue();
+                const double line = x - cf.rightPadding() / 2;
+                p->drawLine(QPointF(line, y0), QPointF(line, y1));
+            }
+            p->restore();
+        }
+    }
 }
 
 void DocumentControl::drawPageBorder(QPainter* p) const
@@ -1100,14 +1164,20 @@ void DocumentControl::watchSections()
 {
     m_sectionsDirty = true;
     m_lastSectionStart = -1;
-    // Text appended to the last section leaves the layouts of the sections before it as they are.
+    // Text appended to the last section leaves the layouts of the sections before it as they are,
+    // unless the last one has a layout of its own too.
     // Text added anywhere needs Word's spacing and row heights before the next page is counted:
     // a new paragraph inherits the laid-out margins of the one it was split from.
     QObject::connect(m_doc.body.get(), &QTextDocument::contentsChange, m_doc.body.get(), [this](int pos, int, int) {
         markRowsDirty(pos);
-        if (pos < m_lastSectionStart)
+        if (pos < m_lastSectionStart || m_lastLayout)
             m_sectionsDirty = true;
     });
+}
+
+bool DocumentControl::composed() const
+{
+    return !m_doc.sections.empty() || columnSpans(m_doc.page).size() > 1;
 }
 
 void DocumentControl::layoutSections() const
@@ -1118,66 +1188,359 @@ void DocumentControl::layoutSections() const
         return;
     m_sectionsDirty = false;
     m_sectionLayouts.clear();
+    m_sectionStarts.clear();
+    m_lastLayout.reset();
     m_sectionPagesBefore = 0;
     m_lastSectionStart = -1;
-    if (m_doc.sections.empty())
+    if (!composed())
         return;
-    int start = 0;
+    int start = 0;        // of the text laid out together
+    int sectionStart = 0; // of the section whose end comes next
+    std::vector<ColumnRun> runs;
     for (QTextBlock b = m_doc.body->begin(); b.isValid(); b = b.next()) {
         const QTextBlockFormat bf = b.blockFormat();
         if (!bf.hasProperty(SectionIndex))
             continue;
         const int index = bf.intProperty(SectionIndex);
-        // A continuous section goes on on the page of the next one.
-        if (index < 0 || index >= int(m_doc.sections.size()) || m_doc.sections[size_t(index)].continuous)
+        if (index < 0 || index >= int(m_doc.sections.size()))
             continue;
-        m_sectionLayouts.push_back(sectionLayout(m_doc.sections[size_t(index)], start, b.position() + b.length() - 1));
+        const Section& section = m_doc.sections[size_t(index)];
+        const int end = b.position() + b.length() - 1;
+        // Word evens out the columns of a section that the next one follows on the same page.
+        if (columnSpans(section.page).size() > 1)
+            runs.push_back({sectionStart, end, section.page, section.continuous});
+        sectionStart = b.position() + b.length();
+        // A continuous section goes on on the page of the next one.
+        if (section.continuous)
+            continue;
+        m_sectionLayouts.push_back(sectionLayout(section.page, section.titlePage, section.areas, start, end, runs));
+        m_sectionStarts.push_back(start);
         m_sectionPagesBefore += m_sectionLayouts.back()->CurrentPages();
-        start = b.position() + b.length();
+        runs.clear();
+        start = sectionStart;
     }
     m_lastSectionStart = m_sectionLayouts.empty() ? -1 : start;
+    const int end = m_doc.body->characterCount() - 1;
+    if (columnSpans(m_doc.page).size() > 1)
+        runs.push_back({sectionStart, end, m_doc.page, false});
+    if (!runs.empty()) {
+        m_lastLayout = sectionLayout(m_doc.page, m_doc.titlePage, m_doc.areas, start, end, runs);
+        m_sectionStarts.push_back(start);
+    }
 }
 
-std::unique_ptr<DocumentControl> DocumentControl::sectionLayout(const Section& section, int from, int to) const
+std::unique_ptr<DocumentControl> DocumentControl::sectionLayout(const PageSetup& page, bool titlePage,
+                                                                const std::unique_ptr<QTextDocument> (&areas)[AreaCount], int from,
+                                                                int to, const std::vector<ColumnRun>& runs) const
 {
-    Document doc;
-    doc.body->setDefaultFont(m_doc.body->defaultFont());
-    doc.body->setDefaultTextOption(m_doc.body->defaultTextOption());
-    QTextCursor range(m_doc.body.get());
-    range.setPosition(from);
-    range.setPosition(to, QTextCursor::KeepAnchor);
-    copyImages(m_doc.body.get(), doc.body.get());
-    QTextCursor into(doc.body.get());
-    into.insertFragment(QTextDocumentFragment(range));
-    // The fragment's first paragraph lands in the empty one of the new text, in its format.
-    const QTextBlock first = m_doc.body->findBlock(from);
-    QTextCursor head(doc.body.get());
-    QTextBlockFormat bf = first.blockFormat();
-    bf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-    head.setBlockFormat(bf);
-    head.mergeBlockCharFormat(textOnly(first.charFormat()));
-    // The section's own page is new already; a table that opened it keeps no page break.
-    QTextTable* table = head.block().length() == 1 ? QTextCursor(head.block().next()).currentTable() : nullptr;
-    if (table) {
-        QTextTableFormat tf = table->format();
-        tf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-        table->setFormat(tf);
-    }
-    doc.page = section.page;
-    doc.titlePage = section.titlePage;
-    for (int i = 0; i < AreaCount; ++i)
-        if (section.areas[i])
-            doc.areas[i] = cloneText(section.areas[i].get());
     auto control = std::make_unique<DocumentControl>();
     control->m_language = m_language;
-    control->adopt(std::move(doc));
+    std::vector<ColumnPages> starts(runs.size());
+    // A run's columns start below the text before it, which the runs before it place: the
+    // text is laid out again once each run's columns are known.
+    for (size_t r = 0;; ++r) {
+        Document doc;
+        doc.body->setDefaultFont(m_doc.body->defaultFont());
+        doc.body->setDefaultTextOption(m_doc.body->defaultTextOption());
+        doc.page = page;
+        doc.page.columns = ColumnSetup();
+        doc.titlePage = titlePage;
+        for (int i = 0; i < AreaCount; ++i)
+            if (areas[i])
+                doc.areas[i] = cloneText(areas[i].get());
+        std::vector<std::pair<int, int>> map;
+        buildSectionText(doc.body.get(), from, to, runs, starts, map);
+        control->adopt(std::move(doc));
+        control->m_sourceMap = std::move(map);
+        if (r == runs.size())
+            break;
+        control->CurrentPages();
+        // The columns begin where the paragraph before the run ends; the space before the
+        // run's first paragraph is inside its column.
+        const QTextDocument* laid = control->m_doc.body.get();
+        const QTextBlock first = laid->findBlock(control->fromSource(runs[r].from));
+        const QRectF rect = laid->documentLayout()->blockBoundingRect(first);
+        const double pageH = control->pageHeightPx();
+        const int onPage = std::max(0, int(std::floor((rect.top() + 0.5) / pageH)));
+        const double top = std::max(onPage * pageH + laid->rootFrame()->frameFormat().topMargin(), rect.top() - spaceBefore(first.blockFormat()));
+        starts[r] = columnStarts(runs[r], *control, top, onPage);
+    }
     return control;
+}
+
+void DocumentControl::buildSectionText(QTextDocument* into, int from, int to, const std::vector<ColumnRun>& runs,
+                                       const std::vector<ColumnPages>& pages, std::vector<std::pair<int, int>>& map) const
+{
+    QTextDocument* body = m_doc.body.get();
+    copyImages(body, into);
+    QTextCursor cursor(into);
+    bool fresh = true; // the cursor stands in an empty paragraph no piece has filled
+    // The body's text [a, b) at the cursor; its first paragraph takes the empty one, in its
+    // format, and a paragraph a column break cut in two goes on without indent or space.
+    auto piece = [&](int a, int b) {
+        if (!fresh)
+            cursor.insertBlock();
+        fresh = false;
+        const int at = cursor.position();
+        if (b > a) {
+            QTextCursor range(body);
+            range.setPosition(a);
+            range.setPosition(b, QTextCursor::KeepAnchor);
+            cursor.insertFragment(QTextDocumentFragment(range));
+        }
+        const QTextBlock source = body->findBlock(a);
+        QTextBlockFormat bf = source.blockFormat();
+        if (at == 0)
+            bf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        if (a != source.position()) {
+            bf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+            bf.setTextIndent(0);
+            bf.setTopMargin(0);
+            bf.setProperty(SpaceBefore, 0.0);
+            bf.setProperty(LaidTop, 0.0);
+        }
+        QTextCursor head(into);
+        head.setPosition(at);
+        head.setBlockFormat(bf);
+        head.mergeBlockCharFormat(textOnly(source.charFormat()));
+        // A section's own page is new already; a table that opens it keeps no page break.
+        if (QTextTable* table = at == 0 && head.block().length() == 1 ? QTextCursor(head.block().next()).currentTable() : nullptr) {
+            QTextTableFormat tf = table->format();
+            tf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+            table->setFormat(tf);
+        }
+        if (const QTextBlock last = body->findBlock(b); b > last.position() && b < last.position() + last.length() - 1) {
+            // Cut at its end as well: the rest follows in the next column.
+            QTextBlockFormat tail = cursor.blockFormat();
+            tail.setBottomMargin(0);
+            tail.setProperty(SpaceAfter, 0.0);
+            tail.setProperty(LaidBottom, 0.0);
+            cursor.setBlockFormat(tail);
+        }
+        map.emplace_back(a, at);
+    };
+    // The paragraph Qt keeps before a table that opens a text, or after one that closes it,
+    // takes no room: Word has none there.
+    auto shrink = [](QTextCursor c) {
+        QTextBlockFormat bf = c.blockFormat();
+        bf.setTopMargin(0);
+        bf.setBottomMargin(0);
+        bf.setProperty(SpaceBefore, 0.0);
+        bf.setProperty(SpaceAfter, 0.0);
+        bf.setProperty(LaidTop, 0.0);
+        bf.setProperty(LaidBottom, 0.0);
+        bf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        bf.setLineHeight(0, QTextBlockFormat::FixedHeight);
+        c.setBlockFormat(bf);
+    };
+    int pos = from;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const ColumnRun& run = runs[r];
+        const ColumnPages& s = pages[r];
+        if (s.empty())
+            continue; // laid out as it stands until its columns are known
+        if (run.from > pos)
+            piece(pos, run.from - 1);
+        const QList<ColumnSpan> spans = columnSpans(run.page);
+        const int n = int(spans.size());
+        QTextTableFormat tf;
+        tf.setBorder(0);
+        tf.setCellPadding(0);
+        tf.setCellSpacing(0);
+        tf.setMargin(0);
+        tf.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+        QList<QTextLength> widths;
+        QList<double> gaps;
+        for (int k = 0; k < n; ++k) {
+            gaps << (k + 1 < n ? spans[k + 1].left - spans[k].left - spans[k].width : 0.0);
+            widths << QTextLength(QTextLength::FixedLength, twipsToLayout(spans[k].width + gaps.back()));
+        }
+        tf.setColumnWidthConstraints(widths);
+        tf.setProperty(ColumnSeparator, run.page.columns.separator);
+        // Each page's columns are a table of one row, between empty paragraphs of no height:
+        // the one before a table takes the space after the paragraph above it and, from the
+        // second page on, the page break; the one after it the space before the paragraph below.
+        // (Qt would repeat a table's own margins on every page it runs over.)
+        if (!fresh)
+            cursor.insertBlock();
+        for (size_t row = 0; row < s.size(); ++row) {
+            QTextTable* table = cursor.insertTable(1, n, tf);
+            QTextCursor before(table->firstCursorPosition().block().previous());
+            shrink(before);
+            // Columns start on a new page where their first paragraph does.
+            if (row > 0 || (before.position() > 0 && (body->findBlock(run.from).blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))) {
+                QTextBlockFormat bf = before.blockFormat();
+                bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                before.setBlockFormat(bf);
+            }
+            for (int c = 0; c < n; ++c) {
+                QTextTableCell cell = table->cellAt(0, c);
+                if (gaps[c] > 0) {
+                    QTextTableCellFormat cf = cell.format().toTableCellFormat();
+                    cf.setRightPadding(twipsToLayout(gaps[c]));
+                    cell.setFormat(cf);
+                }
+                if (size_t(c) >= s[row].size())
+                    continue;
+                const int a = s[row][size_t(c)];
+                int b = size_t(c) + 1 < s[row].size() ? s[row][size_t(c) + 1] : row + 1 < s.size() ? s[row + 1].front() : run.to;
+                // The paragraph end before the next column's first paragraph stays out: the
+                // cell ends that paragraph.
+                if (b < run.to && b > a && body->characterAt(b - 1) == QChar::ParagraphSeparator)
+                    --b;
+                cursor = cell.firstCursorPosition();
+                fresh = true;
+                piece(a, b);
+                // The table's rows are the pages: a paragraph that starts one starts the cell.
+                QTextCursor head = cell.firstCursorPosition();
+                QTextBlockFormat bf = head.blockFormat();
+                bf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+                head.setBlockFormat(bf);
+            }
+            cursor = table->lastCursorPosition();
+            cursor.movePosition(QTextCursor::NextBlock);
+        }
+        shrink(cursor);
+        fresh = false;
+        pos = run.to + 1;
+    }
+    if (pos <= to)
+        piece(pos, to);
+}
+
+DocumentControl::ColumnPages DocumentControl::columnStarts(const ColumnRun& run, const DocumentControl& layout, double top, int page) const
+{
+    const QList<ColumnSpan> spans = columnSpans(run.page);
+    const QTextFrameFormat ff = layout.m_doc.body->rootFrame()->frameFormat();
+    const double pageH = layout.pageHeightPx();
+    const double full = pageH - ff.topMargin() - ff.bottomMargin();
+    // The columns of one page at the given height; where the next page's start.
+    auto fillPage = [&](int from, double height, std::vector<int>* starts) {
+        int at = from;
+        for (const ColumnSpan& span : spans) {
+            if (at >= run.to)
+                break;
+            if (starts)
+                starts->push_back(at);
+            bool pageEnds = false;
+            at = fillColumn(at, run.to, twipsToLayout(span.width), height, &pageEnds);
+            if (pageEnds)
+                break;
+        }
+        return at;
+    };
+    ColumnPages pages;
+    double height = (page + 1) * pageH - ff.bottomMargin() - top;
+    // Less room left than a line: the columns start on the next page.
+    if (height <= 0 || fillColumn(run.from, run.to, twipsToLayout(spans[0].width), height, nullptr, false) == run.from)
+        height = full;
+    for (int pos = run.from; pos < run.to;) {
+        const int next = fillPage(pos, height, nullptr);
+        double used = height;
+        if (next >= run.to && run.balanced) {
+            // Evened out: the least height at which the rest still fits this page's columns.
+            double low = 0;
+            while (used - low > 0.5) {
+                const double mid = (low + used) / 2;
+                (fillPage(pos, mid, nullptr) >= run.to ? used : low) = mid;
+            }
+        }
+        pages.emplace_back();
+        fillPage(pos, used, &pages.back());
+        pos = next;
+        height = full;
+    }
+    if (pages.empty())
+        pages.push_back({run.from});
+    return pages;
+}
+
+int DocumentControl::fillColumn(int from, int to, double width, double height, bool* pageEnds, bool takeOne) const
+{
+    QTextDocument* body = m_doc.body.get();
+    auto scratch = newTextDocument();
+    scratch->setDefaultFont(body->defaultFont());
+    scratch->setDefaultTextOption(body->defaultTextOption());
+    copyImages(body, scratch.get());
+    QTextCursor range(body);
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    QTextCursor into(scratch.get());
+    into.insertFragment(QTextDocumentFragment(range));
+    const QTextBlock source = body->findBlock(from);
+    QTextBlockFormat bf = source.blockFormat();
+    bf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    if (from != source.position()) {
+        bf.setTextIndent(0);
+        bf.setTopMargin(0);
+        bf.setProperty(SpaceBefore, 0.0);
+        bf.setProperty(LaidTop, 0.0);
+    }
+    QTextCursor head(scratch.get());
+    head.setBlockFormat(bf);
+    head.mergeBlockCharFormat(textOnly(source.charFormat()));
+    scratch->setTextWidth(width);
+    wordSpacing(scratch.get());
+    fitRowHeights(scratch.get());
+    // What a column takes from the text: whole lines, whole tables.
+    struct Unit {
+        int pos;
+        double top;
+        double bottom;
+        double before;
+        double after;
+        bool newPage = false;   // the paragraph it opens starts a new page
+        bool newColumn = false; // or the next column
+    };
+    std::vector<Unit> units;
+    QAbstractTextDocumentLayout* layout = scratch->documentLayout();
+    for (QTextFrame::iterator it = scratch->rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* frame = it.currentFrame()) {
+            if (qobject_cast<QTextTable*>(frame)) {
+                const QRectF r = layout->frameBoundingRect(frame);
+                // The empty paragraph Qt keeps before a table goes with it.
+                if (!units.empty() && units.back().pos == frame->firstPosition() - 1)
+                    units.back().bottom = r.bottom();
+                else
+                    units.push_back({frame->firstPosition() - 1, r.top(), r.bottom(), 0, 0});
+            }
+            continue;
+        }
+        const QTextBlock b = it.currentBlock();
+        const QRectF r = layout->blockBoundingRect(b);
+        const QTextLayout* l = b.layout();
+        const QTextBlockFormat f = b.blockFormat();
+        const int lines = l->lineCount();
+        const bool newPage = f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        if (lines == 0) {
+            units.push_back({b.position(), r.top(), r.bottom(), spaceBefore(f), spaceAfter(f), newPage, f.boolProperty(ColumnBreakBefore)});
+            continue;
+        }
+        for (int i = 0; i < lines; ++i) {
+            const QTextLine line = l->lineAt(i);
+            units.push_back({b.position() + line.textStart(), r.top() + line.y(), r.top() + line.y() + line.height(),
+                             i == 0 ? spaceBefore(f) : 0.0, i == lines - 1 ? spaceAfter(f) : 0.0, i == 0 && newPage,
+                             i == 0 && f.boolProperty(ColumnBreakBefore)});
+        }
+    }
+    if (units.empty())
+        return to;
+    const Unit& first = units.front();
+    if (!takeOne && first.bottom - first.top + first.before > height + 0.01)
+        return from; // not even the first line
+    size_t fit = 1;
+    while (fit < units.size() && !units[fit].newPage && !units[fit].newColumn && units[fit].bottom - first.top + first.before + units[fit].after <= height + 0.01)
+        ++fit;
+    if (pageEnds)
+        *pageEnds = fit < units.size() && units[fit].newPage;
+    // A column always takes something: the text after it moves on.
+    return fit >= units.size() || units[fit].pos <= units.front().pos ? to : from + units[fit].pos;
 }
 
 const DocumentControl* DocumentControl::sectionLayoutOf(int pageNumber, int* localPage) const
 {
     *localPage = pageNumber;
-    if (m_doc.sections.empty())
+    if (!composed())
         return this;
     layoutSections();
     int before = 0;
@@ -1190,7 +1553,40 @@ const DocumentControl* DocumentControl::sectionLayoutOf(int pageNumber, int* loc
         before += n;
     }
     *localPage = pageNumber - before;
-    return this;
+    return m_lastLayout ? m_lastLayout.get() : this;
+}
+
+const DocumentControl* DocumentControl::sectionLayoutAt(int pos, int* pagesBefore, int* localPos) const
+{
+    *pagesBefore = 0;
+    *localPos = pos;
+    if (!composed())
+        return nullptr;
+    layoutSections();
+    const size_t count = m_sectionLayouts.size() + (m_lastLayout ? 1 : 0);
+    int before = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const DocumentControl* layout = i < m_sectionLayouts.size() ? m_sectionLayouts[i].get() : m_lastLayout.get();
+        const bool inIt = i + 1 < m_sectionStarts.size() ? pos < m_sectionStarts[i + 1] : layout == m_lastLayout.get() || pos < m_lastSectionStart;
+        if (inIt && pos >= m_sectionStarts[i]) {
+            *pagesBefore = before;
+            *localPos = layout->fromSource(pos);
+            return layout;
+        }
+        before += layout->CurrentPages();
+    }
+    return nullptr;
+}
+
+int DocumentControl::fromSource(int pos) const
+{
+    if (m_sourceMap.empty())
+        return pos;
+    auto it = std::upper_bound(m_sourceMap.begin(), m_sourceMap.end(), pos, [](int p, const std::pair<int, int>& e) { return p < e.first; });
+    if (it == m_sourceMap.begin())
+        return it->second;
+    --it;
+    return it->second + (pos - it->first);
 }
 
 int DocumentControl::lastSectionFirstPage() const
@@ -1211,6 +1607,10 @@ int DocumentControl::PageOfPosition(int pos) const
     fitRows();
     const QTextDocument* body = m_doc.body.get();
     pos = std::clamp(pos, 0, std::max(0, body->characterCount() - 1));
+    int pagesBefore = 0;
+    int local = pos;
+    if (const DocumentControl* section = sectionLayoutAt(pos, &pagesBefore, &local))
+        return pagesBefore + section->PageOfPosition(local);
     const QTextBlock block = body->findBlock(pos);
     if (!block.isValid())
         return 1;
@@ -1235,10 +1635,12 @@ QStringList DocumentControl::PageTexts() const
     QStringList pages;
     int from = 0;
     int firstIndex = 0;
-    if (!m_doc.sections.empty()) {
+    if (composed()) {
         layoutSections();
         for (const auto& section : m_sectionLayouts)
             pages += section->PageTexts();
+        if (m_lastLayout)
+            return pages + m_lastLayout->PageTexts();
         if (m_lastSectionStart >= 0) {
             from = m_lastSectionStart;
             firstIndex = lastSectionFirstPage();

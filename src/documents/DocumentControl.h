@@ -198,18 +198,59 @@ private:
 
     // Sections before the last are laid out each in a control of their own, on their own
     // page; the last section is the body's own layout from the page its text starts on.
+    // A section whose text is set in columns is laid out the same way, the last one too: Qt
+    // knows no columns, so its layout holds the columns of each page as the cells of a table
+    // row (see ColumnSeparator).
     void watchSections();
     void layoutSections() const;
-    std::unique_ptr<DocumentControl> sectionLayout(const Docx::Section& section, int from, int to) const;
+    // Sections laid out in a control of their own rather than in the body's own layout.
+    bool composed() const;
+    // A text set in columns: a section's part of the body, its columns, whether they are evened
+    // out on their last page (the next section goes on on the same page).
+    struct ColumnRun {
+        int from = 0;
+        int to = 0;
+        Docx::PageSetup page;
+        bool balanced = false;
+    };
+    // Where the columns of a run start, page by page.
+    using ColumnPages = std::vector<std::vector<int>>;
+    std::unique_ptr<DocumentControl> sectionLayout(const Docx::PageSetup& page, bool titlePage,
+                                                   const std::unique_ptr<QTextDocument> (&areas)[Docx::AreaCount], int from, int to,
+                                                   const std::vector<ColumnRun>& runs) const;
+    // The text of [from, to) into a section's own document, each run in `runs` whose columns
+    // are known (`pages`) as a table per page, the others as they stand; `map` gets where each
+    // piece came from.
+    void buildSectionText(QTextDocument* into, int from, int to, const std::vector<ColumnRun>& runs,
+                          const std::vector<ColumnPages>& pages, std::vector<std::pair<int, int>>& map) const;
+    // Where the columns of `run` start, its first column at height `top` of page `page` of
+    // `layout`, each page filled and the last one evened out when the run is balanced.
+    ColumnPages columnStarts(const ColumnRun& run, const DocumentControl& layout, double top, int page) const;
+    // How far the text [from, to) fills a column `width` wide and `height` high: the position
+    // where the next column starts (`to` when all of it fits). A paragraph that starts a new
+    // page ends the column early and sets *pageEnds. A column takes at least the first line
+    // (or table) unless takeOne is false: then `from` says that not even that fits.
+    int fillColumn(int from, int to, double width, double height, bool* pageEnds = nullptr, bool takeOne = true) const;
     // The control that lays out page `pageNumber` (this one for the last section) and the
     // number that page has there.
     const DocumentControl* sectionLayoutOf(int pageNumber, int* localPage) const;
+    // The control that lays out body position `pos`, null where it is the body's own layout;
+    // with the pages before it and the position in it.
+    const DocumentControl* sectionLayoutAt(int pos, int* pagesBefore, int* localPos) const;
     // Where the last section's pages start in the body's layout (from 0).
     int lastSectionFirstPage() const;
+    // In a section's own layout: the position of body text `pos`.
+    int fromSource(int pos) const;
+    QList<int> inputPositionAt(int pos) const;
+    void drawColumnLines(QPainter* p, int page) const;
     mutable std::vector<std::unique_ptr<DocumentControl>> m_sectionLayouts;
+    mutable std::vector<int> m_sectionStarts; // body position where each of them starts
+    mutable std::unique_ptr<DocumentControl> m_lastLayout; // the last section's, where it has columns
     mutable int m_sectionPagesBefore = 0;
     mutable int m_lastSectionStart = -1; // text position where the last section starts; -1 none
     mutable bool m_sectionsDirty = true;
+    // In a section's own layout: body position and own position where each piece of text starts.
+    std::vector<std::pair<int, int>> m_sourceMap;
     // Page numbers shown in headers and footers: the first page's number less one, and the count
     // (0: this control's own), for a section laid out on its own.
     int m_pageNumberOffset = 0;

@@ -5,11 +5,14 @@
 // out on the pages Velto prints.
 #include "DocxFixture.h"
 #include "SecondOpinion.h"
+#include "documents/DocumentControl.h"
 #include "documents/PrintForm.h"
 #include "documents/docx/DocxDocument.h"
 #include "platform/Settings.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,6 +106,19 @@ QString pictureGraphic(int cx, int cy)
                           "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:blipFill><a:blip r:embed=\"rIdImg\"/></pic:blipFill>"
                           "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"%1\" cy=\"%2\"/></a:xfrm></pic:spPr></pic:pic></a:graphicData></a:graphic>")
         .arg(QString::number(cx), QString::number(cy));
+}
+
+// The package's picture (3 x 3 cm) floating at the right margin, `offset` EMU below the top of
+// its paragraph, the text flowing beside it.
+QString pictureAtRight(const QString& offset)
+{
+    return QStringLiteral("<w:r><w:drawing><wp:anchor xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" distT=\"0\" "
+                          "distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" relativeHeight=\"3\" behindDoc=\"0\" locked=\"0\" "
+                          "layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"margin\"><wp:align>right</wp:align>"
+                          "</wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>%1</wp:posOffset></wp:positionV>"
+                          "<wp:extent cx=\"1080000\" cy=\"1080000\"/><wp:wrapSquare wrapText=\"bothSides\"/><wp:docPr id=\"3\" name=\"Bild 3\"/>")
+               .arg(offset)
+         + pictureGraphic(1080000, 1080000) + QStringLiteral("</wp:anchor></w:drawing></w:r>");
 }
 
 QString pageField() { return QStringLiteral("<w:fldSimple w:instr=\" PAGE \"><w:r><w:t>1</w:t></w:r></w:fldSimple>"); }
@@ -374,12 +390,7 @@ QList<Template> clubTemplates()
     {
         Template x{QStringLiteral("Bildrechts"), {}, {}, {}};
         x.extra.insert(QStringLiteral("word/media/image1.png"), DocxFixture::pngBytes(Qt::darkBlue, 80, 80));
-        const QString drawing = QStringLiteral(
-            "<w:r><w:drawing><wp:anchor xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" "
-            "simplePos=\"0\" relativeHeight=\"3\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/>"
-            "<wp:positionH relativeFrom=\"margin\"><wp:align>right</wp:align></wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
-            "<wp:extent cx=\"1080000\" cy=\"1080000\"/><wp:wrapSquare wrapText=\"bothSides\"/><wp:docPr id=\"3\" name=\"Bild 3\"/>"
-            ) + pictureGraphic(1080000, 1080000) + QStringLiteral("</wp:anchor></w:drawing></w:r>");
+        const QString drawing = pictureAtRight(QStringLiteral("0"));
         x.body = QStringLiteral("<w:p>") + drawing + QStringLiteral("<w:r><w:t xml:space=\"preserve\">Zuchtschau &amp;Schau&amp;</w:t></w:r></w:p>")
                + reportParagraph(1) + reportParagraph(2) + p(u("Richter: &Richter&")) + QStringLiteral("<w:sectPr>") + kSect + QStringLiteral("</w:sectPr>");
         x.values = {{u("Schau"), u("Landesgruppenschau"), u("Zuchtschau Landesgruppenschau")}, {u("Richter"), u("Renate Hofmann"), u("Richter: Renate Hofmann")}};
@@ -411,6 +422,75 @@ QList<Template> clubTemplates()
         x.values = {{u("Hund"), u("Aron"), u("Hund Aron")}, {u("Punkte"), u("96"), u("96")}, {u("Wertung"), u("vorzüglich"), u("vorzüglich")}};
         t << x;
     }
+    // Sections in columns: the page a section ends with and how its columns look (w:cols).
+    const auto sect = [](const QString& type, const QString& cols) {
+        return QStringLiteral("<w:sectPr>") + (type.isEmpty() ? QString() : QStringLiteral("<w:type w:val=\"%1\"/>").arg(type)) + kSect + cols
+             + QStringLiteral("</w:sectPr>");
+    };
+    const QString tight = QStringLiteral("<w:spacing w:after=\"0\"/>");
+    // 21. A catalogue in two columns of its own section that runs over a page, between a heading
+    // and the judge's line, which follows the evened-out columns on the second page.
+    {
+        Template x{QStringLiteral("Spalten2"), {}, {}, {}};
+        x.body = p(u("Katalog &Veranst&"), QStringLiteral("<w:pStyle w:val=\"berschrift1\"/>"))
+               + p(u("Alle gemeldeten Hunde in der Reihenfolge des Katalogs."), sect(QString(), QString()));
+        for (int i = 1; i <= 140; ++i) {
+            const QString text = i == 60 ? u("60\t&Rechts&") : QStringLiteral("%1\tHund Nummer %1").arg(i);
+            x.body += p(text, tight + (i == 140 ? sect(QStringLiteral("continuous"), QStringLiteral("<w:cols w:num=\"2\" w:space=\"708\"/>")) : QString()));
+        }
+        x.body += p(u("Richter: &Richter&")) + sect(QStringLiteral("continuous"), QString());
+        x.values = {{u("Veranst"), u("Körung"), u("Katalog Körung")}, {u("Rechts"), u("Aron vom Lindenhof"), u("60\tAron vom Lindenhof")},
+                    {u("Richter"), u("Renate Hofmann"), u("Richter: Renate Hofmann")}};
+        x.pages = 2;
+        t << x;
+    }
+    // 22. Classes in three columns with a line between them, between continuous breaks: text
+    // before and after on the same page.
+    {
+        Template x{QStringLiteral("Spalten3"), {}, {}, {}};
+        x.body = p(u("&Verein& lädt ein"), sect(QString(), QString()));
+        for (int i = 1; i <= 12; ++i)
+            x.body += p(i == 12 ? u("Klasse 12 &Letzte&") : QStringLiteral("Klasse %1").arg(i),
+                        tight + (i == 12 ? sect(QStringLiteral("continuous"), QStringLiteral("<w:cols w:num=\"3\" w:space=\"425\" w:sep=\"1\"/>")) : QString()));
+        x.body += p(u("Ort: &Ort&")) + sect(QStringLiteral("continuous"), QString());
+        x.values = {{u("Verein"), u("OG Lindenhof"), u("OG Lindenhof lädt ein")}, {u("Letzte"), u("Offene Klasse"), u("Klasse 12 Offene Klasse")},
+                    {u("Ort"), u("Bietigheim"), u("Ort: Bietigheim")}};
+        t << x;
+    }
+    // 23. A report in a narrow and a wide column (w:equalWidth="0"), the document's only
+    // section: the first column fills to the page's foot before the second begins.
+    {
+        Template x{QStringLiteral("SpaltenBreit"), {}, {}, {}};
+        x.body = p(u("Bericht &Schau&"), QStringLiteral("<w:pStyle w:val=\"berschrift1\"/>"));
+        for (int i = 1; i <= 5; ++i)
+            x.body += reportParagraph(i);
+        x.body += p(u("Richter: &Richter&"))
+                + sect(QString(), QStringLiteral("<w:cols w:num=\"2\" w:space=\"567\" w:equalWidth=\"0\"><w:col w:w=\"3000\" w:space=\"567\"/>"
+                                                 "<w:col w:w=\"5505\"/></w:cols>"));
+        x.values = {{u("Schau"), u("Landesgruppenschau"), u("Bericht Landesgruppenschau")},
+                    {u("Richter"), u("Renate Hofmann"), u("Richter: Renate Hofmann")}};
+        t << x;
+    }
+    // 24. A column break: what follows it starts the right column.
+    {
+        Template x{QStringLiteral("SpaltenUmbruch"), {}, {}, {}};
+        x.body = p(u("Meldungen: &Anzahl&")) + p(u("Links steht die Liste."))
+               + QStringLiteral("<w:p><w:r><w:t>Ende links</w:t></w:r><w:r><w:br w:type=\"column\"/></w:r>"
+                                "<w:r><w:t xml:space=\"preserve\">Rechts: &amp;Ort&amp;</w:t></w:r></w:p>")
+               + sect(QString(), QStringLiteral("<w:cols w:num=\"2\" w:space=\"708\"/>"));
+        x.values = {{u("Anzahl"), u("24"), u("Meldungen: 24")}, {u("Ort"), u("Bietigheim"), u("Rechts: Bietigheim")}};
+        t << x;
+    }
+    // 25. A picture 2 cm below the top of the report paragraph it is anchored in, at the right.
+    {
+        Template x{QStringLiteral("BildTiefer"), {}, {}, {}};
+        x.extra.insert(QStringLiteral("word/media/image1.png"), DocxFixture::pngBytes(Qt::darkBlue, 80, 80));
+        const QString drawing = pictureAtRight(QStringLiteral("720000"));
+        x.body = p(u("Zuchtschau &Schau&")) + reportParagraph(1).replace(QStringLiteral("<w:p>"), QStringLiteral("<w:p>") + drawing) + reportParagraph(2)
+               + p(u("Richter: &Richter&")) + QStringLiteral("<w:sectPr>") + kSect + QStringLiteral("</w:sectPr>");
+        x.values = {{u("Schau"), u("Landesgruppenschau"), u("Zuchtschau Landesgruppenschau")}, {u("Richter"), u("Renate Hofmann"), u("Richter: Renate Hofmann")}};
+        t << x;
+    }
     return t;
 }
 
@@ -427,12 +507,67 @@ QString allText(const DocumentControl& tx)
     return out;
 }
 
+// Writes a template into the program's folder and fills it as the program does; false where
+// it cannot be.
+bool fill(TPrintForm& form, const Template& t, const QString& program, Settings& settings)
+{
+    DocxFixture::write(program + QStringLiteral("Formulare/") + t.name + QStringLiteral(".docx"), t.body, kStyles, t.extra);
+    form.setSettings(&settings);
+    form.showPreview = [](TPrintForm&, bool) {};
+    if (!form.SetFormular(t.name))
+        return false;
+    for (const auto& [marker, value, where] : t.values)
+        form.SetFormularVar(1, marker, value);
+    return form.FormularPreView(true, false, false, 0, QString());
+}
+
+// A word of a PDF as pdftotext places it: page (from 1), left and top edge in points.
+struct PdfWord {
+    int page;
+    double x;
+    double y;
+    QString text;
+};
+
+// The words of a PDF and the width of its pages; empty when pdftotext cannot read it.
+QList<PdfWord> pdfWords(const QString& pdf, double* pageWidth)
+{
+    QProcess run;
+    run.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!run.waitForFinished(60000))
+        return {};
+    const QString html = QString::fromUtf8(run.readAllStandardOutput());
+    QList<PdfWord> words;
+    static const QRegularExpression token(QStringLiteral("<page width=\"([0-9.]+)\"|<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    int page = 0;
+    for (auto it = token.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!m.captured(1).isEmpty()) {
+            ++page;
+            *pageWidth = m.captured(1).toDouble();
+            continue;
+        }
+        words.append({page, m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4)});
+    }
+    return words;
+}
+
+// The first word of that text (after `after` others of it), or a word on page 0.
+PdfWord findWord(const QList<PdfWord>& words, const QString& text, int after = 0)
+{
+    for (const PdfWord& w : words)
+        if (w.text == text && after-- == 0)
+            return w;
+    return {0, 0, 0, text};
+}
+
 } // namespace
 
 class TestClubTemplates : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void filledPrintedAndSavedAlike();
+    void columnsStandWhereWordSetsThem();
 };
 
 void TestClubTemplates::filledPrintedAndSavedAlike()
@@ -443,17 +578,11 @@ void TestClubTemplates::filledPrintedAndSavedAlike()
     Settings settings(dir.filePath(QStringLiteral("velto.ini")));
     SecondOpinion lo;
     const QList<Template> templates = clubTemplates();
-    QCOMPARE(templates.size(), 20);
+    QCOMPARE(templates.size(), 25);
     const QRegularExpression rawMarker(QStringLiteral("&[^&\\s]{1,8}&"));
     for (const Template& t : templates) {
-        DocxFixture::write(program + QStringLiteral("Formulare/") + t.name + QStringLiteral(".docx"), t.body, kStyles, t.extra);
         TPrintForm form(program);
-        form.setSettings(&settings);
-        form.showPreview = [](TPrintForm&, bool) {};
-        QVERIFY2(form.SetFormular(t.name), qPrintable(t.name));
-        for (const auto& [marker, value, where] : t.values)
-            form.SetFormularVar(1, marker, value);
-        QVERIFY2(form.FormularPreView(true, false, false, 0, QString()), qPrintable(t.name));
+        QVERIFY2(fill(form, t, program, settings), qPrintable(t.name));
         const QString text = allText(form.TX);
         QVERIFY2(!rawMarker.match(text).hasMatch(), qPrintable(t.name + QStringLiteral(": ") + rawMarker.match(text).captured()));
         for (const auto& [marker, value, where] : t.values)
@@ -462,6 +591,108 @@ void TestClubTemplates::filledPrintedAndSavedAlike()
         QVERIFY2(lo.add(t.name, form.TX), qPrintable(t.name));
     }
     VERIFY_SECOND_OPINION(lo);
+}
+
+void TestClubTemplates::columnsStandWhereWordSetsThem()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed; scripts/install-deps installs it");
+    QTemporaryDir dir;
+    const QString program = dir.path() + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(program + QStringLiteral("Formulare")));
+    Settings settings(dir.filePath(QStringLiteral("velto.ini")));
+    QHash<QString, QList<PdfWord>> printed;
+    double width = 0;
+    int textWidth = 0; // twips, of the margins the page dialog's settings give
+    for (const Template& t : clubTemplates()) {
+        if (!t.name.startsWith(QLatin1String("Spalten")))
+            continue;
+        TPrintForm form(program);
+        QVERIFY2(fill(form, t, program, settings), qPrintable(t.name));
+        QVERIFY2(form.TX.unsupported().filter(QStringLiteral("Spalten")).isEmpty(), qPrintable(form.TX.unsupported().join(QLatin1Char(','))));
+        const QString pdf = dir.filePath(t.name + QStringLiteral(".pdf"));
+        QVERIFY(form.TX.exportPdf(pdf));
+        printed.insert(t.name, pdfWords(pdf, &width));
+        // The saved file keeps every section's columns: Word and LibreOffice set it alike.
+        const QString saved = dir.filePath(t.name + QStringLiteral(".docx"));
+        QVERIFY(form.TX.Save(saved));
+        DocumentControl again;
+        QCOMPARE(again.Load(saved), 1);
+        QVERIFY(again.docx().page.columns == form.TX.docx().page.columns);
+        QCOMPARE(again.docx().sections.size(), form.TX.docx().sections.size());
+        int most = again.docx().page.columns.count;
+        for (size_t i = 0; i < again.docx().sections.size(); ++i) {
+            QVERIFY(again.docx().sections[i].page.columns == form.TX.docx().sections[i].page.columns);
+            most = std::max(most, again.docx().sections[i].page.columns.count);
+        }
+        QVERIFY(most > 1);
+        QCOMPARE(again.CurrentPages(), form.TX.CurrentPages());
+        if (t.name == QLatin1String("Spalten2")) {
+            // Where the lists look for their entries' pages.
+            DocumentControl& tx = form.TX;
+            QCOMPARE(tx.PageOfPosition(tx.Find(u("Aron vom Lindenhof"))), 1);
+            QCOMPARE(tx.PageOfPosition(tx.Find(u("Hund Nummer 130"))), 2);
+            tx.Find(u("Richter: Renate"));
+            QCOMPARE(tx.CurrentInputPosition().value(0), 2);
+            const QStringList pages = tx.PageTexts();
+            QCOMPARE(pages.size(), 2);
+            QVERIFY(pages.at(0).contains(u("Aron vom Lindenhof")) && !pages.at(0).contains(u("Hund Nummer 130")));
+            QVERIFY(pages.at(1).contains(u("Hund Nummer 130")) && pages.at(1).contains(u("Richter: Renate Hofmann")));
+        }
+        textWidth = form.TX.PageWidth() - form.TX.PageMarginL() - form.TX.PageMarginR();
+        QVERIFY2(!printed.value(t.name).isEmpty(), qPrintable(t.name));
+    }
+    const double middle = width / 2;
+
+    // Two columns over two pages: the 60th entry stands in the right column of the first
+    // page; the second page's columns are evened out and the judge's line follows below them.
+    const QList<PdfWord>& two = printed.value(QStringLiteral("Spalten2"));
+    const PdfWord entry60 = findWord(two, QStringLiteral("Lindenhof"));
+    QCOMPARE(entry60.page, 1);
+    QVERIFY2(entry60.x > middle, qPrintable(QString::number(entry60.x)));
+    QVERIFY(findWord(two, QStringLiteral("Alle")).x < middle);
+    int left = 0, right = 0;
+    double lowest = 0;
+    for (const PdfWord& w : two)
+        if (w.page == 2 && w.text == QLatin1String("Nummer")) {
+            (w.x < middle ? left : right) += 1;
+            lowest = std::max(lowest, w.y);
+        }
+    QVERIFY2(left > 5 && std::abs(left - right) <= 1, qPrintable(QStringLiteral("%1 links, %2 rechts").arg(left).arg(right)));
+    const PdfWord judge = findWord(two, QStringLiteral("Richter:"));
+    QCOMPARE(judge.page, 2);
+    QVERIFY(judge.y > lowest && judge.x < middle);
+
+    // Three short columns on the page of the text before and after them, evened out: four
+    // classes each, the last one in the right column.
+    const QList<PdfWord>& three = printed.value(QStringLiteral("Spalten3"));
+    const PdfWord first = findWord(three, QStringLiteral("1"));
+    const PdfWord fifth = findWord(three, QStringLiteral("5"));
+    const PdfWord ninth = findWord(three, QStringLiteral("9"));
+    const PdfWord fourth = findWord(three, QStringLiteral("4"));
+    QVERIFY2(std::abs(first.y - fifth.y) < 1 && std::abs(first.y - ninth.y) < 1, qPrintable(QStringLiteral("%1 %2 %3").arg(first.y).arg(fifth.y).arg(ninth.y)));
+    QVERIFY(first.x < fifth.x && fifth.x < ninth.x);
+    QVERIFY(findWord(three, QStringLiteral("Offene")).x > width * 0.6);
+    const PdfWord place = findWord(three, QStringLiteral("Ort:"));
+    QCOMPARE(place.page, 1);
+    QVERIFY(place.y > fourth.y);
+
+    // Columns of their own widths: the heading at the left margin, the report's end in the
+    // wide column. The page dialog's margins widen the text: the columns widen in proportion
+    // (3000 to 5505), the space between them stays 567 twips.
+    const QList<PdfWord>& wide = printed.value(QStringLiteral("SpaltenBreit"));
+    const PdfWord heading = findWord(wide, QStringLiteral("Bericht"));
+    const PdfWord signature = findWord(wide, QStringLiteral("Richter:"));
+    QCOMPARE(signature.page, 1);
+    const double secondColumn = (3000.0 * (textWidth - 567) / 8505 + 567) / 20;
+    QVERIFY2(std::abs(signature.x - heading.x - secondColumn) < 2, qPrintable(QStringLiteral("%1 %2 %3").arg(heading.x).arg(signature.x).arg(secondColumn)));
+
+    // After a column break the text goes on at the top of the next column.
+    const QList<PdfWord>& broken = printed.value(QStringLiteral("SpaltenUmbruch"));
+    const PdfWord top = findWord(broken, QStringLiteral("Meldungen:"));
+    const PdfWord after = findWord(broken, QStringLiteral("Rechts:"));
+    QCOMPARE(after.page, 1);
+    QVERIFY2(after.x > middle && std::abs(after.y - top.y) < 1, qPrintable(QStringLiteral("%1 %2 %3").arg(after.x).arg(after.y).arg(top.y)));
 }
 
 QTEST_MAIN(TestClubTemplates)

@@ -207,6 +207,8 @@ private Q_SLOTS:
     void nestedFieldPrintsItsResult();
     void evenPageSettingGoesWithTheEvenHeaders();
     void bookmarksKeptInTheSavedFile();
+    void columnsHoldTablesAndPageBreaks();
+    void objectsStandTheirDistanceBelowTheParagraph();
 
 private:
     QTemporaryDir m_dir;
@@ -287,6 +289,13 @@ void TestDocxFaults::refusesNumbersWordDoesNotTake_data()
                                   << QStringLiteral("Abstand vor");
     QTest::newRow("spacing -2^31") << DocxFixture::para(QStringLiteral("innen"), {}, QStringLiteral("<w:spacing w:after=\"-2147483648\"/>")) << QByteArray()
                                    << QStringLiteral("Abstand nach");
+    const QString cols = p + QStringLiteral("<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16837\"/><w:pgMar ") + margins + QStringLiteral("/>%1</w:sectPr>");
+    QTest::newRow("46 text columns") << cols.arg(QStringLiteral("<w:cols w:num=\"46\" w:space=\"0\"/>")) << QByteArray() << QStringLiteral("Spalten eines Abschnitts");
+    QTest::newRow("45 text columns, Word's most") << cols.arg(QStringLiteral("<w:cols w:num=\"45\" w:space=\"0\"/>")) << QByteArray() << QString();
+    QTest::newRow("column space 2^31") << cols.arg(QStringLiteral("<w:cols w:num=\"2\" w:space=\"2147483648\"/>")) << QByteArray()
+                                       << QStringLiteral("Spaltenabstand");
+    QTest::newRow("column width 2^31") << cols.arg(QStringLiteral("<w:cols w:num=\"2\" w:equalWidth=\"0\"><w:col w:w=\"2147483648\"/><w:col w:w=\"100\"/></w:cols>"))
+                                       << QByteArray() << QStringLiteral("Spaltenbreite");
     QTest::newRow("font of 5000 points") << DocxFixture::para(QStringLiteral("innen"), QStringLiteral("<w:sz w:val=\"10000\"/>")) << QByteArray()
                                          << QStringLiteral("Schriftgröße");
 }
@@ -834,7 +843,8 @@ void TestDocxFaults::textBoxesShownAndUnrenderedContentReported()
     DocumentControl again;
     QCOMPARE(again.Load(m_dir.filePath(QStringLiteral("report-saved.docx"))), 1);
     QCOMPARE(again.Text(), saved.Text());
-    QCOMPARE(again.unsupported(), QStringList{QStringLiteral("Textfeld ohne seine Höhenlage gesetzt")});
+    // Saved as a box of its own standing at its paragraph's top, it is read at its height.
+    QCOMPARE(again.unsupported(), QStringList());
     for (DocumentControl* shown : {&tx, &again}) {
         const QImage page = render(*shown);
         const double right = 11906 - 1134;
@@ -960,12 +970,14 @@ void TestDocxFaults::pageLookNotDrawnIsNamed_data()
                                               << QStringList();
     QTest::newRow("page border, art") << text + sect.arg(QStringLiteral("<w:pgBorders><w:top w:val=\"apples\" w:sz=\"20\" w:space=\"24\"/></w:pgBorders>"))
                                       << QStringList{QStringLiteral("Seitenrahmen nicht gedruckt")};
-    QTest::newRow("two columns") << text + sect.arg(QStringLiteral("<w:cols w:num=\"2\" w:space=\"708\"/>")) << QStringList{QStringLiteral("Abschnitt mit Spalten einspaltig gesetzt")};
+    QTest::newRow("two columns") << text + sect.arg(QStringLiteral("<w:cols w:num=\"2\" w:space=\"708\"/>")) << QStringList();
+    QTest::newRow("columns too narrow to set") << text + sect.arg(QStringLiteral("<w:cols w:num=\"20\" w:space=\"708\"/>"))
+                                               << QStringList{QStringLiteral("Abschnitt mit zu schmalen Spalten einspaltig gesetzt")};
     QTest::newRow("one column as Word writes it") << text + sect.arg(QStringLiteral("<w:cols w:space=\"708\"/>")) << QStringList();
     const QString boxNotice = QStringLiteral("Textfeld ohne seine Höhenlage gesetzt");
     QTest::newRow("box with border and fill")
         << anchored(kBesideRight, kSquare, textBox(QStringLiteral("<a:solidFill><a:srgbClr val=\"FFFF00\"/></a:solidFill><a:ln w=\"9525\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill></a:ln>")))
-        << QStringList{boxNotice};
+        << QStringList();
     QTest::newRow("box in the line with border") << QStringLiteral("<w:p><w:r><w:drawing><wp:inline xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\">"
                                                                   "<wp:extent cx=\"914400\" cy=\"457200\"/><wp:docPr id=\"3\" name=\"Kasten\"/><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">")
                                                          + textBox(QStringLiteral("<a:ln w=\"9525\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill></a:ln>"))
@@ -976,7 +988,15 @@ void TestDocxFaults::pageLookNotDrawnIsNamed_data()
                                           "</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>");
     QTest::newRow("older box, yellow") << vmlBox.arg(QStringLiteral("stroked=\"f\" fillcolor=\"yellow\"")) << QStringList{boxNotice};
     QTest::newRow("older box, white without line") << vmlBox.arg(QStringLiteral("stroked=\"f\" fillcolor=\"white\"")) << QStringList{boxNotice};
-    QTest::newRow("box without either") << anchored(kBesideRight, kSquare, textBox(QStringLiteral("<a:noFill/><a:ln><a:noFill/></a:ln>"))) << QStringList{boxNotice};
+    QTest::newRow("box without either") << anchored(kBesideRight, kSquare, textBox(QStringLiteral("<a:noFill/><a:ln><a:noFill/></a:ln>"))) << QStringList();
+    QTest::newRow("box from the page's top")
+        << anchored(QStringLiteral("<wp:positionH relativeFrom=\"column\"><wp:align>right</wp:align></wp:positionH>"
+                                   "<wp:positionV relativeFrom=\"page\"><wp:posOffset>360000</wp:posOffset></wp:positionV>"), kSquare, textBox(QString()))
+        << QStringList{QStringLiteral("An der Seite verankertes Objekt an seinen Absatz gesetzt"), boxNotice};
+    QTest::newRow("picture above its paragraph")
+        << anchored(QStringLiteral("<wp:positionH relativeFrom=\"column\"><wp:align>right</wp:align></wp:positionH>"
+                                   "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>-360000</wp:posOffset></wp:positionV>"), kSquare, kPicture)
+        << QStringList{QStringLiteral("Objekt über seinem Absatz an den Absatz gesetzt")};
     QTest::newRow("picture at the page's top")
         << anchored(QStringLiteral("<wp:positionH relativeFrom=\"page\"><wp:posOffset>720000</wp:posOffset></wp:positionH>"
                                    "<wp:positionV relativeFrom=\"page\"><wp:posOffset>360000</wp:posOffset></wp:positionV>"), kSquare, kPicture)
@@ -1155,6 +1175,69 @@ void TestDocxFaults::bookmarksKeptInTheSavedFile()
         QVERIFY(!between(QStringLiteral("Block")).contains(QStringLiteral("danach")));
         QVERIFY(tx.Load(saved));
         QCOMPARE(tx.Text(), text);
+    }
+}
+
+// Columns that open with a table, hold a paragraph that starts a new page and run over
+// pages lose nothing and keep the page break. (A table is not split between columns: one
+// longer than its column runs on below it.)
+void TestDocxFaults::columnsHoldTablesAndPageBreaks()
+{
+    QString rows;
+    for (int i = 1; i <= 30; ++i)
+        rows += QStringLiteral("<w:tr><w:tc><w:tcPr><w:tcW w:w=\"4000\" w:type=\"dxa\"/></w:tcPr>") + DocxFixture::para(QStringLiteral("Zeile %1").arg(i))
+              + QStringLiteral("</w:tc></w:tr>");
+    QString body = QStringLiteral("<w:tbl><w:tblGrid><w:gridCol w:w=\"4000\"/></w:tblGrid>") + rows + QStringLiteral("</w:tbl>")
+                       + DocxFixture::para(QStringLiteral("Nach der Tabelle"));
+    for (int i = 1; i <= 80; ++i)
+        body += DocxFixture::para(QStringLiteral("Absatz %1").arg(i));
+    body += DocxFixture::para(QStringLiteral("Vor dem Umbruch"))
+                       + DocxFixture::para(QStringLiteral("Neue Seite"), {}, QStringLiteral("<w:pageBreakBefore/>")) + DocxFixture::para(QStringLiteral("Ende"))
+                       + QStringLiteral("<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16837\"/><w:pgMar w:top=\"1134\" w:right=\"1134\" w:bottom=\"1134\" "
+                                        "w:left=\"1134\" w:header=\"709\" w:footer=\"709\"/><w:cols w:num=\"2\" w:space=\"708\"/></w:sectPr>");
+    DocumentControl tx;
+    QCOMPARE(tx.Load(DocxFixture::write(m_dir.filePath(QStringLiteral("columns.docx")), body)), 1);
+    const QString printed = tx.PageTexts().join(QLatin1Char('\n'));
+    for (int i = 1; i <= 30; ++i)
+        QVERIFY2(printed.contains(QStringLiteral("Zeile %1\n").arg(i)), qPrintable(QString::number(i)));
+    for (int i = 1; i <= 80; ++i)
+        QVERIFY2(printed.contains(QStringLiteral("Absatz %1\n").arg(i)), qPrintable(QString::number(i)));
+    for (const char* text : {"Nach der Tabelle", "Vor dem Umbruch", "Neue Seite", "Ende"})
+        QVERIFY(printed.contains(QString::fromLatin1(text)));
+    const int before = tx.PageOfPosition(tx.Find(QStringLiteral("Vor dem Umbruch")));
+    QCOMPARE(tx.PageOfPosition(tx.Find(QStringLiteral("Neue Seite"))), before + 1);
+    QCOMPARE(tx.CurrentPages(), before + 1);
+    QVERIFY(tx.PageTexts().constLast().startsWith(QStringLiteral("Neue Seite")));
+    QVERIFY(darkPixels(render(tx, 1), QRectF(5953, 0, 5953, 16837)) > 100); // the right column holds text
+}
+
+// A picture Word puts an inch below the top of its paragraph, and a text box only newer Word
+// versions show (its fallback for older ones empty), print where Word prints them and stay so
+// in the saved file.
+void TestDocxFaults::objectsStandTheirDistanceBelowTheParagraph()
+{
+    const QString inchDown = QStringLiteral("<wp:positionH relativeFrom=\"column\"><wp:align>right</wp:align></wp:positionH>"
+                                            "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>914400</wp:posOffset></wp:positionV>");
+    // The drawing of an anchored box, in a branch for newer Word versions only.
+    const QString newerOnly = anchored(kBesideRight, kSquare, textBox(QStringLiteral("<a:ln w=\"9525\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill></a:ln>")))
+                                  .replace(QStringLiteral("<w:r><w:drawing>"), QStringLiteral("<w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing>"))
+                                  .replace(QStringLiteral("</w:drawing></w:r>"), QStringLiteral("</w:drawing></mc:Choice><mc:Fallback/></mc:AlternateContent></w:r>"));
+    const QString body = anchored(inchDown, kSquare, kPicture) + DocxFixture::para(QStringLiteral("Zweiter Absatz")).repeated(12) + newerOnly;
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("drop.docx")), body, {},
+                                            {{QStringLiteral("word/media/image1.png"), DocxFixture::pngBytes(Qt::black)}});
+    const QString saved = m_dir.filePath(QStringLiteral("drop-saved.docx"));
+    for (int round = 0; round < 2; ++round) {
+        DocumentControl tx;
+        QVERIFY2(tx.Load(round == 0 ? file : saved) == 1, qPrintable(tx.lastError()));
+        QCOMPARE(tx.unsupported(), QStringList());
+        QVERIFY(tx.Text().contains(QStringLiteral("im Kasten")));
+        const QImage page = render(tx);
+        const double right = 11906 - 1134;
+        // The picture (2268 x 1134 twips) an inch below the first line's top, nothing above it.
+        QCOMPARE(darkPixels(page, QRectF(right - 2000, 1134, 1900, 1300)), 0);
+        QVERIFY(darkPixels(page, QRectF(right - 2000, 1134 + 1500, 1900, 500)) > 1900 * 500 / 225 * 9 / 10);
+        if (round == 0)
+            QVERIFY(savedDocumentXml(tx, saved).contains("<wp:posOffset>914400</wp:posOffset>"));
     }
 }
 

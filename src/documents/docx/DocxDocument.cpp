@@ -25,6 +25,39 @@ double layoutDpi()
     return dpi;
 }
 
+QList<ColumnSpan> columnSpans(const PageSetup& page)
+{
+    const double textWidth = page.width - page.left - page.right;
+    const ColumnSetup& c = page.columns;
+    QList<ColumnSpan> spans;
+    if (c.count > 1 && c.widths.size() == c.count) {
+        // Columns of their own widths fill the text's width whatever margins the page got
+        // since: the widths change in proportion, the spaces between them stay.
+        double widths = 0;
+        double spaces = 0;
+        for (int i = 0; i < c.count; ++i) {
+            widths += std::max(0, c.widths.at(i));
+            spaces += i + 1 < c.count ? std::max(0, c.spaces.value(i)) : 0;
+        }
+        const double scale = widths > 0 ? (textWidth - spaces) / widths : 0;
+        double x = 0;
+        for (int i = 0; i < c.count; ++i) {
+            const double width = std::max(0, c.widths.at(i)) * scale;
+            if (width < MinColumnTwips)
+                return {ColumnSpan{0, textWidth}};
+            spans.append({x, width});
+            x += width + std::max(0, c.spaces.value(i));
+        }
+        return spans;
+    }
+    const double width = c.count > 1 ? (textWidth - (c.count - 1) * double(std::max(0, c.space))) / c.count : textWidth;
+    if (c.count <= 1 || width < MinColumnTwips)
+        return {ColumnSpan{0, textWidth}};
+    for (int i = 0; i < c.count; ++i)
+        spans.append({i * (width + std::max(0, c.space)), width});
+    return spans;
+}
+
 Document::Document() : body(newTextDocument()) {}
 Document::~Document() = default;
 Document::Document(Document&&) noexcept = default;

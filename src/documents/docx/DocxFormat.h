@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QTextFormat>
 #include <QtGlobal>
@@ -98,6 +99,14 @@ enum Property {
     BookmarkPoints,
     // Frame: a text box anchored beside the text (value of FloatSide); saved as such a box.
     FloatingBox,
+    // Frame: with FloatingPicture or FloatingBox, how far below the top of its paragraph the
+    // object stands (twips; Word's wp:positionV from the paragraph), laid out as its top margin.
+    FloatDrop,
+    // Block: the paragraph starts the next column (Word's column break before its text).
+    ColumnBreakBefore,
+    // Table: stands, in the layout of a section, for text set in columns (one row per page,
+    // one cell per column); true where a line is drawn between the columns (Word's w:sep).
+    ColumnSeparator,
 };
 
 enum FloatSide { FloatLeftSide = 1, FloatRightSide = 2 };
@@ -116,7 +125,6 @@ inline double layoutToTwips(double px) { return px * 1440.0 / layoutDpi(); }
 inline double emuToTwips(qint64 emu) { return emu / 635.0; }
 inline qint64 twipsToEmu(double twips) { return qRound64(twips * 635.0); }
 
-// Page size and margins of a document's (only) section, in twips.
 // One side of a page's border (Word's w:pgBorders): plain, dashed, dotted, double or triple lines.
 struct PageBorderLine {
     int eighths = 0;  // line width in eighths of a point; 0: no line
@@ -126,6 +134,24 @@ struct PageBorderLine {
     bool operator==(const PageBorderLine&) const = default;
 };
 
+// The text columns of a section (Word's w:cols).
+struct ColumnSetup {
+    int count = 1;
+    int space = 720;        // between columns of equal width
+    bool separator = false; // a line between the columns
+    // Where the columns are not of equal width: the width of each and the space after it.
+    QList<int> widths;
+    QList<int> spaces;
+    bool operator==(const ColumnSetup&) const = default;
+};
+
+// One column of a page: its distance from the left margin and its width, in twips.
+struct ColumnSpan {
+    double left = 0;
+    double width = 0;
+};
+
+// Page size and margins of a section, in twips.
 struct PageSetup {
     int width = 11906;   // A4
     int height = 16837;
@@ -137,8 +163,16 @@ struct PageSetup {
     int footer = 709;    // distance of the footer from the bottom edge
     PageBorderLine borders[4]; // top, left, bottom, right
     bool bordersFromPage = false; // spaces measured from the page's edge, else from the text
+    ColumnSetup columns;
     bool operator==(const PageSetup&) const = default;
 };
+
+// Narrower columns than this are not set: the section's text runs in one column.
+inline constexpr int MinColumnTwips = 144;
+
+// The columns the text of a page with this setup runs in, left to right; one for a page without
+// columns or with columns that leave less than MinColumnTwips for one of them.
+QList<ColumnSpan> columnSpans(const PageSetup& page);
 
 // Glyphs that stand for check boxes in the text.
 inline constexpr char16_t CheckedGlyph = u'\u2612';   // ☒

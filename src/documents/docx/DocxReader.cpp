@@ -41,6 +41,7 @@ int toInt(const QString& s, int def = 0)
 constexpr int MaxTwips = 31680;      // 22 inches: the largest page, margin, indent or spacing
 constexpr int MinPageTwips = 144;    // 0.1 inch
 constexpr int MaxColumns = 63;
+constexpr int MaxSectionColumns = 45; // text columns of a section, as Word offers them
 constexpr int MaxListStart = 32767;
 constexpr int MaxLevelText = 255;
 constexpr double MaxFontPoints = 1638;
@@ -561,10 +562,16 @@ private:
     int floatSideOf(double offsetTw, double widthTw) const;
     // A frame beside the text at the cursor, `widthTw` wide, `gapTw` from the text;
     // `paragraph` keeps the format of the paragraph it interrupts, for closeFloat.
-    QTextFrame* openFloat(QTextCursor& cursor, int side, double widthTw, double gapTw, QTextBlockFormat& paragraph);
+    QTextFrame* openFloat(QTextCursor& cursor, int side, double widthTw, double gapTw, double dropTw, QTextBlockFormat& paragraph);
     void closeFloat(QTextCursor& cursor, QTextFrame* frame, const QTextBlockFormat& paragraph);
     // A text box beside the text, with its paragraphs (and the markers in them).
-    void floatingBox(QTextCursor& cursor, const XmlNode* content, int side, double widthTw, const BoxLook& look);
+    // `drop`: how far below its paragraph's top; none where the box's height on the page is not followed.
+    void floatingBox(QTextCursor& cursor, const XmlNode* content, int side, double widthTw, const BoxLook& look,
+                     std::optional<double> drop = std::nullopt);
+    // How far below the top of its paragraph Word puts an anchored object (wp:positionV); none
+    // where that height is not counted down from the paragraph (from the page, the margin, or
+    // above the paragraph).
+    std::optional<double> floatDrop(const XmlNode* anchor) const;
     // A box's look that is not drawn (its text stands as paragraphs) is named in the notice.
     void noteUndrawnLook(const BoxLook& look)
     {
@@ -640,6 +647,13 @@ private:
         const XmlNode* sect = m_sectionPages.value(index);
         return sect && sect->childVal(QStringLiteral("w:type")) == QLatin1String("continuous");
     }
+    // Whether the section being read sets its text in more than one column.
+    bool sectionInColumns() const
+    {
+        const XmlNode* sect = m_sectionPages.value(m_sectionEnds.size());
+        const XmlNode* cols = sect ? sect->child(QStringLiteral("w:cols")) : nullptr;
+        return cols && (toInt(cols->attr(QStringLiteral("w:num")), 1) > 1 || cols->childrenNamed(QStringLiteral("w:col")).size() > 1);
+    }
     // Takes the text width and left margin of section `index` of m_sectionPages.
     void useSectionPage(int index)
     {
@@ -668,6 +682,8 @@ private:
     }
     void checkPara(const ParaProps& p);
     void checkPage(const PageSetup& page);
+    // The text columns of a section (w:cols) into its page.
+    void readColumns(const XmlNode* cols, PageSetup& page);
 
     // Complex field state within the paragraphs being read.
     struct Field {
@@ -1086,6 +1102,41 @@ void Builder::checkPage(const PageSetup& page)
         m_error = QStringLiteral("Die Ränder der Datei lassen auf der Seite keinen Platz für Text; sie wird nicht geöffnet.");
 }
 
+void Builder::readColumns(const XmlNode* cols, PageSetup& page)
+{
+    ColumnSetup c;
+    const QString equal = cols->attr(QStringLiteral("w:equalWidth"));
+    const bool unequal = equal == QLatin1String("0") || equal == QLatin1String("false") || equal == QLatin1String("off");
+    const QString sep = cols->attr(QStringLiteral("w:sep"));
+    c.separator = sep == QLatin1String("1") || sep == QLatin1String("true") || sep == QLatin1String("on");
+    c.space = toInt(cols->attr(QStringLiteral("w:space")), 720);
+    c.count = toInt(cols->attr(QStringLiteral("w:num")), 1);
+    if (!bounded(c.space, 0, MaxTwips, QStringLiteral("Spaltenabstand")))
+        return;
+    if (unequal) {
+        for (const auto& col : cols->children) {
+            if (col->name != QLatin1String("w:col"))
+                continue;
+            const int width = toInt(col->attr(QStringLiteral("w:w")), 0);
+            const int space = toInt(col->attr(QStringLiteral("w:space")), 0);
+            if (!bounded(width, 0, MaxTwips, QStringLiteral("Spaltenbreite")) || !bounded(space, 0, MaxTwips, QStringLiteral("Spaltenabstand")))
+                return;
+            c.widths.append(width);
+            c.spaces.append(space);
+            // Word's limit on columns: no section holds more.
+            if (!bounded(c.widths.size(), 1, MaxSectionColumns, QStringLiteral("Spalten eines Abschnitts")))
+                return;
+        }
+        if (!c.widths.isEmpty())
+            c.count = int(c.widths.size());
+    }
+    if (!bounded(c.count, 1, MaxSectionColumns, QStringLiteral("Spalten eines Abschnitts")))
+        return;
+    page.columns = c;
+    if (c.count > 1 && columnSpans(page).size() < 2)
+        note(QStringLiteral("Abschnitt mit zu schmalen Spalten einspaltig gesetzt"));
+}
+
 void Builder::readParagraph(const XmlNode* p, QTextCursor& cursor, bool& firstBlock)
 {
     const XmlNode* pPr = p->child(QStringLiteral("w:pPr"));
@@ -1420,6 +1471,16 @@ void Builder::readRun(const XmlNode* r, QTextCursor& cursor, const ParaProps& pa
                 QTextBlockFormat next = bf;
                 next.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
                 cursor.insertBlock(next, fmt);
+            } else if (type == QLatin1String("column") && m_doc == m_body && m_tableDepth == 0) {
+                // As in Word, a column break in a section of one column starts a new page.
+                QTextBlockFormat next = bf;
+                if (sectionInColumns()) {
+                    next.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+                    next.setProperty(ColumnBreakBefore, true);
+                } else {
+                    next.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                }
+                cursor.insertBlock(next, fmt);
             } else {
                 cursor.insertText(QString(QChar::LineSeparator), fmt);
             }
@@ -1585,7 +1646,7 @@ void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const Q
         const int side = anchored && boxWidth > 0 ? floatSide(holder, boxWidth) : 0;
         const BoxLook look = drawingBoxLook(holder->find(QStringLiteral("wps:spPr")));
         if (box && side) {
-            floatingBox(cursor, box, side, boxWidth, look);
+            floatingBox(cursor, box, side, boxWidth, look, floatDrop(holder));
         } else if (box) {
             noteUndrawnLook(look);
             textBox(box);
@@ -1615,7 +1676,7 @@ void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const Q
     const double distL = emuToTwips(holder->attr(QStringLiteral("distL")).toLongLong());
     const double distR = emuToTwips(holder->attr(QStringLiteral("distR")).toLongLong());
     QTextBlockFormat paragraph;
-    QTextFrame* frame = openFloat(cursor, side, wTw, side == FloatRightSide ? distL : distR, paragraph);
+    QTextFrame* frame = openFloat(cursor, side, wTw, side == FloatRightSide ? distL : distR, floatDrop(holder).value_or(0), paragraph);
     frame->setFrameFormat([&] {
         QTextFrameFormat ff = frame->frameFormat();
         ff.setProperty(FloatingPicture, side);
@@ -1627,10 +1688,11 @@ void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const Q
     closeFloat(cursor, frame, paragraph);
 }
 
-QTextFrame* Builder::openFloat(QTextCursor& cursor, int side, double widthTw, double gapTw, QTextBlockFormat& paragraph)
+QTextFrame* Builder::openFloat(QTextCursor& cursor, int side, double widthTw, double gapTw, double dropTw, QTextBlockFormat& paragraph)
 {
     // Beside the text, at the side of the text area the file puts it; the text flows around
-    // it rather than under it. Its vertical offset is not followed: it starts at its paragraph.
+    // it rather than under it, down to the object's foot. It stands `dropTw` below the top of
+    // its paragraph (the text beside that space flows around it as well).
     paragraph = cursor.blockFormat();
     const bool opensParagraph = cursor.block().length() == 1;
     QTextFrameFormat ff;
@@ -1644,6 +1706,10 @@ QTextFrame* Builder::openFloat(QTextCursor& cursor, int side, double widthTw, do
         ff.setLeftMargin(gap);
     else
         ff.setRightMargin(gap);
+    if (dropTw > 0) {
+        ff.setTopMargin(twipsToLayout(dropTw));
+        ff.setProperty(FloatDrop, dropTw);
+    }
     if (opensParagraph) {
         QTextBlockFormat host;
         host.setProperty(FloatHost, true);
@@ -1668,10 +1734,11 @@ void Builder::closeFloat(QTextCursor& cursor, QTextFrame* frame, const QTextBloc
     cursor.setBlockFormat(paragraph);
 }
 
-void Builder::floatingBox(QTextCursor& cursor, const XmlNode* content, int side, double widthTw, const BoxLook& look)
+void Builder::floatingBox(QTextCursor& cursor, const XmlNode* content, int side, double widthTw, const BoxLook& look,
+                          std::optional<double> drop)
 {
     QTextBlockFormat paragraph;
-    QTextFrame* frame = openFloat(cursor, side, widthTw, 0, paragraph);
+    QTextFrame* frame = openFloat(cursor, side, widthTw, 0, drop.value_or(0), paragraph);
     QTextFrameFormat ff = frame->frameFormat();
     ff.setProperty(FloatingBox, side);
     if (look.line.isValid()) {
@@ -1688,16 +1755,34 @@ void Builder::floatingBox(QTextCursor& cursor, const XmlNode* content, int side,
     bool first = true;
     readBlocks(content, inside, first);
     closeFloat(cursor, frame, paragraph);
-    note(QStringLiteral("Textfeld ohne seine Höhenlage gesetzt"));
+    if (!drop)
+        note(QStringLiteral("Textfeld ohne seine Höhenlage gesetzt"));
+}
+
+std::optional<double> Builder::floatDrop(const XmlNode* anchor) const
+{
+    const XmlNode* pos = anchor->child(QStringLiteral("wp:positionV"));
+    if (!pos)
+        return 0.0;
+    const QString from = pos->attr(QStringLiteral("relativeFrom"));
+    const XmlNode* offset = pos->child(QStringLiteral("wp:posOffset"));
+    if ((from != QLatin1String("paragraph") && from != QLatin1String("line")) || !offset)
+        return std::nullopt;
+    const double drop = emuToTwips(offset->text.trimmed().toLongLong());
+    if (drop < 0 || drop > MaxTwips)
+        return std::nullopt;
+    return drop;
 }
 
 void Builder::noteAnchorNotFollowed(const XmlNode* anchor)
 {
-    // Across the page the side is followed; down the page the object starts at its paragraph.
+    // Across the page the side is followed; down the page a distance below the paragraph's
+    // top, else the object starts at its paragraph.
     const XmlNode* pos = anchor->child(QStringLiteral("wp:positionV"));
     const QString from = pos ? pos->attr(QStringLiteral("relativeFrom")) : QString();
-    if (from == QLatin1String("page") || from == QLatin1String("margin") || from == QLatin1String("topMargin") || from == QLatin1String("bottomMargin"))
-        note(QStringLiteral("An der Seite verankertes Objekt an seinen Absatz gesetzt"));
+    if (!floatDrop(anchor))
+        note(from == QLatin1String("paragraph") || from == QLatin1String("line") ? QStringLiteral("Objekt über seinem Absatz an den Absatz gesetzt")
+                                                                                : QStringLiteral("An der Seite verankertes Objekt an seinen Absatz gesetzt"));
     if (anchor->attr(QStringLiteral("behindDoc")) == QLatin1String("1") || anchor->child(QStringLiteral("wp:wrapNone")))
         note(QStringLiteral("Objekt hinter oder vor dem Text neben den Text gesetzt"));
     if (anchor->child(QStringLiteral("wp:wrapTopAndBottom")))
@@ -2054,8 +2139,8 @@ void Builder::readSection(const XmlNode* sect, PageSetup& page, bool& titlePage,
         if (undrawn)
             note(QStringLiteral("Seitenrahmen nicht gedruckt"));
     }
-    if (const XmlNode* cols = sect->child(QStringLiteral("w:cols")); cols && toInt(cols->attr(QStringLiteral("w:num")), 1) > 1)
-        note(QStringLiteral("Abschnitt mit Spalten einspaltig gesetzt"));
+    if (const XmlNode* cols = sect->child(QStringLiteral("w:cols")))
+        readColumns(cols, page);
     bool named[AreaCount] = {false, false, false, false};
     for (const auto& c : sect->children) {
         const bool footer = c->name == QLatin1String("w:footerReference");

@@ -115,7 +115,9 @@ private:
     // A text box anchored at a side (FloatingBox), without line or fill.
     void writeBox(PartWriter& part, QTextFrame* frame, int side);
     // w:drawing and wp:inline or wp:anchor up to wp:docPr, left open; and a shape's place and form.
-    void writeDrawingStart(QXmlStreamWriter& x, int side, const QString& cx, const QString& cy, const QString& id, const QString& name);
+    // dropTw: how far below the top of its paragraph an anchored object stands.
+    void writeDrawingStart(QXmlStreamWriter& x, int side, const QString& cx, const QString& cy, const QString& id, const QString& name,
+                           double dropTw = 0);
     void writeShapeFrame(QXmlStreamWriter& x, const QString& cx, const QString& cy);
     QList<QTextFrame*> m_boxes;
     // Pictures of floating frames wait for the next paragraph: Word anchors them in one.
@@ -321,8 +323,11 @@ void Emitter::takeFloating(QTextFrame* frame)
     for (auto it = frame->begin(); !it.atEnd(); ++it) {
         const QTextBlock b = it.currentBlock();
         for (auto f = b.begin(); b.isValid() && !f.atEnd(); ++f)
-            if (f.fragment().charFormat().isImageFormat())
-                m_floats.append({f.fragment().charFormat().toImageFormat(), side});
+            if (f.fragment().charFormat().isImageFormat()) {
+                QTextImageFormat image = f.fragment().charFormat().toImageFormat();
+                image.setProperty(FloatDrop, frame->frameFormat().doubleProperty(FloatDrop));
+                m_floats.append({image, side});
+            }
     }
 }
 
@@ -352,7 +357,7 @@ void Emitter::writeImage(PartWriter& part, const QTextImageFormat& f, int side)
     const QString PIC = namespaceOf(QStringLiteral("pic"));
     x.writeStartElement(W, QStringLiteral("r"));
     writeRunProps(x, f);
-    writeDrawingStart(x, side, cx, cy, id, QStringLiteral("Bild ") + id);
+    writeDrawingStart(x, side, cx, cy, id, QStringLiteral("Bild ") + id, f.doubleProperty(FloatDrop));
     x.writeStartElement(WP, QStringLiteral("cNvGraphicFramePr"));
     x.writeEmptyElement(A, QStringLiteral("graphicFrameLocks"));
     x.writeAttribute(QStringLiteral("noChangeAspect"), QStringLiteral("1"));
@@ -388,7 +393,8 @@ void Emitter::writeImage(PartWriter& part, const QTextImageFormat& f, int side)
 void Emitter::writeBox(PartWriter& part, QTextFrame* frame, int side)
 {
     const double wTw = layoutToTwips(frame->frameFormat().width().rawValue());
-    const double hTw = layoutToTwips(m_source->documentLayout()->frameBoundingRect(frame).height());
+    // The box's height without the distance it keeps below its paragraph's top.
+    const double hTw = layoutToTwips(m_source->documentLayout()->frameBoundingRect(frame).height() - frame->frameFormat().topMargin());
     const QString cx = QString::number(twipsToEmu(wTw));
     const QString cy = QString::number(twipsToEmu(hTw));
     const QString id = QString::number(++m_picture);
@@ -396,7 +402,7 @@ void Emitter::writeBox(PartWriter& part, QTextFrame* frame, int side)
     const QString A = namespaceOf(QStringLiteral("a"));
     const QString WPS = namespaceOf(QStringLiteral("wps"));
     x.writeStartElement(W, QStringLiteral("r"));
-    writeDrawingStart(x, side, cx, cy, id, QStringLiteral("Textfeld ") + id);
+    writeDrawingStart(x, side, cx, cy, id, QStringLiteral("Textfeld ") + id, frame->frameFormat().doubleProperty(FloatDrop));
     x.writeStartElement(A, QStringLiteral("graphic"));
     x.writeStartElement(A, QStringLiteral("graphicData"));
     x.writeAttribute(QStringLiteral("uri"), WPS);
@@ -464,7 +470,8 @@ void Emitter::writeShapeFrame(QXmlStreamWriter& x, const QString& cx, const QStr
     x.writeEndElement();
 }
 
-void Emitter::writeDrawingStart(QXmlStreamWriter& x, int side, const QString& cx, const QString& cy, const QString& id, const QString& name)
+void Emitter::writeDrawingStart(QXmlStreamWriter& x, int side, const QString& cx, const QString& cy, const QString& id, const QString& name,
+                                double dropTw)
 {
     const QString WP = namespaceOf(QStringLiteral("wp"));
     x.writeStartElement(W, QStringLiteral("drawing"));
@@ -488,7 +495,7 @@ void Emitter::writeDrawingStart(QXmlStreamWriter& x, int side, const QString& cx
         x.writeEndElement();
         x.writeStartElement(WP, QStringLiteral("positionV"));
         x.writeAttribute(QStringLiteral("relativeFrom"), QStringLiteral("paragraph"));
-        x.writeTextElement(WP, QStringLiteral("posOffset"), QStringLiteral("0"));
+        x.writeTextElement(WP, QStringLiteral("posOffset"), QString::number(twipsToEmu(std::max(0.0, dropTw))));
         x.writeEndElement();
     }
     x.writeEmptyElement(WP, QStringLiteral("extent"));
@@ -639,6 +646,12 @@ void Emitter::writeBlock(PartWriter& part, const QTextBlock& block)
         }
     x.writeEndElement(); // pPr
     writePendingFloats(part);
+    if (bf.boolProperty(ColumnBreakBefore)) {
+        x.writeStartElement(W, QStringLiteral("r"));
+        x.writeEmptyElement(W, QStringLiteral("br"));
+        attr(x, QStringLiteral("type"), QStringLiteral("column"));
+        x.writeEndElement();
+    }
 
     // A line of nothing but tabs prints nothing; written as an empty paragraph, Word and
     // LibreOffice both give it the height of its own font (LibreOffice takes the style's font
@@ -1124,6 +1137,8 @@ DocxPackage Writer::package(const Document& doc)
         }
         x.writeEndElement();
     }
+    if (const auto cols = columnsElement(doc.page.columns))
+        writeXml(x, *cols);
     if (doc.titlePage)
         empty(x, QStringLiteral("titlePg"));
     x.writeEndElement(); // sectPr
@@ -1203,6 +1218,31 @@ DocxPackage Writer::package(const Document& doc)
 bool Writer::write(const Document& doc, const QString& fileName)
 {
     return package(doc).write(fileName);
+}
+
+std::unique_ptr<XmlNode> columnsElement(const ColumnSetup& columns)
+{
+    if (columns.count <= 1)
+        return nullptr;
+    auto cols = std::make_unique<XmlNode>();
+    cols->name = QStringLiteral("w:cols");
+    const bool unequal = columns.widths.size() == columns.count;
+    cols->attributes.append({QStringLiteral("w:num"), QString::number(columns.count)});
+    cols->attributes.append({QStringLiteral("w:space"), QString::number(columns.space)});
+    if (columns.separator)
+        cols->attributes.append({QStringLiteral("w:sep"), QStringLiteral("1")});
+    if (unequal) {
+        cols->attributes.append({QStringLiteral("w:equalWidth"), QStringLiteral("0")});
+        for (int i = 0; i < columns.count; ++i) {
+            auto col = std::make_unique<XmlNode>();
+            col->name = QStringLiteral("w:col");
+            col->attributes.append({QStringLiteral("w:w"), QString::number(columns.widths.at(i))});
+            if (i + 1 < columns.count)
+                col->attributes.append({QStringLiteral("w:space"), QString::number(columns.spaces.value(i))});
+            cols->children.push_back(std::move(col));
+        }
+    }
+    return cols;
 }
 
 } // namespace Docx

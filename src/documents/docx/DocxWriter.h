@@ -3,6 +3,9 @@
 #include "documents/docx/DocxDocument.h"
 
 #include <QString>
+#include <memory>
+
+struct XmlNode;
 
 namespace Docx {
 
@@ -16,5 +19,8 @@ public:
     // The package as it would be written (for tests and for writing elsewhere).
     static DocxPackage package(const Document& doc);
 };
+
+// Word's element for the text columns of a section (w:cols); null for a single column.
+std::unique_ptr<XmlNode> columnsElement(const ColumnSetup& columns);
 
 } // namespace Docx

@@ -225,6 +225,14 @@ void resolveAlternate(XmlNode& parent, const QHash<QString, QString>& declared)
             for (auto& branch : c.children)
                 if (branch->name == QLatin1String("mc:Fallback"))
                     chosen = branch.get();
+        // Content only newer Word versions show (a text box with an empty fallback) is read as
+        // far as we can rather than dropped: what we cannot show is then named.
+        if (!chosen || chosen->children.empty())
+            for (auto& branch : c.children)
+                if (branch->name == QLatin1String("mc:Choice") && !branch->children.empty()) {
+                    chosen = branch.get();
+                    break;
+                }
         std::vector<std::unique_ptr<XmlNode>> taken;
         if (chosen)
             taken = std::move(chosen->children);

@@ -10,7 +10,8 @@
 // Word uses for the namespace ("w:p", "wp:inline", "a:blip", ...), whatever prefix the file
 // declared, so that files from other writers read the same. Markup compatibility blocks
 // (mc:AlternateContent) are resolved while reading: the first branch we understand, else the
-// fallback, takes the block's place.
+// fallback, else (the fallback empty) the first branch that holds something, takes the block's
+// place.
 struct XmlNode {
     QString name;
     QList<std::pair<QString, QString>> attributes; // canonical name, value
