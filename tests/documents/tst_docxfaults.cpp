@@ -204,6 +204,7 @@ private Q_SLOTS:
     void pageLookNotDrawnIsNamed();
     void floatingBoxesDrawTheirLineAndFill();
     void pageBorderIsDrawnAndSaved();
+    void pictureWithTextOnlyAboveAndBelow();
     void nestedFieldPrintsItsResult();
     void evenPageSettingGoesWithTheEvenHeaders();
     void bookmarksKeptInTheSavedFile();
@@ -1003,8 +1004,9 @@ void TestDocxFaults::pageLookNotDrawnIsNamed_data()
         << QStringList{QStringLiteral("An der Seite verankertes Objekt an seinen Absatz gesetzt")};
     QTest::newRow("picture behind the text") << anchored(kBesideRight, QStringLiteral("<wp:wrapNone/>"), kPicture, QStringLiteral("1"))
                                              << QStringList{QStringLiteral("Objekt hinter oder vor dem Text neben den Text gesetzt")};
-    QTest::newRow("picture with text above and below") << anchored(kBesideRight, QStringLiteral("<wp:wrapTopAndBottom/>"), kPicture)
-                                                       << QStringList{QStringLiteral("Objekt mit Text nur darüber und darunter neben den Text gesetzt")};
+    QTest::newRow("picture with text above and below") << anchored(kBesideRight, QStringLiteral("<wp:wrapTopAndBottom/>"), kPicture) << QStringList();
+    QTest::newRow("box with text above and below") << anchored(kBesideRight, QStringLiteral("<wp:wrapTopAndBottom/>"), textBox(QString()))
+                                                   << QStringList{QStringLiteral("Objekt mit Text nur darüber und darunter neben den Text gesetzt")};
     QTest::newRow("picture beside the text") << anchored(kBesideRight, kSquare, kPicture) << QStringList();
 }
 
@@ -1082,6 +1084,54 @@ void TestDocxFaults::pageBorderIsDrawnAndSaved()
             const QByteArray xml = savedDocumentXml(tx, saved);
             QVERIFY(xml.contains("<w:pgBorders w:offsetFrom=\"page\">"));
             QVERIFY(xml.contains("<w:bottom w:val=\"double\" w:sz=\"24\""));
+        }
+    }
+}
+
+// A picture with text only above and below it (a club's logo centred over its letter): the
+// text of its paragraph goes on below it, not beside it; saved so, and read back the same.
+void TestDocxFaults::pictureWithTextOnlyAboveAndBelow()
+{
+    const QString centred = QStringLiteral("<wp:positionH relativeFrom=\"column\"><wp:align>center</wp:align></wp:positionH>"
+                                           "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>");
+    const QString body = DocxFixture::para(QStringLiteral("Oben")) + anchored(centred, QStringLiteral("<wp:wrapTopAndBottom/>"), kPicture)
+                       + DocxFixture::para(QStringLiteral("Unten"));
+    const QString file = DocxFixture::write(m_dir.filePath(QStringLiteral("alone.docx")), body, {},
+                                            {{QStringLiteral("word/media/image1.png"), DocxFixture::pngBytes(Qt::blue)}});
+    const QString saved = m_dir.filePath(QStringLiteral("alone-saved.docx"));
+    for (int round = 0; round < 2; ++round) {
+        DocumentControl tx;
+        QCOMPARE(tx.Load(round == 0 ? file : saved), 1);
+        QVERIFY2(tx.unsupported().isEmpty(), qPrintable(tx.unsupported().join(QLatin1Char(','))));
+        const QImage page = render(tx);
+        // The picture (1440000 EMU: 1.57 in, 151 pixels at 96 dpi) stands in the middle of the text.
+        int left = page.width(), right = 0, bottom = 0;
+        for (int y = 0; y < page.height() / 2; ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                if (c.blue() > 200 && c.red() < 60 && c.green() < 60) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        QVERIFY2(right > left, qPrintable(QStringLiteral("round %1: no picture").arg(round)));
+        const double textMiddle = (tx.PageMarginL() + (tx.PageWidth() - tx.PageMarginR() - tx.PageMarginL()) / 2.0) * 96 / 1440;
+        QVERIFY2(qAbs((left + right) / 2.0 - textMiddle) < 4, qPrintable(QStringLiteral("round %1: %2..%3").arg(round).arg(left).arg(right)));
+        // The text of its paragraph and the one after it stand below it.
+        QTextDocument* doc = tx.document();
+        for (const QString& text : {QStringLiteral("Text daneben"), QStringLiteral("Unten")}) {
+            QTextBlock b = doc->begin();
+            while (b.isValid() && b.text() != text)
+                b = b.next();
+            QVERIFY2(b.isValid(), qPrintable(text));
+            const double top = doc->documentLayout()->blockBoundingRect(b).top() + b.layout()->lineAt(0).y();
+            QVERIFY2(top >= bottom - 1, qPrintable(QStringLiteral("round %1: %2 at %3, picture to %4").arg(round).arg(text).arg(top).arg(bottom)));
+        }
+        if (round == 0) {
+            const QByteArray xml = savedDocumentXml(tx, saved);
+            QVERIFY(xml.contains("<wp:wrapTopAndBottom/>"));
+            QVERIFY(xml.contains("<wp:align>center</wp:align>"));
         }
     }
 }

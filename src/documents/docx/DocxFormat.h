@@ -107,6 +107,13 @@ enum Property {
     // Table: stands, in the layout of a section, for text set in columns (one row per page,
     // one cell per column); true where a line is drawn between the columns (Word's w:sep).
     ColumnSeparator,
+    // Frame: with FloatingPicture, a picture with text only above and below it (Word's
+    // wrapTopAndBottom): the frame takes the whole width; the value is the picture's alignment
+    // in it (Qt::AlignLeft, AlignHCenter or AlignRight), FloatIndent its distance from the left
+    // and FloatBelow the room kept below it (twips).
+    FloatAlone,
+    FloatIndent,
+    FloatBelow,
 };
 
 enum FloatSide { FloatLeftSide = 1, FloatRightSide = 2 };

@@ -557,8 +557,10 @@ private:
     void readVml(const XmlNode* pict, QTextCursor& cursor);
     // Where an anchored picture floats (FloatSide), or 0 to keep it in the line.
     int floatSide(const XmlNode* anchor, double widthTw) const;
+    // A picture with text only above and below it (wrapTopAndBottom).
+    void pictureAlone(QTextCursor& cursor, const XmlNode* anchor, QTextImageFormat image, double widthTw);
     // Names in the notice what of an anchored object's place and look is not drawn.
-    void noteAnchorNotFollowed(const XmlNode* anchor);
+    void noteAnchorNotFollowed(const XmlNode* anchor, bool picture);
     int floatSideOf(double offsetTw, double widthTw) const;
     // A frame beside the text at the cursor, `widthTw` wide, `gapTw` from the text;
     // `paragraph` keeps the format of the paragraph it interrupts, for closeFloat.
@@ -1636,10 +1638,10 @@ void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const Q
         holder = drawing->child(QStringLiteral("wp:anchor"));
     if (!holder)
         return;
-    if (anchored)
-        noteAnchorNotFollowed(holder);
     const XmlNode* blip = holder->find(QStringLiteral("a:blip"));
     const XmlNode* extent = holder->child(QStringLiteral("wp:extent"));
+    if (anchored)
+        noteAnchorNotFollowed(holder, blip && extent);
     if (!blip || !extent) {
         const XmlNode* box = holder->find(QStringLiteral("w:txbxContent"));
         const double boxWidth = extent ? emuToTwips(extent->attr(QStringLiteral("cx")).toLongLong()) : 0;
@@ -1668,6 +1670,10 @@ void Builder::insertDrawing(const XmlNode* drawing, QTextCursor& cursor, const Q
     const double wTw = emuToTwips(extent->attr(QStringLiteral("cx")).toLongLong());
     const double hTw = emuToTwips(extent->attr(QStringLiteral("cy")).toLongLong());
     QTextImageFormat imf = imageFormat(name, wTw, hTw, fmt);
+    if (anchored && holder->child(QStringLiteral("wp:wrapTopAndBottom"))) {
+        pictureAlone(cursor, holder, imf, wTw);
+        return;
+    }
     const int side = anchored ? floatSide(holder, wTw) : 0;
     if (!side) {
         cursor.insertImage(imf);
@@ -1774,7 +1780,49 @@ std::optional<double> Builder::floatDrop(const XmlNode* anchor) const
     return drop;
 }
 
-void Builder::noteAnchorNotFollowed(const XmlNode* anchor)
+void Builder::pictureAlone(QTextCursor& cursor, const XmlNode* anchor, QTextImageFormat image, double widthTw)
+{
+    // The text goes on only above and below the picture: a frame of the whole width, the
+    // picture in it where the file puts it across the text.
+    Qt::Alignment align = Qt::AlignLeft;
+    double indent = 0;
+    if (const XmlNode* pos = anchor->child(QStringLiteral("wp:positionH"))) {
+        if (const XmlNode* a = pos->child(QStringLiteral("wp:align"))) {
+            const QString side = a->text.trimmed();
+            align = side == QLatin1String("center")                                          ? Qt::AlignHCenter
+                  : side == QLatin1String("right") || side == QLatin1String("outside") ? Qt::AlignRight
+                                                                                              : Qt::AlignLeft;
+        } else if (const XmlNode* o = pos->child(QStringLiteral("wp:posOffset"))) {
+            indent = emuToTwips(o->text.trimmed().toLongLong());
+            if (pos->attr(QStringLiteral("relativeFrom")) == QLatin1String("page"))
+                indent -= m_marginLeftTw;
+            indent = std::clamp(indent, 0.0, std::max(0.0, m_textWidthTw - widthTw));
+        }
+    }
+    const double below = std::clamp(emuToTwips(anchor->attr(QStringLiteral("distB")).toLongLong()), 0.0, 1440.0 * 22);
+    QTextBlockFormat paragraph;
+    QTextFrame* frame = openFloat(cursor, FloatLeftSide, widthTw, 0, floatDrop(anchor).value_or(0), paragraph);
+    QTextFrameFormat ff = frame->frameFormat();
+    ff.setProperty(FloatingPicture, FloatLeftSide);
+    ff.setProperty(FloatAlone, int(align));
+    ff.setProperty(FloatIndent, indent);
+    ff.setProperty(FloatBelow, below);
+    // As wide as the text wherever it stands (a cell, a column): nothing fits beside it.
+    ff.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    ff.setRightMargin(0);
+    ff.setBottomMargin(twipsToLayout(below));
+    frame->setFrameFormat(ff);
+    QTextCursor inside = frame->firstCursorPosition();
+    QTextBlockFormat bf = inside.blockFormat();
+    bf.setAlignment(align);
+    bf.setLeftMargin(twipsToLayout(indent));
+    inside.setBlockFormat(bf);
+    image.setVerticalAlignment(QTextCharFormat::AlignNormal);
+    inside.insertImage(image);
+    closeFloat(cursor, frame, paragraph);
+}
+
+void Builder::noteAnchorNotFollowed(const XmlNode* anchor, bool picture)
 {
     // Across the page the side is followed; down the page a distance below the paragraph's
     // top, else the object starts at its paragraph.
@@ -1785,7 +1833,7 @@ void Builder::noteAnchorNotFollowed(const XmlNode* anchor)
                                                                                 : QStringLiteral("An der Seite verankertes Objekt an seinen Absatz gesetzt"));
     if (anchor->attr(QStringLiteral("behindDoc")) == QLatin1String("1") || anchor->child(QStringLiteral("wp:wrapNone")))
         note(QStringLiteral("Objekt hinter oder vor dem Text neben den Text gesetzt"));
-    if (anchor->child(QStringLiteral("wp:wrapTopAndBottom")))
+    if (anchor->child(QStringLiteral("wp:wrapTopAndBottom")) && !picture)
         note(QStringLiteral("Objekt mit Text nur darüber und darunter neben den Text gesetzt"));
 }
 

@@ -115,9 +115,10 @@ private:
     // A text box anchored at a side (FloatingBox), without line or fill.
     void writeBox(PartWriter& part, QTextFrame* frame, int side);
     // w:drawing and wp:inline or wp:anchor up to wp:docPr, left open; and a shape's place and form.
-    // dropTw: how far below the top of its paragraph an anchored object stands.
+    // dropTw: how far below the top of its paragraph an anchored object stands; placement: a
+    // picture's FloatAlone, FloatIndent and FloatBelow.
     void writeDrawingStart(QXmlStreamWriter& x, int side, const QString& cx, const QString& cy, const QString& id, const QString& name,
-                           double dropTw = 0);
+                           double dropTw = 0, const QTextFormat& placement = QTextFormat());
     void writeShapeFrame(QXmlStreamWriter& x, const QString& cx, const QString& cy);
     QList<QTextFrame*> m_boxes;
     // Pictures of floating frames wait for the next paragraph: Word anchors them in one.
@@ -326,6 +327,9 @@ void Emitter::takeFloating(QTextFrame* frame)
             if (f.fragment().charFormat().isImageFormat()) {
                 QTextImageFormat image = f.fragment().charFormat().toImageFormat();
                 image.setProperty(FloatDrop, frame->frameFormat().doubleProperty(FloatDrop));
+                for (int p : {int(FloatAlone), int(FloatIndent), int(FloatBelow)})
+                    if (frame->frameFormat().hasProperty(p))
+                        image.setProperty(p, frame->frameFormat().property(p));
                 m_floats.append({image, side});
             }
     }
@@ -357,7 +361,7 @@ void Emitter::writeImage(PartWriter& part, const QTextImageFormat& f, int side)
     const QString PIC = namespaceOf(QStringLiteral("pic"));
     x.writeStartElement(W, QStringLiteral("r"));
     writeRunProps(x, f);
-    writeDrawingStart(x, side, cx, cy, id, QStringLiteral("Bild ") + id, f.doubleProperty(FloatDrop));
+    writeDrawingStart(x, side, cx, cy, id, QStringLiteral("Bild ") + id, f.doubleProperty(FloatDrop), f);
     x.writeStartElement(WP, QStringLiteral("cNvGraphicFramePr"));
     x.writeEmptyElement(A, QStringLiteral("graphicFrameLocks"));
     x.writeAttribute(QStringLiteral("noChangeAspect"), QStringLiteral("1"));
@@ -471,14 +475,17 @@ void Emitter::writeShapeFrame(QXmlStreamWriter& x, const QString& cx, const QStr
 }
 
 void Emitter::writeDrawingStart(QXmlStreamWriter& x, int side, const QString& cx, const QString& cy, const QString& id, const QString& name,
-                                double dropTw)
+                                double dropTw, const QTextFormat& placement)
 {
     const QString WP = namespaceOf(QStringLiteral("wp"));
     x.writeStartElement(W, QStringLiteral("drawing"));
     x.writeStartElement(WP, side ? QStringLiteral("anchor") : QStringLiteral("inline"));
     const QString gap = QString::number(twipsToEmu(114));
+    // A picture with text only above and below it keeps the room below it it was read with.
+    const bool alone = side && placement.hasProperty(FloatAlone);
     for (const char* d : {"distT", "distB", "distL", "distR"})
-        x.writeAttribute(QString::fromLatin1(d), side && d[4] != 'T' && d[4] != 'B' ? gap : QStringLiteral("0"));
+        x.writeAttribute(QString::fromLatin1(d), alone ? QString::number(d[4] == 'B' ? twipsToEmu(placement.doubleProperty(FloatBelow)) : 0)
+                                                       : side && d[4] != 'T' && d[4] != 'B' ? gap : QStringLiteral("0"));
     if (side) {
         x.writeAttribute(QStringLiteral("simplePos"), QStringLiteral("0"));
         x.writeAttribute(QStringLiteral("relativeHeight"), QStringLiteral("2"));
@@ -490,8 +497,15 @@ void Emitter::writeDrawingStart(QXmlStreamWriter& x, int side, const QString& cx
         x.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
         x.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
         x.writeStartElement(WP, QStringLiteral("positionH"));
-        x.writeAttribute(QStringLiteral("relativeFrom"), QStringLiteral("margin"));
-        x.writeTextElement(WP, QStringLiteral("align"), side == FloatRightSide ? QStringLiteral("right") : QStringLiteral("left"));
+        x.writeAttribute(QStringLiteral("relativeFrom"), alone ? QStringLiteral("column") : QStringLiteral("margin"));
+        const int align = placement.intProperty(FloatAlone);
+        if (alone && placement.doubleProperty(FloatIndent) > 0)
+            x.writeTextElement(WP, QStringLiteral("posOffset"), QString::number(twipsToEmu(placement.doubleProperty(FloatIndent))));
+        else
+            x.writeTextElement(WP, QStringLiteral("align"),
+                               alone && (align & Qt::AlignHCenter)           ? QStringLiteral("center")
+                               : (alone ? bool(align & Qt::AlignRight) : side == FloatRightSide) ? QStringLiteral("right")
+                                                                                                  : QStringLiteral("left"));
         x.writeEndElement();
         x.writeStartElement(WP, QStringLiteral("positionV"));
         x.writeAttribute(QStringLiteral("relativeFrom"), QStringLiteral("paragraph"));
@@ -504,7 +518,9 @@ void Emitter::writeDrawingStart(QXmlStreamWriter& x, int side, const QString& cx
     x.writeEmptyElement(WP, QStringLiteral("effectExtent"));
     for (const char* d : {"l", "t", "r", "b"})
         x.writeAttribute(QString::fromLatin1(d), QStringLiteral("0"));
-    if (side) {
+    if (alone) {
+        x.writeEmptyElement(WP, QStringLiteral("wrapTopAndBottom"));
+    } else if (side) {
         x.writeEmptyElement(WP, QStringLiteral("wrapSquare"));
         x.writeAttribute(QStringLiteral("wrapText"), QStringLiteral("bothSides"));
     }
