@@ -562,6 +562,8 @@ private:
     // Names in the notice what of an anchored object's place and look is not drawn.
     void noteAnchorNotFollowed(const XmlNode* anchor, bool picture);
     int floatSideOf(double offsetTw, double widthTw) const;
+    // An anchored object's distance from the left margin (wp:positionH's posOffset).
+    double offsetFromMargin(const XmlNode* positionH) const;
     // A frame beside the text at the cursor, `widthTw` wide, `gapTw` from the text;
     // `paragraph` keeps the format of the paragraph it interrupts, for closeFloat.
     QTextFrame* openFloat(QTextCursor& cursor, int side, double widthTw, double gapTw, double dropTw, QTextBlockFormat& paragraph);
@@ -1792,11 +1794,8 @@ void Builder::pictureAlone(QTextCursor& cursor, const XmlNode* anchor, QTextImag
             align = side == QLatin1String("center")                                          ? Qt::AlignHCenter
                   : side == QLatin1String("right") || side == QLatin1String("outside") ? Qt::AlignRight
                                                                                               : Qt::AlignLeft;
-        } else if (const XmlNode* o = pos->child(QStringLiteral("wp:posOffset"))) {
-            indent = emuToTwips(o->text.trimmed().toLongLong());
-            if (pos->attr(QStringLiteral("relativeFrom")) == QLatin1String("page"))
-                indent -= m_marginLeftTw;
-            indent = std::clamp(indent, 0.0, std::max(0.0, m_textWidthTw - widthTw));
+        } else {
+            indent = std::clamp(offsetFromMargin(pos), 0.0, std::max(0.0, m_textWidthTw - widthTw));
         }
     }
     const double below = std::clamp(emuToTwips(anchor->attr(QStringLiteral("distB")).toLongLong()), 0.0, 1440.0 * 22);
@@ -1850,12 +1849,17 @@ int Builder::floatSide(const XmlNode* anchor, double widthTw) const
             return 0; // a centred picture stands in its own line anyway
         return FloatLeftSide;
     }
+    return floatSideOf(offsetFromMargin(pos), widthTw);
+}
+
+double Builder::offsetFromMargin(const XmlNode* positionH) const
+{
     double offset = 0;
-    if (const XmlNode* o = pos->child(QStringLiteral("wp:posOffset")))
+    if (const XmlNode* o = positionH->child(QStringLiteral("wp:posOffset")))
         offset = emuToTwips(o->text.trimmed().toLongLong());
-    if (pos->attr(QStringLiteral("relativeFrom")) == QLatin1String("page"))
+    if (positionH->attr(QStringLiteral("relativeFrom")) == QLatin1String("page"))
         offset -= m_marginLeftTw;
-    return floatSideOf(offset, widthTw);
+    return offset;
 }
 
 int Builder::floatSideOf(double offsetTw, double widthTw) const

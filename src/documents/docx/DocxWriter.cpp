@@ -115,10 +115,10 @@ private:
     // A text box anchored at a side (FloatingBox), without line or fill.
     void writeBox(PartWriter& part, QTextFrame* frame, int side);
     // w:drawing and wp:inline or wp:anchor up to wp:docPr, left open; and a shape's place and form.
-    // dropTw: how far below the top of its paragraph an anchored object stands; placement: a
-    // picture's FloatAlone, FloatIndent and FloatBelow.
+    // placement: where an anchored object stands (FloatDrop below the top of its paragraph; a
+    // picture's FloatAlone, FloatIndent and FloatBelow).
     void writeDrawingStart(QXmlStreamWriter& x, int side, const QString& cx, const QString& cy, const QString& id, const QString& name,
-                           double dropTw = 0, const QTextFormat& placement = QTextFormat());
+                           const QTextFormat& placement);
     void writeShapeFrame(QXmlStreamWriter& x, const QString& cx, const QString& cy);
     QList<QTextFrame*> m_boxes;
     // Pictures of floating frames wait for the next paragraph: Word anchors them in one.
@@ -361,7 +361,7 @@ void Emitter::writeImage(PartWriter& part, const QTextImageFormat& f, int side)
     const QString PIC = namespaceOf(QStringLiteral("pic"));
     x.writeStartElement(W, QStringLiteral("r"));
     writeRunProps(x, f);
-    writeDrawingStart(x, side, cx, cy, id, QStringLiteral("Bild ") + id, f.doubleProperty(FloatDrop), f);
+    writeDrawingStart(x, side, cx, cy, id, QStringLiteral("Bild ") + id, f);
     x.writeStartElement(WP, QStringLiteral("cNvGraphicFramePr"));
     x.writeEmptyElement(A, QStringLiteral("graphicFrameLocks"));
     x.writeAttribute(QStringLiteral("noChangeAspect"), QStringLiteral("1"));
@@ -406,7 +406,7 @@ void Emitter::writeBox(PartWriter& part, QTextFrame* frame, int side)
     const QString A = namespaceOf(QStringLiteral("a"));
     const QString WPS = namespaceOf(QStringLiteral("wps"));
     x.writeStartElement(W, QStringLiteral("r"));
-    writeDrawingStart(x, side, cx, cy, id, QStringLiteral("Textfeld ") + id, frame->frameFormat().doubleProperty(FloatDrop));
+    writeDrawingStart(x, side, cx, cy, id, QStringLiteral("Textfeld ") + id, frame->frameFormat());
     x.writeStartElement(A, QStringLiteral("graphic"));
     x.writeStartElement(A, QStringLiteral("graphicData"));
     x.writeAttribute(QStringLiteral("uri"), WPS);
@@ -475,7 +475,7 @@ void Emitter::writeShapeFrame(QXmlStreamWriter& x, const QString& cx, const QStr
 }
 
 void Emitter::writeDrawingStart(QXmlStreamWriter& x, int side, const QString& cx, const QString& cy, const QString& id, const QString& name,
-                                double dropTw, const QTextFormat& placement)
+                                const QTextFormat& placement)
 {
     const QString WP = namespaceOf(QStringLiteral("wp"));
     x.writeStartElement(W, QStringLiteral("drawing"));
@@ -509,7 +509,7 @@ void Emitter::writeDrawingStart(QXmlStreamWriter& x, int side, const QString& cx
         x.writeEndElement();
         x.writeStartElement(WP, QStringLiteral("positionV"));
         x.writeAttribute(QStringLiteral("relativeFrom"), QStringLiteral("paragraph"));
-        x.writeTextElement(WP, QStringLiteral("posOffset"), QString::number(twipsToEmu(std::max(0.0, dropTw))));
+        x.writeTextElement(WP, QStringLiteral("posOffset"), QString::number(twipsToEmu(std::max(0.0, placement.doubleProperty(FloatDrop)))));
         x.writeEndElement();
     }
     x.writeEmptyElement(WP, QStringLiteral("extent"));
